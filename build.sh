@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# Sets up this machine (Debian packages, a German locale for the locale test
+# run), builds the suite and either starts a program or runs every test.
+#
+#   ./build.sh run [xloomtrain|xloomsight|loomshell]   build and start a program
+#   ./build.sh test                                   build and run all tests twice:
+#                                                     normal (also under de_DE) and sanitized
+set -euo pipefail
+cd "$(dirname "$0")"
+top=$(pwd)
+
+packages=(cmake ninja-build g++ pkg-config
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6opengl6-dev libgl-dev libglu1-mesa-dev
+  libpugixml-dev libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xauth locales fonts-dejavu-core libgl1-mesa-dri)
+
+as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
+
+install_packages() {
+  local missing=()
+  for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    as_root apt-get update -q
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing[@]}"
+  fi
+}
+
+ensure_german_locale() {
+  if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+    as_root sed -i 's/^# *\(de_DE.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+    grep -q '^de_DE.UTF-8 UTF-8' /etc/locale.gen || echo 'de_DE.UTF-8 UTF-8' | as_root tee -a /etc/locale.gen >/dev/null
+    as_root locale-gen >/dev/null
+  fi
+}
+
+jobs=$(nproc)
+
+build() {  # build DIR [cmake options...]
+  local dir=$1; shift
+  cmake -S "$top" -B "$dir" -G Ninja "$@" >/dev/null
+  cmake --build "$dir" -j "$jobs"
+}
+
+run_tests() {  # run_tests DIR [env assignments...]
+  local dir=$1; shift
+  env "$@" xvfb-run -a -s "-screen 0 1600x1200x24" \
+    ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 900
+}
+
+case "${1:-}" in
+  run)
+    install_packages
+    build "$top/build"
+    prog=${2:-xloomtrain}
+    exec "$top/build/$prog/$prog"
+    ;;
+  test)
+    install_packages
+    ensure_german_locale
+    status=0
+    build "$top/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    echo "== tests =="
+    run_tests "$top/build" || status=1
+    echo "== tests under LC_ALL=de_DE.UTF-8 =="
+    run_tests "$top/build" LC_ALL=de_DE.UTF-8 || status=1
+    echo "== sanitized build =="
+    build "$top/build-asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSUITE_SANITIZE=ON -DSUITE_BENCH=OFF
+    run_tests "$top/build-asan" \
+      ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
+      LSAN_OPTIONS="suppressions=$top/tests/lsan.supp:print_suppressions=0" \
+      UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 || status=1
+    if [ $status -ne 0 ]; then echo "SOME TESTS FAILED"; else echo "ALL TESTS PASSED"; fi
+    exit $status
+    ;;
+  *)
+    echo "usage: $0 run [xloomtrain|xloomsight|loomshell] | $0 test" >&2
+    exit 2
+    ;;
+esac

@@ -1,0 +1,52 @@
+#pragma once
+// Failure types shared by every library and program of the suite.
+//
+// - FatalSetupError: an invalid set-up that ends the program. The program's
+//   top level shows the message in a message box and exits with `status`
+//   (never 0). Tests catch it.
+// - Failure and its subclasses: everything else (missing file, malformed
+//   number, index out of range). A handler shows the message and the program
+//   goes on.
+#include <stdexcept>
+#include <string>
+
+namespace suite {
+
+class Failure : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// A text that is not a number of the expected kind.
+class ConvertError : public Failure {
+ public:
+  using Failure::Failure;
+};
+
+// A list or array position that does not exist (an empty line, a missing field).
+class ListIndexError : public Failure {
+ public:
+  using Failure::Failure;
+};
+
+// A file that is missing or cannot be read or written.
+class FileError : public Failure {
+ public:
+  using Failure::Failure;
+};
+
+class FatalSetupError : public std::runtime_error {
+ public:
+  explicit FatalSetupError(const std::string& message, int status = 1)
+      : std::runtime_error(message), status_(status == 0 ? 1 : status) {}
+  int status() const { return status_; }
+
+ private:
+  int status_;
+};
+
+// Prefixes a failure's message with where it happened ("file:line: ") and
+// rethrows it as the same kind.
+[[noreturn]] void RethrowWithPlace(const std::string& file, long line);
+
+}  // namespace suite
