@@ -23,6 +23,8 @@ endfunction()
 function(suite_add_test name)
   cmake_parse_arguments(ARG "GUI;XVFB" "" "SOURCES;LINKS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
+  # Tests include the forms' generated headers from the libraries they test.
+  set_target_properties(${name} PROPERTIES AUTOUIC OFF)
   target_link_libraries(${name} PRIVATE ${ARG_LINKS} GTest::gtest)
   if(NOT ARG_GUI AND NOT ARG_XVFB)
     target_link_libraries(${name} PRIVATE GTest::gtest_main)

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace suite {
@@ -53,7 +54,8 @@ class LRDsc {
   void Clear();
   // Appends a copy; returns its position.
   int Add(const RDsc& Item);
-  void Add(int32_t Idx, double Cnt, const std::string& Nme) { Add(RDsc{Idx, Cnt, Nme}); }
+  int Add(RDsc&& Item);
+  int Add(int32_t Idx, double Cnt, std::string Nme) { return Add(RDsc{Idx, Cnt, std::move(Nme)}); }
   // Index 0..Count.
   void Insert(int Index, const RDsc& Itm);
   RDsc GetRDsc(int Index) const;

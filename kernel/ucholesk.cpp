@@ -6,9 +6,6 @@ namespace suite {
 
 namespace {
 
-// Below this many rows left in a column the threads cost more than they give.
-constexpr int kParallelRows = 96;
-
 // The two substitution passes for one right-hand side. b(i) reads the
 // right-hand side, x(i) is the cell of the solution; b is read at i before x(i)
 // is written, so both may name the same cells.
@@ -40,8 +37,6 @@ void Cholesky(const TMatrix& A, const TMatrix& L, int Lb, int Ub) {
     }
     const double d = std::sqrt(S);
     Li[i] = d;
-    // Each row below the pivot is its own output: the rows may go in parallel.
-#pragma omp parallel for schedule(static) if (Ub - i > kParallelRows)
     for (int j = i + 1; j <= Ub; ++j) {
       const double* Lj = L[j];
       double T = A[j][i];

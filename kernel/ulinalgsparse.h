@@ -36,8 +36,6 @@ class TSMatrix {
   const TRecMatrix* data() const { return FItems.data(); }
   int32_t IRMax() const { return FIRMax; }
   int32_t ICMax() const { return FICMax; }
-  // Room for `n` entries without reallocation (a reader that knows the count).
-  void Reserve(int n) { FItems.reserve(static_cast<size_t>(n)); }
 
   void AddElement(int32_t iR, int32_t iC, double Val);
   // Removes the entry at a position (ListIndexError outside 0..Count-1) and
@@ -58,6 +56,8 @@ class TSMatrix {
 
  private:
   void RecomputeMaxima();
+  // Position of the first entry at (iR, iC), -1 when none.
+  int FindPosition(int32_t iR, int32_t iC) const;
   std::vector<TRecMatrix> FItems;
   int32_t FIRMax = 0;
   int32_t FICMax = 0;
