@@ -7,12 +7,12 @@
 
 namespace suite {
 
-constexpr int16_t MAXNODE = 999;       // most nodes NX + NY of a graph
-constexpr int32_t MAXARCNUM = 99900;   // most arcs M of a list graph
+constexpr int16_t MAXNODE = 999;      // most nodes NX + NY of a graph
+constexpr int32_t MAXARCNUM = 99900;  // most arcs M of a list graph
 constexpr int MAXNODEENS = 250;
-constexpr int32_t MAXCOST = 32767;     // cost bound, and the infinity of path labels
-constexpr int MAXNBCOSTS = 3;          // most cost arrays per graph
-constexpr int UMAX = 1023;             // highest bucket number
+constexpr int32_t MAXCOST = 32767;  // cost bound, and the infinity of path labels
+constexpr int MAXNBCOSTS = 3;       // most cost arrays per graph
+constexpr int UMAX = 1023;          // highest bucket number
 constexpr int MAXPATHLENGTH = 20;
 constexpr int MAXPATHNUMBER = 20;
 constexpr bool LOOPLESS = true;
@@ -22,11 +22,11 @@ constexpr bool LAYERED = true;
 // Process-wide trace switch of the colouring routines; off unless a caller turns it on.
 inline bool TRACE = false;
 
-using NODE = uint16_t;     // 0..MAXNODE + 1
-using NODEENS = uint8_t;   // 0..MAXNODEENS + 1
-using ARCNUM = uint32_t;   // 0..MAXARCNUM + 1
-using COSTNB = uint8_t;    // 0..MAXNBCOSTS
-using BUCKNO = uint16_t;   // 0..UMAX
+using NODE = uint16_t;    // 0..MAXNODE + 1
+using NODEENS = uint8_t;  // 0..MAXNODEENS + 1
+using ARCNUM = uint32_t;  // 0..MAXARCNUM + 1
+using COSTNB = uint8_t;   // 0..MAXNBCOSTS
+using BUCKNO = uint16_t;  // 0..UMAX
 
 // Entries per node array (0..MAXNODE + 1) and per arc array (0..MAXARCNUM + 1).
 constexpr int kNodeSlots = MAXNODE + 2;

@@ -1,10 +1,10 @@
 #include <QApplication>
-#include <QMainWindow>
+
+#include "unitloomsight.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  QMainWindow w;
-  w.setWindowTitle("Palix/Loomsight");
-  w.show();
+  TFormLoomsight FormLoomsight;
+  FormLoomsight.show();
   return app.exec();
 }

@@ -1,10 +1,17 @@
 #include <QApplication>
-#include <QMainWindow>
+#include <QMessageBox>
+
+#include "errors.h"
+#include "uxloomtrain.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  QMainWindow w;
-  w.setWindowTitle("xLoomtrain");
-  w.show();
-  return app.exec();
+  try {
+    TFLoomtrain FLoomtrain;
+    FLoomtrain.show();
+    return app.exec();
+  } catch (const suite::FatalSetupError& e) {
+    QMessageBox::critical(nullptr, "xLoomtrain", e.what());
+    return e.status();
+  }
 }

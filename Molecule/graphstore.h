@@ -1,0 +1,150 @@
+#pragma once
+// The fixed-capacity graph store: a forward-star (list) form and a cost-matrix
+// form of a directed graph with up to MAXNODE nodes, and the small utilities
+// that every graph routine shares.
+//
+// Forward star: the arcs leaving x are HEAD[x] .. HEAD[x+1] - 1, their heads are
+// SUCC[k]; the sentinel HEAD[NX+NY+1] is M + 1. Every builder restores this
+// before it returns.
+#include <chrono>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "errors.h"
+#include "graphtypes.h"
+#include "textfiles.h"
+
+namespace suite {
+
+// The one exception of the graph library; its message starts with the unit's
+// prefix (see T_GRAPHE::Error).
+class E_EXCEPTION_U_GRAPHES : public Failure {
+ public:
+  using Failure::Failure;
+};
+
+// Where the graph library's prompts, pauses, listings and traces go. The
+// standard console writes to standard output and reads standard input; tests
+// install one that records the text and never waits.
+class GraphConsole {
+ public:
+  virtual ~GraphConsole() = default;
+  virtual void Write(std::string_view text) = 0;
+  // Waits for one line of input and returns it without its line end.
+  virtual std::string ReadLine() = 0;
+};
+
+// The console in use (the standard one unless another was installed).
+GraphConsole& CurrentGraphConsole();
+// Installs `console` (nullptr restores the standard one); returns the previous
+// console. The caller keeps ownership.
+GraphConsole* SetGraphConsole(GraphConsole* console);
+
+class T_GRAPHE {
+ public:
+  T_GRAPHE();
+  virtual ~T_GRAPHE();
+  T_GRAPHE(const T_GRAPHE&) = delete;
+  T_GRAPHE& operator=(const T_GRAPHE&) = delete;
+
+  NODE Lire_NX() const { return NX; }
+  // Node counts beyond the store's capacity are refused: every array is sized
+  // for NX + NY <= MAXNODE.
+  void Ecrire_NX(NODE X);
+  NODE Lire_NY() const { return NY; }
+  void Ecrire_NY(NODE X);
+  bool Lire_SIMPLE() const { return SIMPLE; }
+  void Ecrire_SIMPLE(bool X) { SIMPLE = X; }
+
+  NODE GraphOrder() const { return static_cast<NODE>(NX + NY); }
+  // Number of nodes carrying at least one loop.
+  virtual NODE GraphLoops() const = 0;
+
+  // Raises E_EXCEPTION_U_GRAPHES with the unit's prefix before MSG.
+  [[noreturn]] static void Error(const std::string& MSG);
+  // Writes MSG and a line end, then waits for one line of input.
+  static void Pause(const std::string& MSG);
+  // A console page break every BREAK lines (none when BREAK < 1).
+  static void CountLine(int32_t& LINE, int32_t BREAK);
+  static std::string EdInt(int32_t I);
+  static std::string StringOf(uint8_t K, char CHA);
+  static int32_t Max(int32_t I, int32_t J) { return I > J ? I : J; }
+  static int32_t Min(int32_t I, int32_t J) { return I < J ? I : J; }
+  // W[1..3] := W1..W3; LAST := the highest slot holding an array, 0 for none.
+  static void LoadW(TPTARCCOST& W, PTARCCOST W1, PTARCCOST W2, PTARCCOST W3, COSTNB& LAST);
+  // Widest decimal text (minus sign included) of W^[1..M]; 0 when M = 0.
+  static uint8_t MaxCostLen(const TARCCOST* W, ARCNUM M);
+  static std::chrono::system_clock::time_point Chrono();
+
+  // Reads back the path S .. T from a father array (S its own father, 0 for
+  // nodes the search never reached): PATH[1] = S .. PATH[LAST] = T, LAST = 0
+  // when T was not reached.
+  void GetPath(NODE S, NODE T, const TNODEINFO& FATHER, TNODEINFO& PATH, NODE& LAST) const;
+  // Raises at the first x in 1..N where the two arrays differ.
+  void Compare(const TNODECOST& A, const TNODECOST& B, NODE N) const;
+
+ protected:
+  NODE NX = 0;
+  NODE NY = 0;
+  bool SIMPLE = false;
+  // Reading state of a graph text file: the open file, the current data line,
+  // its number and that number as text for messages.
+  std::unique_ptr<LineReader> WFILE;
+  std::string WLINE;
+  int32_t WLINENB = 0;
+  std::string LNE;
+};
+
+class T_GRAPHE_LISTE : public T_GRAPHE {
+ public:
+  T_GRAPHE_LISTE();
+  ~T_GRAPHE_LISTE() override;
+
+  // Plain reads and writes; an index beyond the array's capacity is refused.
+  ARCNUM Lire_HEAD(NODE I) const;
+  void Ecrire_HEAD(NODE I, ARCNUM V);
+  NODE Lire_SUCC(ARCNUM K) const;
+  void Ecrire_SUCC(ARCNUM K, NODE V);
+  ARCNUM Lire_M() const { return M; }
+  void Ecrire_M(ARCNUM V);
+
+  NODE OutDeg(NODE X) const;
+  NODE MaxOutDeg() const;
+  void GetInDegrees(TNODEINFO& INDEG) const;
+  NODE GraphLoops() const override;
+  // Heads of the arcs leaving S in arc order into SUCCNODE[1..LASTN].
+  void GetSucc(NODE S, TNODEINFO& SUCCNODE, NODE& LASTN) const;
+  // Numbers of the arcs leaving S into SUCCARC[1..LASTB].
+  void GetOutArc(NODE S, THEAD& SUCCARC, NODE& LASTB) const;
+
+ protected:
+  // First and one-past-last arc of node X, clipped to the arc array so that a
+  // damaged HEAD never leads outside it.
+  ARCNUM ArcBegin(NODE X) const;
+  ARCNUM ArcEnd(NODE X) const;
+
+  // Both arrays live at full capacity for the object's whole life: no query
+  // or builder allocates per node or arc.
+  std::unique_ptr<THEAD> HEAD_;
+  std::unique_ptr<TSUCC> SUCC_;
+  THEAD& HEAD;
+  TSUCC& SUCC;
+  ARCNUM M = 0;
+};
+
+class T_GRAPHE_MATRICIEL : public T_GRAPHE {
+ public:
+  T_GRAPHE_MATRICIEL();
+  ~T_GRAPHE_MATRICIEL() override;
+
+  // 0 for a bipartite matrix; else the number of i in 1..NX with A[i][i] != NOARC.
+  NODE GraphLoops() const override;
+
+ protected:
+  std::unique_ptr<COSTMATRIX> A_;
+  COSTMATRIX& A;  // A[x][y]: cost of arc x -> y, NOARC when there is none
+  int32_t NOARC = 0;
+};
+
+}  // namespace suite

@@ -1,0 +1,222 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+#include "errors.h"
+#include "loomsightview.h"
+#include "mapfiles.h"
+#include "sdfbuffer.h"
+
+using namespace suite;
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path TempDir(const std::string& name) {
+  const fs::path d = fs::temp_directory_path() / ("suite_viewer_" + name);
+  fs::remove_all(d);
+  fs::create_directories(d);
+  return d;
+}
+
+std::string Write(const fs::path& p, const std::string& text) {
+  std::ofstream(p, std::ios::binary) << text;
+  return p.string();
+}
+
+// Three records, each closed by "$$$$"; record 3 lacks the field ActClass.
+const char* kSdf =
+    "mol1\n  prog\n\n  0  0  0  0  0  0            999 V2000\nM  END\n> <ActClass>\nlow\n\n> <MW>\n10\n\n$$$$\n"
+    "mol2\n  prog\n\n  0  0  0  0  0  0            999 V2000\nM  END\n> <actclass>\nhigh\n\n> <MW>\n5\n\n$$$$\n"
+    "mol3\n  prog\n\n  0  0  0  0  0  0            999 V2000\nM  END\n> <MW>\n7\n\n$$$$\n";
+
+MapNodes FourNodes(const std::string&) {
+  MapNodes m;
+  m.D = 3, m.K = 4, m.M = 2, m.Sigma = 0.5;
+  DimMatrix(m.MatX, 4, 2);
+  DimMatrix(m.MatM, 2, 2);
+  const double xs[4][2] = {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
+  for (int k = 1; k <= 4; ++k) m.MatX[k][1] = xs[k - 1][0], m.MatX[k][2] = xs[k - 1][1];
+  m.MatM[1][1] = -0.5, m.MatM[2][1] = 0.5;
+  return m;
+}
+
+}  // namespace
+
+TEST(SdfBuffer, RecordsAndFieldNames) {
+  SdfBuffer s;
+  s.LoadText(std::string(kSdf) + "trailing line\n");
+  EXPECT_EQ(s.RecordCount(), 3);
+  EXPECT_EQ(s.RecordStarts().size(), 4u);
+  // "ActClass" and "actclass" differ only in case: one name.
+  EXPECT_EQ(s.FieldNames(), (std::vector<std::string>{"ActClass", "MW"}));
+  const auto r2 = s.RecordLines(1);
+  EXPECT_EQ(r2.front(), "mol2");
+  EXPECT_EQ(r2.back(), "$$$$");
+  EXPECT_TRUE(s.RecordLines(3).empty());
+  std::string name;
+  ASSERT_TRUE(SdfBuffer::FieldName("> <MW>", name));
+  EXPECT_EQ(name, "MW");
+  ASSERT_TRUE(SdfBuffer::FieldName(">  25  <LogP> (NSC-1)", name));
+  EXPECT_EQ(name, "LogP> (NSC-1");
+  EXPECT_FALSE(SdfBuffer::FieldName("M  END", name));
+}
+
+TEST(FieldShading, ColourRule) {
+  SdfBuffer s;
+  s.LoadText(std::string(kSdf) + std::string(kSdf));
+  // Values 10, 5, 7 sort as text: 10, 5, 7.
+  const FieldValues mw = CollectFieldValues(s, "MW");
+  EXPECT_EQ(mw.distinct, (std::vector<std::string>{"10", "5", "7"}));
+  EXPECT_EQ(ValueColour(mw.Place(0), 3), 0x000000u);  // 10: black
+  EXPECT_EQ(ValueColour(mw.Place(1), 3), 0x808080u);  // 5: gray
+  EXPECT_EQ(ValueColour(mw.Place(2), 3), 0xFFFFFFu);  // 7: white
+  const FieldValues act = CollectFieldValues(s, "ActClass");
+  EXPECT_EQ(act.distinct.size(), 1u);  // "low"; "actclass" is another field name
+  EXPECT_EQ(ValueColour(act.Place(2), 1), kCream);  // the record lacks the field
+  // More than five values: grey levels spread from black to white.
+  EXPECT_EQ(ValueColour(1, 7), 0x000000u);
+  EXPECT_EQ(ValueColour(7, 7), 0xFFFFFFu);
+  EXPECT_EQ(ValueColour(4, 7), 0x808080u);
+  EXPECT_EQ(ValueColour(4, 5), 0xC0C0C0u);
+  EXPECT_EQ(ValueColour(3, 4), 0xC0C0C0u);
+}
+
+TEST(MapFiles, Responsibilities) {
+  const auto d = TempDir("resp");
+  const std::string path = Write(d / "R.svm", "-12.5 3:0.25 4:0.75\n? 1:1\n-1 2:0.5,3:0.5\n");
+  const Responsibilities r = ReadResponsibilities(path, 4);
+  ASSERT_EQ(r.Count(), 3);
+  EXPECT_EQ(r.rows[0], (std::vector<std::pair<int, double>>{{3, 0.25}, {4, 0.75}}));
+  EXPECT_EQ(r.rows[2].size(), 2u);  // commas separate too
+  // density sums 1, 0.5, 0.75, 0.75 over nodes 1..4; index 0 holds 0 -> min 0, max 1.
+  EXPECT_DOUBLE_EQ(r.density[1], 1.0);
+  EXPECT_DOUBLE_EQ(r.density[2], 0.5);
+  EXPECT_DOUBLE_EQ(r.density[3], 0.75);
+  EXPECT_THROW(ReadResponsibilities(path, 3), NodeOutOfRange);
+  const std::string neg = Write(d / "neg.svm", "0 -1:0.5\n");
+  EXPECT_THROW(ReadResponsibilities(neg, 3), NodeOutOfRange);
+  const std::string bad = Write(d / "bad.svm", "0 1:0.5\n0 2x\n");
+  try {
+    ReadResponsibilities(bad, 3);
+    FAIL();
+  } catch (const Failure& e) {
+    EXPECT_NE(std::string(e.what()).find("line 2"), std::string::npos) << e.what();
+  }
+}
+
+TEST(MapFiles, ProjectionsOfSeveralBlocks) {
+  const auto d = TempDir("prj");
+  const std::string path = Write(d / "Prj.mat",
+                                 "*.*.*.*.*/ Proj \\*.*.*.*.*\n0.10000,-0.20000\n1.00000,1.00000\n"
+                                 ".*.*.*.*.\\ Proj /.*.*.*.*.\n*.*.*.*.*/ Proj \\*.*.*.*.*\n"
+                                 "-1.00000,0.50000\n.*.*.*.*.\\ Proj /.*.*.*.*.\n");
+  const auto pts = ReadProjections(path);
+  ASSERT_EQ(pts.size(), 3u);
+  EXPECT_EQ(pts[2], std::make_pair(-1.0, 0.5));
+  const std::string bad = Write(d / "bad.mat", "*.*.*.*.*/ Proj \\*.*.*.*.*\n0.1\n");
+  EXPECT_THROW(ReadProjections(bad), Failure);
+}
+
+TEST(Viewer, LoadShadeNavigateAndClick) {
+  const auto d = TempDir("load");
+  const std::string xml = Write(d / "run.xml", "<GTM/>");
+  const std::string r = Write(d / "runR.svm", "-1 1:0.5 2:0.5\n-1 4:1\n-1 3:0\n");
+  const std::string prj = Write(d / "runPrj.mat",
+                                "*.*.*.*.*/ Proj \\*.*.*.*.*\n-0.5,-0.5\n0.5,0.5\n"
+                                ".*.*.*.*.\\ Proj /.*.*.*.*.\n");
+  const std::string sdf = Write(d / "mols.sdf", kSdf);
+  LoomsightViewer v(FourNodes);
+  LoomsightViewer::LoadReport rep;
+  v.Load({xml, prj, r, sdf}, 2, rep);
+  EXPECT_EQ(rep.log, (std::vector<std::string>{"Dimension: 3", "Number of Nodes: 4",
+                                               "Number of RBF: 2", "RBF Width: 0.5"}));
+  EXPECT_TRUE(rep.sdfLoaded);
+  for (int i = 0; i < 4; ++i) EXPECT_TRUE(v.PlotEnabled(i));
+  const ChartModel& c = v.Chart();
+  EXPECT_EQ(c[kTraits].points.size(), 2u);
+  ASSERT_EQ(c[kSamples].points.size(), 8u);  // bubbles, then dots
+  EXPECT_DOUBLE_EQ(c[kSamples].points[0].radius, 0.5 * 0.5 + 0.003);  // 1/sqrt(4) x 0.5 + 0.003
+  EXPECT_DOUBLE_EQ(c[kSamples].points[3].radius, 0.5 * 1.0 + 0.003);  // node 4 gathers most
+  EXPECT_DOUBLE_EQ(c[kSamples].points[5].radius, 0.003);
+  ASSERT_EQ(c[kProjections].points.size(), 2u);  // fewer projections than records
+  EXPECT_DOUBLE_EQ(c[kProjections].points[0].radius, 0.5 * 0.1 * 2);
+  EXPECT_EQ(v.Current(), 0);
+  EXPECT_EQ(v.Caption(), "Looking at Record: 1 -|- ");
+  ASSERT_EQ(c[kNodes].points.size(), 4u);
+  EXPECT_DOUBLE_EQ(c[kNodes].points[0].radius, 0.5);  // largest responsibility: 1/sqrt(K)
+  EXPECT_DOUBLE_EQ(c[kNodes].points[3].radius, 0.0);
+
+  v.ChooseField("MW");
+  EXPECT_EQ(c[kProjections].points[0].rgb, 0x000000u);  // 10 first in text order
+  EXPECT_EQ(c[kProjections].points[1].rgb, 0x808080u);
+  EXPECT_EQ(v.Caption(), "Looking at Record: 1 -|- 10");
+  EXPECT_EQ(c[kNodes].points[0].rgb, 0x000000u);
+
+  EXPECT_FALSE(v.Previous());
+  EXPECT_EQ(v.Current(), 0);
+  EXPECT_TRUE(v.Last());
+  EXPECT_EQ(v.Current(), 2);
+  EXPECT_FALSE(v.Next());
+  // Record 3 has no projection: no marker, no error; its responsibilities are all 0: no bubbles.
+  EXPECT_TRUE(c[kEmphasize].points.empty());
+  EXPECT_TRUE(c[kNodes].points.empty());
+  EXPECT_FALSE(v.GoTo("0"));
+  EXPECT_FALSE(v.GoTo("4"));
+  EXPECT_FALSE(v.GoTo("x"));
+  EXPECT_TRUE(v.GoTo("2"));
+  EXPECT_EQ(v.Current(), 1);
+  ASSERT_EQ(c[kEmphasize].points.size(), 1u);
+  EXPECT_EQ(c[kEmphasize].points[0].x, 0.5);
+
+  // Clicks pick a projection only while the projections are shown.
+  const ChartView view = FitView(c, 0, 0, 400, 400);
+  const double px = view.PixelX(-0.5), py = view.PixelY(-0.5);
+  EXPECT_FALSE(v.Click(view, px, py));
+  v.SetPlots(true, true, true, true);
+  const ChartView shown = FitView(c, 0, 0, 400, 400);
+  EXPECT_TRUE(v.Click(shown, shown.PixelX(-0.5) + 2, shown.PixelY(-0.5)));
+  EXPECT_EQ(v.Current(), 0);
+  EXPECT_FALSE(v.Click(shown, shown.PixelX(0.0), shown.PixelY(-0.9)));  // empty space
+}
+
+TEST(Viewer, ResponsibilityFileOfAnotherMapIsDropped) {
+  const auto d = TempDir("drop");
+  const std::string xml = Write(d / "run.xml", "<GTM/>");
+  const std::string r = Write(d / "runR.svm", "-1 1:0.5 9:0.5\n");
+  LoomsightViewer v(FourNodes);
+  LoomsightViewer::LoadReport rep;
+  v.Load({xml, "", r, ""}, 1, rep);
+  EXPECT_NE(rep.dropped.find("non-existing nodes"), std::string::npos);
+  EXPECT_EQ(v.Resp().Count(), 0);
+  EXPECT_EQ(v.Chart()[kSamples].points.size(), 4u);  // the model's bubbles stay
+}
+
+TEST(Viewer, CompanionNames) {
+  const auto d = TempDir("comp");
+  Write(d / "run1R.svm", "");
+  Write(d / "run1Prj.mat", "");
+  Companions c = CompanionsOfModel((d / "run1.xml").string());
+  EXPECT_EQ(c.r, (d / "run1R.svm").string());
+  EXPECT_EQ(c.prj, (d / "run1Prj.mat").string());
+  c = CompanionsOfProjection((d / "run1Prj.mat").string());
+  EXPECT_EQ(c.r, (d / "run1R.svm").string());
+  c = CompanionsOfModel((d / "other.xml").string());
+  EXPECT_TRUE(c.r.empty() && c.prj.empty());  // the window clears those edits
+}
+
+TEST(Viewer, EqualDensitiesGiveEqualRadii) {
+  const auto d = TempDir("equal");
+  const std::string xml = Write(d / "run.xml", "<GTM/>");
+  const std::string r = Write(d / "runR.svm", "-1 0:1 1:1 2:1 3:1 4:1\n");
+  LoomsightViewer v(FourNodes);
+  LoomsightViewer::LoadReport rep;
+  v.Load({xml, "", r, ""}, 1, rep);
+  const auto& pts = v.Chart()[kSamples].points;
+  for (int k = 0; k < 4; ++k) {
+    EXPECT_TRUE(std::isfinite(pts[k].radius));
+    EXPECT_EQ(pts[k].radius, pts[0].radius);
+  }
+}

@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QPlainTextEdit>
+#include <filesystem>
+#include <fstream>
+
+#include "errors.h"
+#include "ui_unitloomsight.h"
+#include "unitloomsight.h"
+
+using namespace suite;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct FakeDesktop {
+  std::vector<QString> messages;
+  std::optional<QString> next_file;
+  ViewerDesktop Get() {
+    ViewerDesktop d;
+    d.OpenFile = [this](QWidget*, const QString&) { return next_file; };
+    d.ShowMessage = [this](QWidget*, const QString& t) { messages.push_back(t); };
+    return d;
+  }
+};
+
+MapNodes TwoNodes(const std::string&) {
+  MapNodes m;
+  m.D = 2, m.K = 2, m.M = 1, m.Sigma = 1;
+  DimMatrix(m.MatX, 2, 2);
+  DimMatrix(m.MatM, 1, 2);
+  m.MatX[1][1] = -1, m.MatX[2][1] = 1;
+  return m;
+}
+
+// Records the lines it was asked to draw; a record titled "bad" fails.
+struct FakePainter {
+  std::vector<std::string> last_title;
+  MoleculePainter Get() {
+    return [this](const std::vector<std::string>& lines, QSize size) {
+      last_title.push_back(lines.empty() ? "" : lines[0]);
+      if (!lines.empty() && lines[0] == "bad") throw Failure("record 2, line 4: bad atom count");
+      QImage img(size, QImage::Format_RGB32);
+      img.fill(Qt::black);
+      return img;
+    };
+  }
+};
+
+std::string Write(const fs::path& p, const std::string& text) {
+  std::ofstream(p, std::ios::binary) << text;
+  return p.string();
+}
+
+}  // namespace
+
+TEST(ViewerWindow, InitialState) {
+  FakeDesktop desk;
+  FakePainter paint;
+  TFormLoomsight w(desk.Get(), TwoNodes, paint.Get());
+  auto& ui = w.ui();
+  EXPECT_EQ(w.windowTitle(), "Palix/Loomsight");
+  EXPECT_EQ(w.size(), QSize(1025, 788));
+  EXPECT_EQ(ui.ImageMol->minimumSize(), QSize(422, 400));
+  for (QCheckBox* c : {ui.CGPlots0, ui.CGPlots1, ui.CGPlots2, ui.CGPlots3})
+    EXPECT_FALSE(c->isEnabled());
+  EXPECT_FALSE(ui.BitBtnFirst->isEnabled());
+  EXPECT_TRUE(ui.BitBtnFirst->isHidden());
+  EXPECT_TRUE(ui.LblMolRec->isHidden());
+  EXPECT_EQ(ui.CBProp->placeholderText(), "SDF Field");
+  EXPECT_EQ(ui.TBSize->minimum(), 1);
+  EXPECT_EQ(ui.TBSize->maximum(), 5);
+  EXPECT_EQ(ui.EdtXML->placeholderText(), "Choose a GTM Model file...");
+  EXPECT_EQ(ui.EdtR->toolTip(), "Name of the responsibility file. The name should be <basename>R.svm.");
+}
+
+TEST(ViewerWindow, CompanionEditsFollowTheChosenFile) {
+  const fs::path d = fs::temp_directory_path() / "suite_viewer_window_comp";
+  fs::remove_all(d);
+  fs::create_directories(d);
+  Write(d / "run1R.svm", "");
+  FakeDesktop desk;
+  FakePainter paint;
+  TFormLoomsight w(desk.Get(), TwoNodes, paint.Get());
+  w.ui().EdtPrj->setText("stale");
+  desk.next_file = QString::fromStdString((d / "run1.xml").string());
+  w.BtXMLClick();
+  EXPECT_EQ(w.ui().EdtR->text().toStdString(), (d / "run1R.svm").string());
+  EXPECT_TRUE(w.ui().EdtPrj->text().isEmpty());  // no run1Prj.mat: cleared
+  desk.next_file.reset();
+  w.ui().EdtR->setText("kept");
+  w.BtXMLClick();  // cancelled
+  EXPECT_EQ(w.ui().EdtR->text(), "kept");
+}
+
+TEST(ViewerWindow, LoadNavigateAndBadRecord) {
+  const fs::path d = fs::temp_directory_path() / "suite_viewer_window_load";
+  fs::remove_all(d);
+  fs::create_directories(d);
+  const std::string sdf = Write(d / "m.sdf",
+                                "good\n> <F>\na\n\n$$$$\nbad\n> <F>\nb\n\n$$$$\ngood3\n$$$$\n");
+  const std::string xml = Write(d / "m.xml", "<GTM/>");
+  const std::string prj =
+      Write(d / "mPrj.mat", "*.*.*.*.*/ Proj \\*.*.*.*.*\n0,0\n1,1\n0.5,0.5\n.*.*.*.*.\\ Proj /.*.*.*.*.\n");
+  FakeDesktop desk;
+  FakePainter paint;
+  TFormLoomsight w(desk.Get(), TwoNodes, paint.Get());
+  auto& ui = w.ui();
+  ui.EdtXML->setText(QString::fromStdString(xml));
+  ui.EdtPrj->setText(QString::fromStdString(prj));
+  ui.EdtSDF->setText(QString::fromStdString(sdf));
+  w.BtOKClick();
+  EXPECT_TRUE(desk.messages.empty());
+  EXPECT_TRUE(ui.MmLog->toPlainText().contains("Number of Nodes: 2"));
+  EXPECT_TRUE(ui.CGPlots0->isEnabled());
+  EXPECT_TRUE(ui.CGPlots2->isEnabled());
+  EXPECT_FALSE(ui.BitBtnFirst->isHidden());
+  EXPECT_EQ(ui.CBProp->count(), 1);
+  EXPECT_EQ(ui.LblMolRec->text(), "Looking at Record: 1 -|- ");
+  EXPECT_EQ(paint.last_title.back(), "good");
+  ui.CBProp->setCurrentIndex(0);
+  w.CBPropChange();
+  EXPECT_EQ(ui.LblMolRec->text(), "Looking at Record: 1 -|- a");
+  ui.BitBtnRight->click();  // record 2 cannot be drawn: message, blank picture, going on
+  EXPECT_EQ(paint.last_title.back(), "bad");
+  ASSERT_EQ(desk.messages.size(), 1u);
+  EXPECT_TRUE(desk.messages[0].contains("bad atom count"));
+  EXPECT_EQ(ui.LblMolRec->text(), "Looking at Record: 2 -|- b");
+  EXPECT_EQ(ui.MaskEditGoto->text(), "2");
+  EXPECT_EQ(ui.ImageMol->pixmap().toImage().pixelColor(10, 10), QColor(Qt::white));
+  ui.BitBtnLast->click();
+  EXPECT_EQ(ui.LblMolRec->text(), "Looking at Record: 3 -|- ");
+  ui.MaskEditGoto->setText("1");
+  ui.BitBtnGoTo->click();
+  EXPECT_EQ(w.Viewer().Current(), 0);
+  ui.MaskEditGoto->setText("9");
+  ui.BitBtnGoTo->click();
+  EXPECT_EQ(w.Viewer().Current(), 0);
+}
+
+TEST(ViewerWindow, MalformedProjectionFileShowsItsError) {
+  const fs::path d = fs::temp_directory_path() / "suite_viewer_window_bad";
+  fs::remove_all(d);
+  fs::create_directories(d);
+  const std::string prj = Write(d / "bPrj.mat", "*.*.*.*.*/ Proj \\*.*.*.*.*\n0,zz\n");
+  FakeDesktop desk;
+  FakePainter paint;
+  TFormLoomsight w(desk.Get(), TwoNodes, paint.Get());
+  w.ui().EdtPrj->setText(QString::fromStdString(prj));
+  w.BtOKClick();
+  ASSERT_EQ(desk.messages.size(), 1u);
+  EXPECT_TRUE(desk.messages[0].contains("bPrj.mat, line 2"));
+}

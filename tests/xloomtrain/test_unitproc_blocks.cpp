@@ -1,0 +1,269 @@
+// The block runs, the multinomial runs and the sparse readers, in temporary folders.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "errors.h"
+#include "numtext.h"
+#include "textfiles.h"
+#include "unitproc.h"
+#include "unitproc_fixture.h"
+
+using namespace suite;
+using namespace unitproc_test;
+
+namespace {
+
+class BlockRuns : public RunFolder {
+ protected:
+  TRGtmOptions Blocks(const std::string& input, const std::string& base) const {
+    TRGtmOptions o = Training(input, base);
+    o.NBlocks = 100;
+    o.NIter = 2;
+    o.ConvCriteria = -1e300;  // every block runs its two iterations
+    return o;
+  }
+};
+
+// The log with each iteration line cut to its "Iter.: i" head.
+std::vector<std::string> Shape(const std::vector<std::string>& lines) {
+  std::vector<std::string> out;
+  for (const auto& l : lines) {
+    if (StartsWith(l, "Iter.: "))
+      out.push_back(l.substr(0, l.find(' ', 7)));
+    else if (StartsWith(l, "New block. Likelyhood of new block: "))
+      out.push_back("New block");
+    else if (StartsWith(l, "Likelyhood of projected data: "))
+      out.push_back("Projected");
+    else
+      out.push_back(l);
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST_F(BlockRuns, ClassicTrainingBlockByBlock) {
+  struct Case {
+    int lines, blocks;
+  } cases[] = {{250, 3}, {200, 2}, {50, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lines);
+    const std::string base = Path("run" + std::to_string(c.lines));
+    TRGtmOptions o = Blocks(WriteLines("train" + std::to_string(c.lines) + ".svm",
+                                       DenseSet(c.lines)),
+                            base);
+    RecordingLog log;
+    DoClassicGTMB(o, log);
+    std::vector<std::string> expected = {"block classical"};
+    for (int b = 0; b < c.blocks; ++b)
+      expected.insert(expected.end(), {"New block", "Iter.: 1", "Iter.: 2", "End block"});
+    EXPECT_EQ(Shape(log.lines), expected);
+    EXPECT_TRUE(std::filesystem::exists(base + ".xml"));
+    EXPECT_FALSE(std::filesystem::exists(base + "R.svm"));  // nothing projected
+  }
+}
+
+TEST_F(BlockRuns, ProjectionBlockByBlockMatchesTheBatchProjection) {
+  const std::string proj = WriteLines("proj.svm", DenseSet(250, 7));
+  TRGtmOptions o = Blocks(WriteLines("train.svm", DenseSet(250)), Path("run"));
+  o.ProjFile = proj;
+  o.DoProjection = true;
+  o.P3D = true;
+  RecordingLog log;
+  DoClassicGTMB(o, log);
+  const auto shape = Shape(log.lines);
+  const std::vector<std::string> tail = {"Projected", "End block", "Projected", "End block",
+                                         "Projected"};
+  ASSERT_GE(shape.size(), tail.size());
+  EXPECT_EQ(std::vector<std::string>(shape.end() - 5, shape.end()), tail);
+  EXPECT_EQ(CountPrefix(log.lines, "End block"), 5);  // three training blocks, two projection
+
+  EXPECT_EQ(Lines("runR.svm").size(), 250u);
+  EXPECT_EQ(BlockRows(Lines("runPrj.mat")), (std::vector<int>{100, 100, 50}));
+  EXPECT_EQ(BlockRows(Lines("runZ.mat")), (std::vector<int>{100, 100, 50}));
+  EXPECT_EQ(BlockRows(Lines("runZ3D.mat")), (std::vector<int>{100, 100, 50}));
+  EXPECT_EQ(BlockRows(Lines("runWPhi.mat")), std::vector<int>{16});  // replaced, once
+
+  // An instance's responsibilities do not depend on the others: projecting
+  // the saved map block by block gives the batch projection's files.
+  TRGtmOptions b = Blocks("", Path("blocks"));
+  b.ModelFile = Path("run.xml");
+  b.ProjFile = proj;
+  b.DoProjection = true;
+  RecordingLog blockLog;
+  DoClassicGTMB(b, blockLog);
+  TRGtmOptions a;
+  a.OutputFile = Path("batch");
+  a.ModelFile = Path("run.xml");
+  a.ProjFile = proj;
+  a.DoProjection = true;
+  RecordingLog batchLog;
+  ReadGTMModel(a, a.ModelFile, batchLog);
+  DoClassicGTM(a, batchLog);
+  EXPECT_EQ(Lines("blocksR.svm"), Lines("batchR.svm"));
+  const auto bp = Lines("blocksPrj.mat"), ap = Lines("batchPrj.mat");
+  std::vector<std::string> rowsB, rowsA;
+  for (const auto& l : bp)
+    if (!StartsWith(l, "*.*") && !StartsWith(l, ".*.")) rowsB.push_back(l);
+  for (const auto& l : ap)
+    if (!StartsWith(l, "*.*") && !StartsWith(l, ".*.")) rowsA.push_back(l);
+  EXPECT_EQ(rowsB, rowsA);
+}
+
+TEST_F(BlockRuns, ProjectionNeedsBothTheSwitchAndAFile) {
+  const std::string train = WriteLines("train.svm", DenseSet(120));
+  const std::string proj = WriteLines("proj.svm", DenseSet(50, 3));
+  {
+    TRGtmOptions o = Blocks(train, Path("nofile"));
+    o.DoProjection = true;
+    RecordingLog log;
+    DoClassicGTMB(o, log);
+    EXPECT_EQ(log.lines.back(),
+              "WARNING: Projection ignored. You need to specify a datafile to project if using "
+              "block mode.");
+    EXPECT_FALSE(Exists("nofileR.svm"));
+    EXPECT_FALSE(Exists("nofilePrj.mat"));
+  }
+  {
+    // Without the switch nothing is projected, so nothing is written for the file.
+    TRGtmOptions o = Blocks(train, Path("noswitch"));
+    o.ProjFile = proj;
+    o.P3D = true;
+    RecordingLog log;
+    DoClassicGTMB(o, log);
+    EXPECT_EQ(CountPrefix(log.lines, "Likelyhood of projected data: "), 0);
+    EXPECT_EQ(log.lines.back(), "End block");
+    for (const char* name : {"noswitchR.svm", "noswitchPrj.mat", "noswitchZ.mat"})
+      EXPECT_FALSE(Exists(name)) << name;
+  }
+}
+
+TEST_F(BlockRuns, MultinomialBlocksWriteOnlyTheModel) {
+  TRGtmOptions o = Blocks(WriteLines("counts.svm", CountSet(250)), Path("run"));
+  o.GTMType = MULTINOMIAL;
+  o.Sigma = 1.0;
+  o.DoProjection = true;
+  o.ProjFile = Path("counts.svm");
+  o.P3D = true;
+  o.RMat = true;
+  RecordingLog log;
+  DoMultinomialGTMB(o, log);
+  EXPECT_EQ(Shape(log.lines), (std::vector<std::string>{"block multinomial", "Iter.: 1",
+                                                        "Iter.: 2", "Iter.: 1", "Iter.: 2",
+                                                        "Iter.: 1", "Iter.: 2"}));
+  EXPECT_TRUE(Exists("run.xml"));
+  for (const char* name : {"runR.svm", "runPrj.mat", "runR.mat", "runZ.mat"})
+    EXPECT_FALSE(Exists(name)) << name;
+}
+
+TEST_F(BlockRuns, MultinomialTrainThenApply) {
+  TRGtmOptions o = Training(WriteLines("counts.svm", CountSet(60)), Path("train"));
+  o.GTMType = MULTINOMIAL;
+  o.Sigma = 1.0;
+  o.NIter = 5;
+  o.ConvCriteria = 1e9;  // the first weight change already is small enough
+  RecordingLog log;
+  DoMultinomialGTM(o, log);
+  EXPECT_EQ(Shape(log.lines), (std::vector<std::string>{"batch multinomial", "Iter.: 1",
+                                                        "Iter.: 2", "Projected"}));
+  const double ll = ParseReal(log.lines.back().substr(30));
+  EXPECT_TRUE(std::isfinite(ll)) << log.lines.back();
+  // Without projection the responsibilities of the training data are written.
+  const auto r = Lines("trainR.svm");
+  ASSERT_EQ(r.size(), 60u);
+  for (const auto& l : r) EXPECT_TRUE(StartsWith(l, "? ")) << l;
+  EXPECT_FALSE(Exists("trainPrj.mat"));
+
+  TRGtmOptions a;
+  a.OutputFile = Path("apply");
+  a.ModelFile = Path("train.xml");
+  a.ProjFile = WriteLines("more.svm", CountSet(30, 11));
+  a.DoProjection = true;
+  a.P3D = true;
+  RecordingLog applyLog;
+  ReadGTMModel(a, a.ModelFile, applyLog);
+  ASSERT_EQ(a.GTMType, MULTINOMIAL);
+  const size_t report = applyLog.lines.size();
+  DoMultinomialGTM(a, applyLog);
+  EXPECT_EQ(Shape(std::vector<std::string>(applyLog.lines.begin() + static_cast<long>(report),
+                                           applyLog.lines.end())),
+            (std::vector<std::string>{"batch multinomial", "Projected"}));
+  const auto ar = Lines("applyR.svm");
+  ASSERT_EQ(ar.size(), 30u);
+  for (const auto& l : ar) EXPECT_TRUE(StartsWith(l, "? ")) << l;
+  EXPECT_EQ(BlockRows(Lines("applyPrj.mat")), std::vector<int>{30});
+  for (const char* name : {"apply.xml", "applyWPhi.mat", "applyZ.mat"})
+    EXPECT_FALSE(Exists(name)) << name;
+}
+
+TEST_F(BlockRuns, SparseReaders) {
+  std::vector<std::string> lines;
+  for (int i = 1; i <= 10; ++i)
+    lines.push_back((i == 4 ? std::string("?") : IntToStr(i)) + " " + IntToStr(i) + ":" +
+                    IntToStr(10 * i) + " 20:1");
+  const std::string file = WriteLines("ten.svm", lines);
+
+  TSMatrix X;
+  X.AddElement(9, 9, 9);  // the file forms start from an empty matrix
+  TVector Y;
+  ReadMols(file, X, Y, 2, 5);
+  ASSERT_EQ(Y.High(), 3);
+  EXPECT_EQ(Y[1], 3);
+  EXPECT_TRUE(std::isinf(Y[2]) && Y[2] < 0);  // "?" has no label
+  EXPECT_EQ(Y[3], 5);
+  ASSERT_EQ(X.Count(), 6);
+  EXPECT_EQ(X.IRMax(), 3);
+  EXPECT_EQ(X[0].IR, 1);
+  EXPECT_EQ(X[0].IC, 3);
+  EXPECT_EQ(X[0].DVal, 30);
+  EXPECT_EQ(X[5].IR, 3);
+  EXPECT_EQ(X[5].IC, 20);
+
+  ReadMols(file, X, Y, 0, 0);
+  EXPECT_EQ(Y.High(), 10);
+  EXPECT_EQ(X.IRMax(), 10);
+  TSMatrix noLabels;
+  ReadMols(file, noLabels, 7, -1);
+  EXPECT_EQ(noLabels.IRMax(), 3);
+
+  // The reader form adds its rows to what the matrix holds; L = 0 reads one line.
+  LineReader RF(file);
+  TSMatrix Acc;
+  ReadMols(RF, Acc, Y, 2);
+  ReadMols(RF, Acc, Y, 0);
+  EXPECT_EQ(Acc.Count(), 6);
+  EXPECT_EQ(Y.High(), 1);
+  EXPECT_EQ(Y[1], 3);
+  EXPECT_EQ(Acc[4].IR, 1);  // numbered from 1 again
+  EXPECT_EQ(Acc[4].IC, 3);
+}
+
+TEST_F(BlockRuns, SparseReaderErrorsNameTheFileAndLine) {
+  const std::string two = WriteLines("two.svm", {"1 1:1", "2 2:x"});
+  const std::string empty = WriteLines("empty.svm", {});
+  const std::string short3 = WriteLines("short.svm", {"1 1:1", "2 2:2"});
+  struct Case {
+    std::string file;
+    int L1, L2;
+    std::string where;
+  } cases[] = {
+      {two, 0, 0, two + ", line 2: "},
+      {empty, 0, 0, empty + ", line 1: "},
+      {short3, 0, 3, short3 + ", line 3: "},  // a line asked for beyond the end
+      {short3, 2, 0, short3 + ", line 3: "},  // skipped to the end: the first read finds nothing
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file + " " + std::to_string(c.L1) + " " + std::to_string(c.L2));
+    TSMatrix X;
+    TVector Y;
+    try {
+      ReadMols(c.file, X, Y, c.L1, c.L2);
+      ADD_FAILURE() << "no error";
+    } catch (const Failure& e) {
+      EXPECT_TRUE(StartsWith(e.what(), c.where)) << e.what();
+    }
+    EXPECT_EQ(X.Count(), 0);
+  }
+}

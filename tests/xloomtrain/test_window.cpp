@@ -1,0 +1,200 @@
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QPlainTextEdit>
+
+#include "ui_uxloomtrain.h"
+#include "uxloomtrain.h"
+
+using namespace suite;
+
+namespace {
+
+struct FakeDesktop {
+  std::vector<QString> messages;
+  std::optional<QString> next_file, next_dir;
+  std::vector<QString> dialog_titles;
+  int ended = -1;
+  TrainWindowDesktop Get() {
+    TrainWindowDesktop d;
+    d.OpenFile = [this](QWidget*, const QString& title, const QString&) {
+      dialog_titles.push_back(title);
+      return next_file;
+    };
+    d.ChooseDirectory = [this](QWidget*, const QString& title) {
+      dialog_titles.push_back(title);
+      return next_dir;
+    };
+    d.ShowMessage = [this](QWidget*, const QString& t) { messages.push_back(t); };
+    d.EndProgram = [this](int status) { ended = status; };
+    return d;
+  }
+};
+
+RunProcedures Counting(int* runs) {
+  RunProcedures p;
+  auto count = [runs](TRGtmOptions&, RunLog&) { ++*runs; };
+  p.Classic = p.ClassicBlocks = p.Incremental = p.Multinomial = p.MultinomialBlocks = count;
+  p.ReadModelOptions = [](TRGtmOptions& o, RunLog& log) { o.WriteOptions(log); };
+  return p;
+}
+
+}  // namespace
+
+TEST(TrainWindow, InitialState) {
+  FakeDesktop desk;
+  TFLoomtrain w(desk.Get());
+  auto& ui = w.ui();
+  EXPECT_EQ(w.windowTitle(), "xLoomtrain");
+  EXPECT_EQ(w.size(), QSize(787, 763));
+  EXPECT_TRUE(ui.RBTrain->isChecked());
+  EXPECT_FALSE(ui.CBSaveInfo->isEnabled());
+  EXPECT_FALSE(ui.CBSaveInfo->isChecked());
+  EXPECT_FALSE(ui.EdModel->isEnabled());
+  EXPECT_FALSE(ui.BtModel->isEnabled());
+  EXPECT_FALSE(ui.LblModel->isEnabled());
+  EXPECT_EQ(ui.Edk->text(), "-1");
+  EXPECT_EQ(ui.Edm->text(), "1");
+  EXPECT_EQ(ui.Edw->text(), "-1");
+  EXPECT_EQ(ui.Edl->text(), "-1");
+  EXPECT_EQ(ui.Edn->text(), "100");
+  EXPECT_EQ(ui.EdConv->text(), "0.001");
+  EXPECT_EQ(ui.CBPreprocess->currentIndex(), -1);
+  EXPECT_EQ(ui.CBPreprocess->count(), 5);
+  EXPECT_EQ(ui.CBPreprocess->itemText(4), "Normalize within [-1,1] then center");
+  EXPECT_EQ(ui.CBPreprocess->placeholderText(), "Select a pre-processing...");
+  EXPECT_EQ(ui.EdSVMfile->placeholderText(), "Input file (SVM Format)");
+  EXPECT_EQ(ui.EdOut->placeholderText(), "Output base name");
+  EXPECT_EQ(ui.EdModel->placeholderText(), "File name of the model");
+  EXPECT_EQ(ui.EdSVMfile->toolTip(), "Choose an input file in SVM format.");
+  EXPECT_TRUE(ui.Edw->toolTip().contains("manifold.  The default"));
+  EXPECT_FALSE(ui.MLog->toPlainText().isEmpty());
+}
+
+TEST(TrainWindow, ModeSwitch) {
+  FakeDesktop desk;
+  TFLoomtrain w(desk.Get());
+  w.show();
+  auto& ui = w.ui();
+  ui.EdModel->setText("x.xml");
+  ui.RBUse->setChecked(true);
+  EXPECT_TRUE(ui.CBSaveInfo->isEnabled());
+  EXPECT_TRUE(ui.EdModel->isEnabled());
+  EXPECT_TRUE(ui.BtModel->isEnabled());
+  EXPECT_TRUE(ui.EdModel->text().isEmpty());
+  for (QWidget* h : {static_cast<QWidget*>(ui.Edk), static_cast<QWidget*>(ui.CBPreprocess),
+                     static_cast<QWidget*>(ui.LblConv), static_cast<QWidget*>(ui.EdConv)})
+    EXPECT_FALSE(h->isVisible());
+  ui.CBSaveInfo->setChecked(true);
+  ui.EdModel->setText("x.xml");
+  ui.RBTrain->setChecked(true);
+  EXPECT_FALSE(ui.CBSaveInfo->isEnabled());
+  EXPECT_TRUE(ui.CBSaveInfo->isChecked());  // the tick stays
+  EXPECT_TRUE(ui.EdModel->text().isEmpty());
+  EXPECT_TRUE(ui.Edk->isVisible());
+  EXPECT_TRUE(w.Form().SaveInfo);
+}
+
+TEST(TrainWindow, FileDialogs) {
+  FakeDesktop desk;
+  TFLoomtrain w(desk.Get());
+  auto& ui = w.ui();
+  desk.next_file = "/d/set1.svm";
+  ui.BtSVMfile->click();
+  EXPECT_EQ(ui.EdSVMfile->text(), "/d/set1.svm");
+  EXPECT_EQ(ui.EdOut->text(), "/d/set1");
+  EXPECT_EQ(desk.dialog_titles.back(), "Ouvrir un fichier SVM existant");
+  // A cancelled dialog changes no edit.
+  desk.next_file.reset();
+  ui.EdSVMfile->clear();
+  ui.BtSVMfile->click();
+  EXPECT_EQ(ui.EdOut->text(), "/d/set1");
+  desk.next_dir = "/d/out";
+  ui.BtOut->click();
+  EXPECT_EQ(ui.EdOut->text(), "/d/out");
+  EXPECT_EQ(desk.dialog_titles.back(), "Choisir un nom de base");
+  ui.RBUse->setChecked(true);
+  desk.next_file = "/d/m.xml";
+  ui.BtModel->click();
+  EXPECT_EQ(ui.EdModel->text(), "/d/m.xml");
+  EXPECT_EQ(desk.dialog_titles.back(), "Choisir un fichier XML");
+}
+
+TEST(TrainWindow, BadInputShowsTheMessageOnly) {
+  FakeDesktop desk;
+  int runs = 0;
+  TFLoomtrain w(desk.Get(), Counting(&runs));
+  auto& ui = w.ui();
+  const QString before = ui.MLog->toPlainText();
+  ui.EdSVMfile->setText("/d/a.svm");
+  ui.EdOut->setText("/d/a");
+  ui.CBPreprocess->setCurrentIndex(1);
+  ui.Edm->setText("abc");
+  ui.BtOK->click();
+  ASSERT_EQ(desk.messages.size(), 1u);
+  EXPECT_EQ(desk.messages[0], "ERROR: invalid input.");
+  EXPECT_EQ(ui.MLog->toPlainText(), before);
+  EXPECT_EQ(runs, 0);
+}
+
+TEST(TrainWindow, UntouchedPreprocessingIsRefusedAndTheWindowStays) {
+  FakeDesktop desk;
+  int runs = 0;
+  TFLoomtrain w(desk.Get(), Counting(&runs));
+  auto& ui = w.ui();
+  ui.EdSVMfile->setText("/d/a.svm");
+  ui.EdOut->setText("/d/a");
+  ui.BtOK->click();
+  ASSERT_EQ(desk.messages.size(), 1u);
+  EXPECT_EQ(desk.messages[0], "ERROR: unsupported value for the preprocess option: -1");
+  EXPECT_EQ(desk.ended, -1);
+  EXPECT_EQ(runs, 0);
+  EXPECT_TRUE(ui.BtOK->isEnabled());
+  ui.CBPreprocess->setCurrentIndex(0);
+  ui.BtOK->click();
+  EXPECT_EQ(runs, 1);
+  EXPECT_TRUE(ui.MLog->toPlainText().endsWith("***All calculations finished successfully!***"));
+}
+
+TEST(TrainWindow, InputsAreDisabledDuringARun) {
+  FakeDesktop desk;
+  TFLoomtrain* wp = nullptr;
+  bool ok_enabled = true, running = false;
+  int nested = 0;
+  RunProcedures p;
+  p.Classic = [&](TRGtmOptions&, RunLog&) {
+    ok_enabled = wp->ui().BtOK->isEnabled();
+    running = wp->Running();
+    wp->BtOKClick();  // a second request inside the first does nothing
+    ++nested;
+  };
+  TFLoomtrain w(desk.Get(), p);
+  wp = &w;
+  w.ui().EdSVMfile->setText("/d/a.svm");
+  w.ui().EdOut->setText("/d/a");
+  w.ui().CBPreprocess->setCurrentIndex(1);
+  w.BtOKClick();
+  EXPECT_FALSE(ok_enabled);
+  EXPECT_TRUE(running);
+  EXPECT_EQ(nested, 1);
+  EXPECT_TRUE(w.ui().BtOK->isEnabled());
+}
+
+TEST(TrainWindow, RunErrorsAreShownAndTheProgramGoesOn) {
+  FakeDesktop desk;
+  RunProcedures p;
+  p.Classic = [](TRGtmOptions&, RunLog& log) {
+    log.Add("WARNING: File x is deleted");
+    throw Failure("Cannot open file /d/a.svm: No such file or directory");
+  };
+  TFLoomtrain w(desk.Get(), p);
+  w.ui().EdSVMfile->setText("/d/a.svm");
+  w.ui().EdOut->setText("/d/a");
+  w.ui().CBPreprocess->setCurrentIndex(1);
+  w.BtOKClick();
+  ASSERT_EQ(desk.messages.size(), 1u);
+  EXPECT_TRUE(desk.messages[0].contains("/d/a.svm"));
+  EXPECT_FALSE(w.ui().MLog->toPlainText().contains("successfully"));
+  EXPECT_TRUE(w.ui().MLog->toPlainText().contains("WARNING: File x is deleted"));
+  EXPECT_EQ(desk.ended, -1);
+}

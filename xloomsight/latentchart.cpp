@@ -1,0 +1,155 @@
+#include "latentchart.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "numtext.h"
+
+using namespace suite;
+
+namespace {
+QColor Rgb(uint32_t c) { return QColor((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF); }
+
+// Tick step of about `target` ticks over `span`: 1, 2 or 5 times a power of ten.
+double TickStep(double span, int target) {
+  const double raw = span / target;
+  const double p = std::pow(10.0, std::floor(std::log10(raw)));
+  for (double m : {1.0, 2.0, 5.0})
+    if (raw <= m * p) return m * p;
+  return 10 * p;
+}
+}  // namespace
+
+LatentChart::LatentChart(QWidget* parent) : QWidget(parent) {
+  setMouseTracking(true);
+  setCursor(Qt::CrossCursor);
+  setAutoFillBackground(false);
+}
+
+void LatentChart::SetModel(const ChartModel* model) {
+  model_ = model;
+  update();
+}
+
+QRectF LatentChart::PlotRect() const {
+  // Room for the tick labels at the left and bottom.
+  return QRectF(48, 10, std::max(10, width() - 58), std::max(10, height() - 40));
+}
+
+ChartView LatentChart::View() const {
+  const QRectF r = PlotRect();
+  static const ChartModel empty;
+  return FitView(model_ ? *model_ : empty, r.left(), r.top(), r.width(), r.height());
+}
+
+void LatentChart::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.fillRect(rect(), Qt::white);
+  const ChartView v = View();
+  const QRectF plot = PlotRect();
+  p.setRenderHint(QPainter::Antialiasing, true);
+
+  // Axes with ticks, no grid lines.
+  p.setPen(QPen(Qt::black, 1));
+  p.drawRect(plot);
+  QFont f = font();
+  f.setPointSizeF(8);
+  p.setFont(f);
+  const double xs = TickStep(v.x1 - v.x0, 8), ys = TickStep(v.y1 - v.y0, 8);
+  for (double x = std::ceil(v.x0 / xs) * xs; x <= v.x1; x += xs) {
+    const double px = v.PixelX(x);
+    p.drawLine(QPointF(px, plot.bottom()), QPointF(px, plot.bottom() + 4));
+    p.drawText(QRectF(px - 30, plot.bottom() + 5, 60, 14), Qt::AlignHCenter | Qt::AlignTop,
+               QString::fromStdString(FormatGeneral(std::fabs(x) < xs * 1e-9 ? 0.0 : x, 4)));
+  }
+  for (double y = std::ceil(v.y0 / ys) * ys; y <= v.y1; y += ys) {
+    const double py = v.PixelY(y);
+    p.drawLine(QPointF(plot.left() - 4, py), QPointF(plot.left(), py));
+    p.drawText(QRectF(0, py - 7, plot.left() - 6, 14), Qt::AlignRight | Qt::AlignVCenter,
+               QString::fromStdString(FormatGeneral(std::fabs(y) < ys * 1e-9 ? 0.0 : y, 4)));
+  }
+  if (!model_) return;
+  p.setClipRect(plot);
+
+  for (int id = 0; id < kSeriesCount; ++id) {
+    const ChartSeries& s = model_->series[id];
+    if (!s.active) continue;
+    if (s.bubbles) {
+      // Bubbles of a pixel or two are drawn as one batch of points per colour:
+      // tens of thousands of projections must repaint in a few milliseconds.
+      std::vector<std::pair<uint32_t, std::vector<QPointF>>> tiny;
+      double tiny_size = 1;
+      for (const ChartPoint& pt : s.points) {
+        const double r = pt.radius * v.scale;
+        if (!(r > 0) || !std::isfinite(r)) continue;
+        const QPointF c(v.PixelX(pt.x), v.PixelY(pt.y));
+        if (r < 1.5) {
+          auto it = std::find_if(tiny.begin(), tiny.end(),
+                                 [&](const auto& b) { return b.first == pt.rgb; });
+          if (it == tiny.end()) it = tiny.insert(tiny.end(), {pt.rgb, {}});
+          it->second.push_back(c);
+          tiny_size = std::max(tiny_size, 2 * r);
+          continue;
+        }
+        QColor fill = Rgb(pt.rgb);
+        if (id == kSamples) fill.setAlpha(150);
+        p.setBrush(fill);
+        p.setPen(r > 2.5 ? QPen(QColor(40, 40, 40), 0.8) : Qt::NoPen);
+        p.drawEllipse(c, r, r);
+      }
+      p.setRenderHint(QPainter::Antialiasing, false);
+      for (const auto& [rgb, pts] : tiny) {
+        // Light points get a dark rim so that white ones show on white.
+        const bool light = ((rgb >> 16) & 0xFF) + ((rgb >> 8) & 0xFF) + (rgb & 0xFF) > 600;
+        std::vector<QRectF> rects;
+        rects.reserve(pts.size());
+        const double h = std::ceil(tiny_size) + (light ? 2 : 0);
+        for (const QPointF& c : pts) rects.emplace_back(c.x() - h / 2, c.y() - h / 2, h, h);
+        p.setPen(Qt::NoPen);
+        if (light) {
+          p.setBrush(QColor(90, 90, 90));
+          p.drawRects(rects.data(), static_cast<int>(rects.size()));
+          for (QRectF& r : rects) r.adjust(1, 1, -1, -1);
+        }
+        p.setBrush(Rgb(rgb));
+        p.drawRects(rects.data(), static_cast<int>(rects.size()));
+      }
+      p.setRenderHint(QPainter::Antialiasing, true);
+    } else if (id == kTraits) {
+      p.setPen(QPen(Qt::red, 1.5));
+      p.setBrush(Qt::NoBrush);
+      for (const ChartPoint& pt : s.points) {
+        const QPointF c(v.PixelX(pt.x), v.PixelY(pt.y));
+        p.drawRect(QRectF(c.x() - 3, c.y() - 3, 6, 6));
+      }
+    } else {  // the current record's marker: a navy circle
+      p.setPen(QPen(QColor(0, 0, 128), 2.5));
+      p.setBrush(Qt::NoBrush);
+      for (const ChartPoint& pt : s.points) p.drawEllipse(QPointF(v.PixelX(pt.x), v.PixelY(pt.y)), 7, 7);
+    }
+  }
+  if (model_->crosshair && inside_ && plot.contains(mouse_)) {
+    p.setPen(QPen(QColor(120, 120, 120), 1, Qt::DashLine));
+    p.drawLine(QPointF(plot.left(), mouse_.y()), QPointF(plot.right(), mouse_.y()));
+    p.drawLine(QPointF(mouse_.x(), plot.top()), QPointF(mouse_.x(), plot.bottom()));
+  }
+}
+
+void LatentChart::mousePressEvent(QMouseEvent* e) {
+  if (e->button() == Qt::LeftButton) emit Clicked(e->position().x(), e->position().y());
+}
+
+void LatentChart::mouseMoveEvent(QMouseEvent* e) {
+  mouse_ = e->position();
+  inside_ = true;
+  if (model_ && model_->crosshair) update();
+}
+
+void LatentChart::leaveEvent(QEvent*) {
+  inside_ = false;
+  if (model_ && model_->crosshair) update();
+}

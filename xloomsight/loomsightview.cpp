@@ -1,0 +1,184 @@
+#include "loomsightview.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "errors.h"
+#include "numtext.h"
+#include "textfiles.h"
+
+namespace suite {
+
+uint32_t ValueColour(int place, int n) {
+  constexpr uint32_t black = 0x000000, gray = 0x808080, white = 0xFFFFFF, silver = 0xC0C0C0;
+  static const uint32_t table[5][5] = {
+      {black, gray, gray, gray, gray},   {black, white, gray, gray, gray},
+      {black, gray, white, gray, gray},  {black, gray, silver, white, gray},
+      {black, gray, gray, silver, white},
+  };
+  if (place <= 0 || place > n) return kCream;
+  if (n <= 5) return table[n - 1][place - 1];
+  // More values than the table holds: grey levels from black to white spread
+  // evenly over the places.
+  const uint32_t g = static_cast<uint32_t>(std::lround(255.0 * (place - 1) / (n - 1)));
+  return (g << 16) | (g << 8) | g;
+}
+
+Companions CompanionsOfModel(const std::string& xml) {
+  const std::string base = ChangeFileExt(xml, "");
+  Companions c;
+  if (FileExists(base + "R.svm")) c.r = base + "R.svm";
+  if (FileExists(base + "Prj.mat")) c.prj = base + "Prj.mat";
+  return c;
+}
+
+Companions CompanionsOfProjection(const std::string& prj) {
+  std::string base = ChangeFileExt(prj, "");
+  base = base.size() >= 3 ? base.substr(0, base.size() - 3) : std::string();
+  Companions c;
+  if (FileExists(base + "R.svm")) c.r = base + "R.svm";
+  return c;
+}
+
+LoomsightViewer::LoomsightViewer(MapNodesReader reader) : reader_(std::move(reader)) {}
+
+void LoomsightViewer::SetPlots(bool traits, bool samples, bool projections, bool responsibilities) {
+  plots_[0] = traits, plots_[1] = samples, plots_[2] = projections, plots_[3] = responsibilities;
+  chart_[kTraits].active = traits;
+  chart_[kSamples].active = samples;
+  chart_[kProjections].active = projections;
+  chart_[kEmphasize].active = projections;
+  chart_.crosshair = projections;
+  chart_[kNodes].active = responsibilities;
+}
+
+void LoomsightViewer::Load(const ViewerFiles& files, int sizePosition, LoadReport& report) {
+  report = LoadReport{};
+  auto& log = report.log;
+  for (ChartSeriesId id : {kProjections, kNodes, kSamples, kTraits, kEmphasize})
+    chart_[id].points.clear();
+  fR_ = 0.01;
+  const bool has_xml = FileExists(files.xml), has_prj = FileExists(files.prj),
+             has_r = FileExists(files.r), has_sdf = FileExists(files.sdf);
+  if (has_xml) {
+    const MapNodes m = reader_(files.xml);
+    log.push_back("Dimension: " + IntToStr(m.D));
+    log.push_back("Number of Nodes: " + IntToStr(m.K));
+    log.push_back("Number of RBF: " + IntToStr(m.M));
+    log.push_back("RBF Width: " + FloatToStr(m.Sigma));
+    for (int i = 1; i <= m.M; ++i)
+      chart_[kTraits].points.push_back({m.MatM[i][1], m.MatM[i][2], 0, 0xFF0000});
+    enabled_[0] = true;
+    K_ = m.K;
+    fMatX_.Clear();
+    DimMatrix(fMatX_, K_, 2);
+    fR_ = 1.0 / std::sqrt(static_cast<double>(K_));
+    for (int k = 1; k <= K_; ++k) {
+      fMatX_[k][1] = m.MatX[k][1];
+      fMatX_[k][2] = m.MatX[k][2];
+      chart_[kSamples].points.push_back({m.MatX[k][1], m.MatX[k][2], fR_, 0x9DB9E0});
+    }
+    enabled_[1] = true;
+    resp_ = Responsibilities{};
+  }
+  if (has_r && has_xml) {
+    try {
+      resp_ = ReadResponsibilities(files.r, K_);
+      auto& samples = chart_[kSamples].points;
+      samples.clear();
+      for (int k = 1; k <= K_; ++k)
+        samples.push_back({fMatX_[k][1], fMatX_[k][2], fR_ * resp_.density[k] + 0.003, 0x9DB9E0});
+      for (int k = 1; k <= K_; ++k) samples.push_back({fMatX_[k][1], fMatX_[k][2], 0.003, 0x1F3F7F});
+      enabled_[1] = true;
+    } catch (const NodeOutOfRange& e) {
+      resp_ = Responsibilities{};
+      report.dropped = e.what();
+    }
+  }
+  if (has_prj) {
+    const double radius = fR_ * 0.1 * sizePosition;
+    for (const auto& p : ReadProjections(files.prj))
+      chart_[kProjections].points.push_back({p.first, p.second, radius, 0x000000});
+    enabled_[2] = true;
+  }
+  // A new load rebuilds the projections in black and forgets the field.
+  field_.clear();
+  values_ = FieldValues{};
+  if (has_sdf) {
+    sdf_.Load(files.sdf);
+    current_ = 0;
+    report.sdfLoaded = true;
+    enabled_[3] = true;
+  }
+  SetPlots(plots_[0], plots_[1], plots_[2], plots_[3]);
+  RefreshCurrent();
+}
+
+uint32_t LoomsightViewer::RecordColour(int r) const {
+  if (field_.empty() && values_.distinct.empty()) return 0x000000;
+  return ValueColour(values_.Place(r), static_cast<int>(values_.distinct.size()));
+}
+
+void LoomsightViewer::ChooseField(const std::string& field) {
+  field_ = field;
+  values_ = CollectFieldValues(sdf_, field);
+  auto& pts = chart_[kProjections].points;
+  const int n = std::min<int>(RecordCount(), static_cast<int>(pts.size()));
+  for (int r = 0; r < n; ++r)
+    pts[r].rgb = ValueColour(values_.Place(r), static_cast<int>(values_.distinct.size()));
+  RefreshCurrent();
+}
+
+bool LoomsightViewer::ShowRecord(int r) {
+  if (r < 0 || r >= RecordCount()) return false;
+  current_ = r;
+  RefreshCurrent();
+  return true;
+}
+
+bool LoomsightViewer::GoTo(const std::string& text) {
+  int32_t n;
+  if (!TryParseInt(text, n)) return false;
+  return ShowRecord(n - 1);
+}
+
+bool LoomsightViewer::Click(const ChartView& view, double px, double py) {
+  if (!plots_[2]) return false;
+  const int i = HitProjection(chart_, view, px, py);
+  return i >= 0 && ShowRecord(i);
+}
+
+void LoomsightViewer::RefreshCurrent() {
+  auto& marker = chart_[kEmphasize].points;
+  marker.clear();
+  auto& nodes = chart_[kNodes].points;
+  nodes.clear();
+  if (current_ < 0) return;
+  // A record without a projection has no marker.
+  const auto& prj = chart_[kProjections].points;
+  if (current_ < static_cast<int>(prj.size()))
+    marker.push_back({prj[current_].x, prj[current_].y, 0, 0x000080});
+  if (current_ < resp_.Count() && K_ > 0) {
+    const auto& row = resp_.rows[current_];
+    double m = 0;
+    for (const auto& [node, v] : row)
+      if (node >= 1) m = std::max(m, v);
+    // All zero (or no row): no bubbles rather than 0/0 radii.
+    if (m > 0) {
+      std::vector<double> value(static_cast<size_t>(K_) + 1, 0.0);
+      for (const auto& [node, v] : row) value[node] = v;  // a later pair for a node wins
+      const uint32_t colour = RecordColour(current_);
+      for (int k = 1; k <= K_; ++k)
+        nodes.push_back({fMatX_[k][1], fMatX_[k][2], value[k] * fR_ / m, colour});
+    }
+  }
+}
+
+std::string LoomsightViewer::Caption() const {
+  std::string value;
+  if (current_ >= 0 && current_ < static_cast<int>(values_.perRecord.size()))
+    value = values_.perRecord[current_];
+  return "Looking at Record: " + IntToStr(current_ + 1) + " -|- " + value;
+}
+
+}  // namespace suite

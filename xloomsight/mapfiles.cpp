@@ -1,0 +1,106 @@
+#include "mapfiles.h"
+
+#include <algorithm>
+
+#include "errors.h"
+#include "numtext.h"
+#include "textfiles.h"
+
+namespace suite {
+
+std::vector<std::string> SplitViewerTokens(const std::string& line) {
+  std::vector<std::string> tokens;
+  const size_t n = line.size();
+  size_t i = 0;
+  auto separator = [](char c) { return static_cast<unsigned char>(c) <= 32 || c == ','; };
+  while (i < n) {
+    while (i < n && separator(line[i])) ++i;
+    if (i >= n) break;
+    std::string t;
+    if (line[i] == '"') {
+      ++i;
+      while (i < n) {
+        if (line[i] == '"') {
+          if (i + 1 < n && line[i + 1] == '"') {
+            t += '"';
+            i += 2;
+            continue;
+          }
+          ++i;
+          break;
+        }
+        t += line[i++];
+      }
+    } else {
+      while (i < n && !separator(line[i])) t += line[i++];
+    }
+    tokens.push_back(std::move(t));
+  }
+  return tokens;
+}
+
+Responsibilities ReadResponsibilities(const std::string& path, int K) {
+  Responsibilities r;
+  r.K = K;
+  r.density.assign(static_cast<size_t>(K) + 1, 0.0);
+  LineReader reader(path);
+  std::string line;
+  while (reader.Next(line)) {
+    try {
+      const auto tokens = SplitViewerTokens(line);
+      std::vector<std::pair<int, double>> row;
+      for (size_t t = 1; t < tokens.size(); ++t) {
+        const size_t colon = tokens[t].find(':');
+        if (colon == std::string::npos)
+          throw ListIndexError("\"" + tokens[t] + "\" is not a node:value pair");
+        const int node = ParseInt(std::string_view(tokens[t]).substr(0, colon));
+        const double value = ParseReal(std::string_view(tokens[t]).substr(colon + 1));
+        if (node > K || node < 0)
+          throw NodeOutOfRange(
+              "ERROR: the responsibility file provided refers to non-existing nodes (" + path +
+              ", line " + IntToStr(reader.LineNumber()) + ": node " + IntToStr(node) +
+              ", the map has " + IntToStr(K) + " nodes)");
+        r.density[node] += value;
+        row.emplace_back(node, value);
+      }
+      r.rows.push_back(std::move(row));
+    } catch (const NodeOutOfRange&) {
+      throw;
+    } catch (const Failure&) {
+      RethrowWithPlace(path, reader.LineNumber());
+    }
+  }
+  if (K >= 1) {
+    double lo = r.density[1], hi = r.density[1];
+    for (int k = 0; k <= K; ++k) {
+      lo = std::min(lo, r.density[k]);
+      hi = std::max(hi, r.density[k]);
+    }
+    for (int k = 0; k <= K; ++k) {
+      // Equal densities give equal radii instead of 0/0.
+      r.density[k] = hi > lo ? (r.density[k] - lo) / (hi - lo) : (hi > 0 ? 1.0 : 0.0);
+    }
+  }
+  return r;
+}
+
+std::vector<std::pair<double, double>> ReadProjections(const std::string& path) {
+  std::vector<std::pair<double, double>> points;
+  LineReader reader(path);
+  std::string line;
+  while (reader.Next(line)) {
+    // Each block's decoration lines are skipped, so appended blocks read whole.
+    if (line.rfind("*.*.*.*.*/", 0) == 0 || line.rfind(".*.*.*.*.\\", 0) == 0) continue;
+    try {
+      const auto tokens = SplitViewerTokens(line);
+      if (tokens.size() < 2)
+        throw ListIndexError("a projection line needs two values: \"" + line + "\"");
+      points.emplace_back(ParseReal(tokens[0]), ParseReal(tokens[1]));
+    } catch (const Failure&) {
+      RethrowWithPlace(path, reader.LineNumber());
+    }
+  }
+  return points;
+}
+
+}  // namespace suite

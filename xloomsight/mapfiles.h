@@ -1,0 +1,40 @@
+#pragma once
+// Readers of what the training program writes for the viewer: the
+// responsibility file (one SVM line per instance) and the projection file
+// (titled matrix blocks of "x,y" lines).
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "errors.h"
+#include "utypes.h"
+
+namespace suite {
+
+// The node responsibilities of each instance, kept sparsely: block projection
+// writes files far longer than any dense matrix could hold.
+struct Responsibilities {
+  int K = 0;
+  std::vector<std::vector<std::pair<int, double>>> rows;  // instance i: (node, value)
+  std::vector<double> density;  // 0..K: summed responsibility per node, then scaled to [0, 1]
+  int Count() const { return static_cast<int>(rows.size()); }
+};
+
+// A responsibility file naming a node the map does not have.
+class NodeOutOfRange : public Failure {
+ public:
+  using Failure::Failure;
+};
+
+// Reads a responsibility file of a K-node map. A node number above K or below
+// 0 is refused with a Failure naming the file and line.
+Responsibilities ReadResponsibilities(const std::string& path, int K);
+
+// Reads every "x,y" line of a projection file, block after block.
+std::vector<std::pair<double, double>> ReadProjections(const std::string& path);
+
+// Splits at blanks, control characters and commas; a double quote opens a
+// quoted token.
+std::vector<std::string> SplitViewerTokens(const std::string& line);
+
+}  // namespace suite

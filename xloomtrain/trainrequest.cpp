@@ -1,0 +1,108 @@
+#include "trainrequest.h"
+
+#include <cmath>
+
+#include "errors.h"
+#include "numtext.h"
+#include "textfiles.h"
+#include "unitproc.h"
+
+namespace suite {
+
+const char* const kSuccessLine = "***All calculations finished successfully!***";
+const char* const kInvalidInput = "ERROR: invalid input.";
+
+bool OptionsFromForm(const TrainForm& form, TRGtmOptions& o) {
+  o.GTMType = BISHOP;
+  o.OutputFile = OutputBase(form.Out, form.SVMFile);
+  o.ModelFile = form.Model;
+  o.DoProjection = false;
+  if (form.TrainUse > 0) {
+    o.DoProjection = true;
+    o.ProjFile = form.SVMFile;
+  } else {
+    o.InputFile = form.SVMFile;
+  }
+  if (form.SaveInfo) o.P3D = true;
+  int32_t k, m, n;
+  double alpha, sigma, conv;
+  if (!TryParseInt(form.K, k) || !TryParseInt(form.M, m) || !TryParseInt(form.NIter, n) ||
+      !TryParseReal(form.Regularization, alpha) || !TryParseReal(form.Width, sigma) ||
+      !TryParseReal(form.Conv, conv))
+    return false;
+  o.NSamples = k;
+  o.NCenters = m;
+  o.NIter = n;
+  o.Alpha = alpha;
+  o.Sigma = sigma;
+  o.ConvCriteria = conv;
+  o.Preprocess = form.Preprocess;
+  return true;
+}
+
+void CompleteTrainingDefaults(TRGtmOptions& o) {
+  if (o.NSamples <= 0) {
+    if (o.Sigma == -1) o.Sigma = 2 * std::sqrt(4.0 / o.NCenters);
+    o.NSamples = o.NCenters * 25;
+  } else if (o.Sigma == -1) {
+    o.Sigma = 5.64 / std::sqrt(static_cast<double>(o.NSamples));
+  }
+  if (o.Alpha == -1) o.Alpha = 1.0;
+}
+
+std::string OutputBase(const std::string& out, const std::string& svmFile) {
+  if (!out.empty() && DirectoryExists(out)) {
+    std::string dir = out;
+    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+    return (dir == "/" ? dir : dir + "/") + FileStem(svmFile);
+  }
+  return out;
+}
+
+RunProcedures DefaultRunProcedures() {
+  RunProcedures p;
+  p.ReadModelOptions = [](TRGtmOptions& o, RunLog& log) { ReadGTMModel(o, o.ModelFile, log); };
+  p.Classic = DoClassicGTM;
+  p.ClassicBlocks = DoClassicGTMB;
+  p.Incremental = DoIncrementalGTM;
+  p.Multinomial = DoMultinomialGTM;
+  p.MultinomialBlocks = DoMultinomialGTMB;
+  return p;
+}
+
+RequestResult RunTrainRequest(const TrainForm& form, RunLog& log, const RunProcedures& procs) {
+  TRGtmOptions options;
+  if (!OptionsFromForm(form, options)) return {RequestOutcome::InvalidInput, kInvalidInput};
+  if (options.OutputFile.empty())
+    return {RequestOutcome::Refused, "ERROR: no output base name given."};
+  try {
+    if (form.TrainUse <= 0) {
+      CompleteTrainingDefaults(options);
+      log.Pump();
+      options.WriteOptions(log);
+      log.Pump();
+    } else {
+      procs.ReadModelOptions(options, log);
+      log.Pump();
+    }
+  } catch (const SetupRefused& e) {
+    return {RequestOutcome::Refused, e.what()};
+  }
+  switch (options.GTMType) {
+    case BISHOP:
+      (options.NBlocks >= 1 ? procs.ClassicBlocks : procs.Classic)(options, log);
+      break;
+    case INCREMENTAL:
+      procs.Incremental(options, log);
+      break;
+    case MULTINOMIAL:
+      (options.NBlocks >= 1 ? procs.MultinomialBlocks : procs.Multinomial)(options, log);
+      break;
+    default:
+      throw FatalSetupError("ERROR: GTM type not recognized");
+  }
+  log.Add(kSuccessLine);
+  return {};
+}
+
+}  // namespace suite

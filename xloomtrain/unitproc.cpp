@@ -1,0 +1,520 @@
+#include "unitproc.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <system_error>
+
+#include "cgtm.h"
+#include "gtmfull.h"
+#include "gtmsparse.h"
+#include "numtext.h"
+#include "readhelpers.h"
+#include "textfiles.h"
+#include "ugtmmn.h"
+#include "ugtmxml.h"
+#include "ulinalg.h"
+
+namespace suite {
+
+namespace {
+
+const std::string kRule44(44, '*');
+
+// Logs the line, lets the window show it, and stops the run with it.
+[[noreturn]] void StopRun(RunLog& SLog, const std::string& line) {
+  SLog.Add(line);
+  SLog.Pump();
+  throw RunFailed(line);
+}
+
+// The folder that receives the result files of an output base.
+std::string OutputFolder(const std::string& FleName) {
+  const std::filesystem::path parent = std::filesystem::path(FleName).parent_path();
+  return parent.empty() ? std::string(".") : parent.string();
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+  std::error_code ec;
+  return std::filesystem::equivalent(a, b, ec) && !ec;
+}
+
+// The checks and the clean-up that open every run.
+void PrepareOutput(const std::string& FleName, const std::vector<std::string>& reads,
+                   RunLog& SLog) {
+  CheckRunFiles(FleName, reads, SLog);
+  FileCleanup(FleName, SLog);
+}
+
+void WriteModelFile(const TGTMBase& model, const std::string& FleName) {
+  TGTMXML xml;
+  xml.WriteGTMModel(model, ChangeFileExt(FleName, ".xml"));
+}
+
+// Lines of a file as the line reader counts them; the block loops compare it
+// with the reader's position to know whether a block is the last one.
+long CountLines(const std::string& path) {
+  LineReader RF(path);
+  std::string line;
+  while (RF.Next(line)) {
+  }
+  return RF.LineNumber();
+}
+
+void WriteTitledBlock(LineWriter& w, const std::string& title, const TMatrix& A, int N, int C) {
+  w.Line(BlockFirstLine(title));
+  for (int n = 1; n <= N; ++n) {
+    AppendRowText(w.Buffer(), A, n, 1, C);
+    w.EndLine();
+  }
+  w.Line(BlockLastLine(title));
+}
+
+// base + "Z.mat": the scaled data the model holds; base + "Z3D.mat": the same
+// instances on the three scaled principal axes. Both are appended to.
+void WriteCoordinateFiles(const TGTMFull& g, const std::string& S3DFile) {
+  const TMatrix& Z = g.Z();
+  const TMatrix& P = g.PC123();
+  const int N = g.N(), D = g.D();
+  if (Z.Rows() <= N || Z.Cols() <= D)
+    throw Failure("ERROR: the model holds no scaled data of " + IntToStr(N) + " x " +
+                  IntToStr(D) + " values for " + AppendSuffix(S3DFile, "Z.mat"));
+  if (P.Rows() <= D || P.Cols() <= 3)
+    throw Failure("ERROR: the model holds no principal axes for its " + IntToStr(D) +
+                  " descriptors: " + AppendSuffix(S3DFile, "Z3D.mat") + " cannot be written");
+  using Mode = LineWriter::Mode;
+  {
+    LineWriter w(AppendSuffix(S3DFile, "Z.mat"), Mode::Append);
+    WriteTitledBlock(w, "Z", Z, N, D);
+    w.Close();
+  }
+  TMatrix Z3D;
+  DimMatrix(Z3D, Z.High(), 3);
+  for (int n = 1; n <= N; ++n) {
+    const double* z = Z[n];
+    for (int c = 1; c <= 3; ++c) {
+      double s = 0.0;
+      for (int d = 1; d <= D; ++d) s += z[d] * P[d][c];
+      Z3D[n][c] = s;
+    }
+  }
+  LineWriter w(AppendSuffix(S3DFile, "Z3D.mat"), Mode::Append);
+  WriteTitledBlock(w, "Z3D", Z3D, N, 3);
+  w.Close();
+}
+
+// The model-specific steps of the classic loop.
+double ClassicStep(TcGTM& model) {
+  model.Maximization();
+  model.Expectation();
+  return model.LogLikelyhood();
+}
+
+double MultinomialStep(TuGTMMN& model) {
+  model.Maximization();  // its mean weight change is not what the loop tests
+  model.Expectation();
+  return model.LogLikelyhood();
+}
+
+}  // namespace
+
+// ---- shared steps -----------------------------------------------------------
+
+std::vector<std::string> CleanupNames(const std::string& FleName) {
+  static const char* const kSuffixes[] = {"R.mat",      "R.svm",        "Prj.mat",   "WPhi.mat",
+                                          "PC123.mat",  "WPhi3D.mat",   "Ztrain.mat",
+                                          "Z3Dtrain.mat", "Ztest.mat", "Z3Dtest.mat"};
+  std::vector<std::string> names;
+  for (const char* s : kSuffixes) names.push_back(ChangeFileExt(FleName, s));
+  // The coordinate files are appended to block by block; left from an earlier
+  // run they would mix its instances with this run's.
+  names.push_back(AppendSuffix(FleName, "Z.mat"));
+  names.push_back(AppendSuffix(FleName, "Z3D.mat"));
+  return names;
+}
+
+void CheckRunFiles(const std::string& FleName, const std::vector<std::string>& reads,
+                   RunLog& SLog) {
+  for (const std::string& f : reads) {
+    if (f.empty()) continue;
+    if (!FileExists(f)) StopRun(SLog, "ERROR: File " + f + " does not exist");
+    if (::access(f.c_str(), R_OK) != 0) StopRun(SLog, "ERROR: File " + f + " cannot be read");
+  }
+  const std::string dir = OutputFolder(FleName);
+  if (!DirectoryExists(dir)) StopRun(SLog, "ERROR: Output folder " + dir + " does not exist");
+  if (::access(dir.c_str(), W_OK | X_OK) != 0)
+    StopRun(SLog, "ERROR: Output folder " + dir + " is not writable");
+  for (const std::string& name : CleanupNames(FleName))
+    for (const std::string& f : reads)
+      if (!f.empty() && SameFile(name, f))
+        StopRun(SLog, "ERROR: File " + f + " is read by this run but is a result file of " +
+                          FleName + " that the run deletes first");
+}
+
+void FileCleanup(const std::string& FleName, RunLog& SLog) {
+  for (const std::string& name : CleanupNames(FleName)) {
+    if (!FileExists(name)) continue;
+    SLog.Add("WARNING: File " + name + " is deleted");
+    SLog.Pump();
+    // The writers append: a stale file left in place would mix with the new results.
+    if (!DeleteFileIfExists(name)) StopRun(SLog, "ERROR: File " + name + " cannot be deleted");
+  }
+}
+
+double IterationLoop(const TGTMBase& Model, TMatrix& WOld, int NIter, double ConvCriteria,
+                     StopRule Rule, const IterationStep& Step, RunLog& SLog) {
+  const int D = Model.D(), M = Model.M();
+  const double DM = static_cast<double>(D) * M;
+  double LLT0 = 0.0, LLT = 0.0;
+  int i = 1;
+  bool converged = false;
+  do {
+    LLT = Step(i);
+    std::string line = "Iter.: " + IntToStr(i) + " LLmap=" + FormatFixed5(LLT) + " ";
+    if (i >= 2) {
+      const double dLL = LLT - LLT0;
+      line += "DLLmap=" + FormatFixed5(dLL) + " %DLLmap=" + FormatFixed5(std::fabs(dLL * 100 / LLT0));
+      const TMatrix& W = Model.W();
+      if (W.Rows() <= D || W.Cols() <= M || WOld.Rows() <= D || WOld.Cols() <= M)
+        throw Failure("ERROR: the weights of the model are not " + IntToStr(D) + " x " +
+                      IntToStr(M));
+      double DW = 0.0;
+      for (int d = 1; d <= D; ++d)
+        for (int m = 1; m <= M; ++m) {
+          const double change = std::fabs(WOld[d][m] - W[d][m]);
+          if (change > DW) DW = change;  // a NaN change never counts
+          WOld[d][m] = W[d][m];
+        }
+      line += " DW=" + FormatFixed5(DW) + " %DW=" + FormatFixed5(DW / DM * 100);
+      converged = Rule == StopRule::LikelihoodGain ? dLL < ConvCriteria : DW / DM < ConvCriteria;
+    }
+    SLog.Add(line);
+    SLog.Pump();
+    LLT0 = LLT;
+    ++i;
+  } while (!converged && i <= NIter);
+  return LLT;
+}
+
+// ---- model-level routines -----------------------------------------------------
+
+void ReadGTMModel(TRGtmOptions& GTMOpt, const std::string& XMLFile, RunLog& SLog) {
+  {
+    TGTMXML xml;
+    xml.ReadGTMModel(GTMOpt, XMLFile);
+  }
+  GTMOpt.WriteOptions(SLog);
+}
+
+void ReadGTMModel(TGTMBase& MyGTM, const std::string& XMLFile, bool bRestart) {
+  {
+    TGTMXML xml;
+    if (auto* full = dynamic_cast<TGTMFull*>(&MyGTM))
+      xml.ReadGTMModel(*full, XMLFile);
+    else if (auto* sparse = dynamic_cast<TGTMSparse*>(&MyGTM))
+      xml.ReadGTMModel(*sparse, XMLFile);
+    else
+      throw Failure(
+          "ERROR: requested GTM is neither sparse of full. Reading the XML is not possible.");
+  }
+  MyGTM.Restart() = bRestart;
+}
+
+void SetGTMMols(TGTMFull& MyGTM, TMatrix& ZT, int& NMax, const std::string& TrainFile,
+                const std::string& ProjFile, int iSplit, bool bProj, int iStd) {
+  NMax = 0;
+  if (MyGTM.ISTD() == 1) MyGTM.ISTD() = iStd;
+  if (!TrainFile.empty()) {
+    LineReader RF(TrainFile);
+    if (iSplit > 0) {
+      MyGTM.ReadMols(RF, iSplit);
+      if (bProj) MyGTM.ReadMols(RF, ZT, NMax, -1);
+    } else {
+      MyGTM.ReadMols(RF, -1);
+    }
+  }
+  if (bProj && !ProjFile.empty()) MyGTM.ReadMols(ProjFile, ZT, NMax, 0, -1);
+}
+
+void SetGTMMols(TGTMSparse& MyGTM, TSMatrix& ZT, int& NMax, const std::string& TrainFile,
+                const std::string& ProjFile, int iSplit, bool bProj) {
+  NMax = 0;
+  if (!TrainFile.empty()) {
+    LineReader RF(TrainFile);
+    if (iSplit > 0) {
+      MyGTM.ReadMols(RF, iSplit);
+      if (bProj) MyGTM.ReadMols(RF, ZT, NMax, -1);
+    } else {
+      MyGTM.ReadMols(RF, -1);
+    }
+  }
+  if (bProj && !ProjFile.empty()) MyGTM.ReadMols(ProjFile, ZT, NMax, 0, -1);
+}
+
+double ProjectData(TGTMFull& MyGTM, const TMatrix& TZ, int NMax, double& LLT, bool B3D,
+                   bool bProj, const std::string& S3DFile) {
+  if (bProj) {
+    if (NMax > 0) {
+      MyGTM.Project(TZ, NMax);
+      LLT = MyGTM.LogLikelyhood();
+      if (B3D) WriteCoordinateFiles(MyGTM, S3DFile);
+    } else {
+      MyGTM.Project();
+      LLT = MyGTM.LogLikelyhood();
+    }
+    return LLT;
+  }
+  if (B3D && !MyGTM.Z().Empty()) WriteCoordinateFiles(MyGTM, S3DFile);
+  return LLT;
+}
+
+double ProjectData(TGTMSparse& MyGTM, const TSMatrix& TZ, int NMax, bool bProj) {
+  if (bProj) {
+    // With the reader's count, instances whose pairs are all unknown to the
+    // model keep their lines in the result files.
+    if (NMax > 0)
+      MyGTM.Project(TZ, NMax);
+    else
+      MyGTM.Project();
+  }
+  return 0.0;
+}
+
+void ReadMols(LineReader& RF, TSMatrix& X, TVector& Y, int L) {
+  Y.Clear();
+  // The lines are parsed before X is touched, so a bad line leaves X as it was.
+  std::vector<TRecMatrix> entries;
+  std::vector<double> labels;
+  std::string line;
+  const auto noLineLeft = [&RF]() {
+    return ListIndexError(RF.Path() + ", line " + IntToStr(RF.LineNumber() + 1) +
+                          ": no line left to read");
+  };
+  // The first line is read without asking whether the file has one.
+  if (!RF.Next(line)) throw noLineLeft();
+  for (;;) {
+    const auto v = ParseLineOf(RF, line);
+    labels.push_back(v->Prp());
+    const int r = static_cast<int>(labels.size());
+    CheckInstanceCap(r);
+    for (const RDsc& e : *v) entries.push_back({r, e.Idx, e.Cnt});
+    if (L >= 0 && r >= L) break;
+    if (!RF.Next(line)) {
+      if (L < 0) break;
+      throw noLineLeft();
+    }
+  }
+  const int count = static_cast<int>(labels.size());
+  DimVector(Y, count);
+  for (int r = 1; r <= count; ++r) Y[r] = labels[static_cast<size_t>(r - 1)];
+  for (const TRecMatrix& e : entries) X.AddElement(e.IR, e.IC, e.DVal);
+}
+
+void ReadMols(const std::string& FleNme, TSMatrix& X, TVector& Y, int L1, int L2) {
+  LineReader RF(FleNme);
+  X.Clear();
+  SkipLines(RF, L1);
+  ReadMols(RF, X, Y, WrapperLimit(L1, L2));
+}
+
+void ReadMols(const std::string& FleNme, TSMatrix& X, int L1, int L2) {
+  TVector labels;
+  ReadMols(FleNme, X, labels, L1, L2);
+}
+
+// ---- the runs -------------------------------------------------------------------
+
+void DoClassicGTM(TRGtmOptions& GTMOpt, RunLog& SLog) {
+  const TRGtmOptions& o = GTMOpt;
+  PrepareOutput(o.OutputFile, {o.InputFile, o.ModelFile, o.DoProjection ? o.ProjFile : ""},
+                SLog);
+  TcGTM model;
+  TMatrix TZ;
+  int NMax = 0;
+  double LLT = 0.0;
+  if (!o.ModelFile.empty()) ReadGTMModel(model, o.ModelFile, true);
+  SetGTMMols(model, TZ, NMax, o.InputFile, o.ProjFile, o.SplitFile, o.DoProjection, o.Preprocess);
+  if (!o.InputFile.empty()) {
+    model.Init1(o.NSamples, o.NCenters, o.Sigma, o.Alpha);
+    SLog.Add("******************Reminder******************");
+    SLog.Add("Width of rbf: " + FloatToStr(model.Sigma()));
+    SLog.Add("Regularization coefficient: " + FloatToStr(model.Alpha()));
+    SLog.Add(kRule44);
+    SLog.Pump();
+    SLog.Add("Number of training instances: " + IntToStr(model.N()));
+    SLog.Pump();
+    model.Expectation();
+    LLT = model.LogLikelyhood();
+    SLog.Add("First LLt=" + FloatToStr(LLT));
+    SLog.Pump();
+    TMatrix WOld;
+    DimMatrix(WOld, model.D(), model.M());
+    LLT = IterationLoop(model, WOld, o.NIter, o.ConvCriteria, StopRule::LikelihoodGain,
+                        [&model](int) { return ClassicStep(model); }, SLog);
+    WriteModelFile(model, o.OutputFile);
+  } else {
+    model.Init(NMax);
+  }
+  if (o.DoProjection) {
+    LLT = ProjectData(model, TZ, NMax, LLT, o.P3D, o.DoProjection, o.OutputFile);
+    SLog.Add("Likelyhood of projected data: " + FormatGeneral(LLT, 8));
+    SLog.Pump();
+  }
+  WriteGTMMat(model, o.OutputFile, o.P3D, o.RMat);
+}
+
+void DoClassicGTMB(TRGtmOptions& GTMOpt, RunLog& SLog) {
+  const TRGtmOptions& o = GTMOpt;
+  SLog.Add("block classical");
+  SLog.Pump();
+  // Nothing is projected without the projection switch, so the projection
+  // file is then neither read nor turned into result files.
+  const bool project = o.DoProjection && !o.ProjFile.empty();
+  PrepareOutput(o.OutputFile, {o.InputFile, o.ModelFile, project ? o.ProjFile : ""}, SLog);
+  TcGTM model;
+  model.ISTD() = o.Preprocess;
+  if (!o.ModelFile.empty()) ReadGTMModel(model, o.ModelFile, true);
+  TMatrix ZT;
+  int NMax = 0;
+  double LLT = 0.0;
+  if (!o.InputFile.empty()) {
+    {
+      // The first block sets the scaling and the initial map up.
+      LineReader RF(o.InputFile);
+      model.ReadMols(RF, o.NBlocks);
+    }
+    model.Init1(o.NSamples, o.NCenters, o.Sigma, o.Alpha);
+    TMatrix WOld;
+    DimMatrix(WOld, model.D(), model.M());
+    const long lines = CountLines(o.InputFile);
+    LineReader RF(o.InputFile);
+    do {
+      model.ReadMols(RF, ZT, NMax, o.NBlocks);
+      model.InitB(ZT, NMax);
+      model.Expectation();
+      LLT = model.LogLikelyhood();
+      SLog.Add("New block. Likelyhood of new block: " + FormatGeneral(LLT, 8));
+      SLog.Pump();
+      LLT = IterationLoop(model, WOld, o.NIter, o.ConvCriteria, StopRule::LikelihoodGain,
+                          [&model](int) { return ClassicStep(model); }, SLog);
+      SLog.Add("End block");
+      SLog.Pump();
+    } while (RF.LineNumber() < lines);
+    ZT.Clear();
+    WriteModelFile(model, o.OutputFile);
+  }
+  if (project) {
+    const long lines = CountLines(o.ProjFile);
+    LineReader RF(o.ProjFile);
+    model.ReadMols(RF, ZT, NMax, o.NBlocks);
+    model.Init(NMax);
+    for (;;) {
+      LLT = ProjectData(model, ZT, NMax, LLT, o.P3D, o.DoProjection, o.OutputFile);
+      SLog.Add("Likelyhood of projected data: " + FormatGeneral(LLT, 8));
+      SLog.Pump();
+      WriteGTMMat(model, o.OutputFile, o.P3D, o.RMat);
+      if (RF.LineNumber() >= lines) break;
+      model.ReadMols(RF, ZT, NMax, o.NBlocks);
+      SLog.Add("End block");
+      SLog.Pump();
+    }
+  } else if (o.DoProjection) {
+    SLog.Add(
+        "WARNING: Projection ignored. You need to specify a datafile to project if using block "
+        "mode.");
+  }
+  SLog.Pump();
+}
+
+void DoIncrementalGTM(TRGtmOptions& GTMOpt, RunLog& SLog) {
+  if (GTMOpt.NBlocks <= 0)
+    StopRun(SLog, "ERROR: invalid number of blocks value: " + IntToStr(GTMOpt.NBlocks));
+  throw Failure("the incremental run is not built yet");
+}
+
+void DoMultinomialGTM(TRGtmOptions& GTMOpt, RunLog& SLog) {
+  const TRGtmOptions& o = GTMOpt;
+  SLog.Add("batch multinomial");
+  PrepareOutput(o.OutputFile, {o.InputFile, o.ModelFile, o.DoProjection ? o.ProjFile : ""},
+                SLog);
+  TuGTMMN model;
+  TSMatrix TZ;
+  int NMax = 0;
+  if (!o.ModelFile.empty()) ReadGTMModel(model, o.ModelFile, true);
+  SetGTMMols(model, TZ, NMax, o.InputFile, o.ProjFile, o.SplitFile, o.DoProjection);
+  if (!o.InputFile.empty()) {
+    model.Init(o.NSamples, o.NCenters, o.Sigma);
+    model.Expectation();
+    TMatrix WOld;
+    DimMatrix(WOld, model.D(), model.M());
+    IterationLoop(model, WOld, o.NIter, o.ConvCriteria, StopRule::WeightChange,
+                  [&model](int) { return MultinomialStep(model); }, SLog);
+    WriteModelFile(model, o.OutputFile);
+  } else {
+    model.Init(NMax);
+  }
+  ProjectData(model, TZ, NMax, o.DoProjection);
+  const double LLT = model.LogLikelyhood();
+  SLog.Add("Likelyhood of projected data: " + FormatGeneral(LLT, 8));
+  SLog.Pump();
+  WriteGTMMat(model, o.OutputFile, o.P3D, o.RMat);
+}
+
+void DoMultinomialGTMB(TRGtmOptions& GTMOpt, RunLog& SLog) {
+  const TRGtmOptions& o = GTMOpt;
+  SLog.Add("block multinomial");
+  PrepareOutput(o.OutputFile, {o.InputFile, o.ModelFile}, SLog);
+  TuGTMMN model;
+  if (!o.ModelFile.empty()) ReadGTMModel(model, o.ModelFile, true);
+  if (!o.InputFile.empty()) {
+    {
+      LineReader RF(o.InputFile);
+      model.ReadMols(RF, o.NBlocks);
+    }
+    model.Init(o.NSamples, o.NCenters, o.Sigma, o.NBlocks);
+    TMatrix WOld;
+    DimMatrix(WOld, model.D(), model.M());
+    const long lines = CountLines(o.InputFile);
+    LineReader RF(o.InputFile);
+    do {
+      model.ResetZ();
+      model.ReadMols(RF, o.NBlocks);
+      model.RedimR(model.N(), model.K());
+      model.Expectation();
+      IterationLoop(model, WOld, o.NIter, o.ConvCriteria, StopRule::LikelihoodGain,
+                    [&model](int) { return MultinomialStep(model); }, SLog);
+    } while (RF.LineNumber() < lines);
+    WriteModelFile(model, o.OutputFile);
+  }
+}
+
+void Welcome(RunLog& SLog) {
+  static const char* const kBanner[20] = {
+      "",
+      "***************************************************************",
+      "*                                                             *",
+      "*                          xLoomtrain                         *",
+      "*                                                             *",
+      "*             Generative Topographic Map training             *",
+      "*                                                             *",
+      "***************************************************************",
+      "",
+      "Train a map:",
+      "  choose an SVM file of descriptors, an output name, the map",
+      "  sizes and a preprocessing, then press OK.",
+      "",
+      "Apply a map:",
+      "  choose an SVM file to project and a saved model file, then",
+      "  press OK.",
+      "",
+      "The log of each run appears below.",
+      "***************************************************************",
+      "",
+  };
+  for (const char* line : kBanner) SLog.Add(line);
+  SLog.Pump();
+}
+
+}  // namespace suite

@@ -1,0 +1,121 @@
+#pragma once
+// The run procedures of the training program: each takes the run options and
+// the run log and performs one whole run (clean-up of stale results, model,
+// data, training or set-up of a saved model, projection, files).
+//
+// Before a run deletes anything it checks what it is about to read and where
+// it writes: every input, projection and model file it reads must exist, the
+// output folder must exist and be writable, and no file it reads may be one of
+// the stale results that the clean-up deletes. A failed check, like a stale
+// file that cannot be deleted, logs its "ERROR: " line and throws RunFailed;
+// the previous results are then left as they were. Errors met later (a
+// malformed line, an engine set-up error) leave the procedure as thrown.
+//
+// Result files are appended to by the writers, so a run always starts from a
+// clean base: "R.mat", "R.svm", "Prj.mat", "WPhi.mat", "PC123.mat",
+// "WPhi3D.mat", "Ztrain.mat", "Z3Dtrain.mat", "Ztest.mat", "Z3Dtest.mat"
+// (the base's extension replaced), then base + "Z.mat" and base + "Z3D.mat"
+// (appended to the whole base). The model file (".xml") is replaced when
+// written and never deleted.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "errors.h"
+#include "runlog.h"
+#include "ugtm_options.h"
+#include "ulinalgsparse.h"
+#include "utypes.h"
+
+namespace suite {
+
+class LineReader;
+class TGTMBase;
+class TGTMFull;
+class TGTMSparse;
+
+void FileCleanup(const std::string& FleName, RunLog& SLog);
+// Options form: fills the options from the model file and writes the report.
+void ReadGTMModel(TRGtmOptions& GTMOpt, const std::string& XMLFile, RunLog& SLog);
+
+void DoClassicGTM(TRGtmOptions& GTMOpt, RunLog& SLog);
+void DoClassicGTMB(TRGtmOptions& GTMOpt, RunLog& SLog);
+// Throws RunFailed after its "ERROR: invalid number of blocks value: " line.
+void DoIncrementalGTM(TRGtmOptions& GTMOpt, RunLog& SLog);
+void DoMultinomialGTM(TRGtmOptions& GTMOpt, RunLog& SLog);
+void DoMultinomialGTMB(TRGtmOptions& GTMOpt, RunLog& SLog);
+void Welcome(RunLog& SLog);
+
+// A run that stopped after logging its own "ERROR: " line.
+class RunFailed : public Failure {
+ public:
+  using Failure::Failure;
+};
+
+// ---- model-level routines --------------------------------------------------
+
+// Model form: the dense reader for a TGTMFull (classic, incremental), the
+// sparse one for a TGTMSparse (multinomial); then Restart := bRestart.
+void ReadGTMModel(TGTMBase& MyGTM, const std::string& XMLFile, bool bRestart);
+
+// Training data and data to project. NMax := 0; a model whose ISTD is 1 takes
+// iStd (a loaded model keeps another mode); TrainFile: the first iSplit lines
+// train and, with bProj, the rest of the file is to be projected (iSplit < 1:
+// the whole file trains); with bProj a ProjFile replaces what ZT holds.
+void SetGTMMols(TGTMFull& MyGTM, TMatrix& ZT, int& NMax, const std::string& TrainFile,
+                const std::string& ProjFile, int iSplit, bool bProj, int iStd);
+// The same for a sparse model (no preprocessing).
+void SetGTMMols(TGTMSparse& MyGTM, TSMatrix& ZT, int& NMax, const std::string& TrainFile,
+                const std::string& ProjFile, int iSplit, bool bProj);
+
+// With bProj: projects TZ (NMax > 0) or the model's own data, LLT := the mean
+// log-likelihood of the projected instances, and with B3D and TZ appends the
+// coordinate files S3DFile + "Z.mat" and S3DFile + "Z3D.mat"; returns LLT.
+// Without bProj nothing is projected: with B3D the coordinate files are
+// written from the data the model holds, and LLT is returned unchanged.
+double ProjectData(TGTMFull& MyGTM, const TMatrix& TZ, int NMax, double& LLT, bool B3D,
+                   bool bProj, const std::string& S3DFile);
+// With bProj: projects TZ (NMax > 0) or the model's own data. Returns 0.
+double ProjectData(TGTMSparse& MyGTM, const TSMatrix& TZ, int NMax, bool bProj);
+
+// SVM lines into a sparse matrix (row r = r-th line read, columns the
+// descriptor indices) and their labels (Y[1..count], minus infinity for an
+// unlabelled line). L < 0 reads to the end of the file, L >= 0 reads
+// max(L, 1) lines; a line asked for beyond the end of the file is an error
+// naming the file and line. X is not emptied: the rows are added to it.
+// Nothing is added to X when a line fails.
+void ReadMols(LineReader& RF, TSMatrix& X, TVector& Y, int L);
+// Opens the file, empties X, skips L1 lines, then reads up to line L2 of the
+// file (L2 < 1: to the end).
+void ReadMols(const std::string& FleNme, TSMatrix& X, TVector& Y, int L1, int L2);
+void ReadMols(const std::string& FleNme, TSMatrix& X, int L1, int L2);
+
+// ---- shared steps of the procedures ----------------------------------------
+
+// The stale result names of an output base, in deletion order.
+std::vector<std::string> CleanupNames(const std::string& FleName);
+
+// The checks made before the clean-up (see the top of this file); `reads`
+// are the files the run will read, empty names ignored.
+void CheckRunFiles(const std::string& FleName, const std::vector<std::string>& reads,
+                   RunLog& SLog);
+
+// How a training loop decides that it has converged (from its second
+// iteration on): the signed log-likelihood gain below the threshold (a fall
+// counts), or the largest weight change divided by D x M below it.
+enum class StopRule { LikelihoodGain, WeightChange };
+
+// One pass of a training loop: the model-specific steps of iteration i;
+// returns the mean log-likelihood after them.
+using IterationStep = std::function<double(int i)>;
+
+// The iteration loop with its log line "Iter.: i LLmap=..." (from the second
+// iteration with DLLmap, %DLLmap, DW and %DW), pumped after each line. Runs at
+// least once and at most max(NIter, 1) times. WOld (D x M, dimensioned by the
+// caller) holds the weights of the previous iteration and is updated from the
+// second iteration on, so block runs carry it from block to block. Returns
+// the last iteration's log-likelihood.
+double IterationLoop(const TGTMBase& Model, TMatrix& WOld, int NIter, double ConvCriteria,
+                     StopRule Rule, const IterationStep& Step, RunLog& SLog);
+
+}  // namespace suite

@@ -1,0 +1,165 @@
+#include "uxloomtrain.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QRegularExpressionValidator>
+
+#include "errors.h"
+#include "textfiles.h"
+#include "ui_uxloomtrain.h"
+
+namespace {
+
+const char* const kProgramName = "xLoomtrain";
+
+// The memo as run log: every line shows at once, Pump lets the window repaint.
+class MemoLog : public suite::RunLog {
+ public:
+  explicit MemoLog(QPlainTextEdit* memo) : memo_(memo) {}
+  void Add(const std::string& line) override {
+    memo_->appendPlainText(QString::fromStdString(line));
+  }
+  void Pump() override { QCoreApplication::processEvents(); }
+
+ private:
+  QPlainTextEdit* memo_;
+};
+
+std::string Text(const QLineEdit* e) { return e->text().toStdString(); }
+
+}  // namespace
+
+TrainWindowDesktop TrainWindowDesktop::Real() {
+  TrainWindowDesktop d;
+  d.OpenFile = [](QWidget* parent, const QString& title,
+                  const QString& filter) -> std::optional<QString> {
+    const QString f = QFileDialog::getOpenFileName(parent, title, QString(), filter);
+    if (f.isEmpty()) return std::nullopt;
+    return f;
+  };
+  d.ChooseDirectory = [](QWidget* parent, const QString& title) -> std::optional<QString> {
+    const QString f = QFileDialog::getExistingDirectory(parent, title);
+    if (f.isEmpty()) return std::nullopt;
+    return f;
+  };
+  d.ShowMessage = [](QWidget* parent, const QString& text) {
+    QMessageBox::critical(parent, kProgramName, text);
+  };
+  d.EndProgram = [](int status) { QCoreApplication::exit(status); };
+  return d;
+}
+
+TFLoomtrain::TFLoomtrain(TrainWindowDesktop desktop, suite::RunProcedures procs, QWidget* parent)
+    : QWidget(parent),
+      ui_(std::make_unique<Ui::TFLoomtrain>()),
+      desktop_(std::move(desktop)),
+      procs_(std::move(procs)) {
+  ui_->setupUi(this);
+  ui_->Edk->setValidator(
+      new QRegularExpressionValidator(QRegularExpression("[-+]?[0-9]*"), ui_->Edk));
+  connect(ui_->BtOK, &QPushButton::clicked, this, &TFLoomtrain::BtOKClick);
+  connect(ui_->BtQuit, &QPushButton::clicked, this, &TFLoomtrain::BtQuitClick);
+  connect(ui_->BtSVMfile, &QPushButton::clicked, this, &TFLoomtrain::BtSVMfileClick);
+  connect(ui_->BtOut, &QPushButton::clicked, this, &TFLoomtrain::BtOutClick);
+  connect(ui_->BtModel, &QPushButton::clicked, this, &TFLoomtrain::BtModelClick);
+  connect(ui_->RBUse, &QRadioButton::toggled, this, &TFLoomtrain::RGTrainUseSelectionChanged);
+  ui_->MLog->appendPlainText(
+      "Welcome to xLoomtrain.\n"
+      "Train a Generative Topographic Map on an SVM file, or apply a saved map to one.\n"
+      "Choose the input file, the output base name and the parameters, then press OK.\n\n");
+}
+
+TFLoomtrain::~TFLoomtrain() = default;
+
+suite::TrainForm TFLoomtrain::Form() const {
+  suite::TrainForm f;
+  f.TrainUse = ui_->RBUse->isChecked() ? 1 : 0;
+  f.SaveInfo = ui_->CBSaveInfo->isChecked();
+  f.SVMFile = Text(ui_->EdSVMfile);
+  f.Out = Text(ui_->EdOut);
+  f.Model = Text(ui_->EdModel);
+  f.K = Text(ui_->Edk);
+  f.M = Text(ui_->Edm);
+  f.Width = Text(ui_->Edw);
+  f.Regularization = Text(ui_->Edl);
+  f.NIter = Text(ui_->Edn);
+  f.Conv = Text(ui_->EdConv);
+  f.Preprocess = ui_->CBPreprocess->currentIndex();
+  return f;
+}
+
+void TFLoomtrain::SetInputsEnabled(bool enabled) {
+  const bool use = ui_->RBUse->isChecked();
+  for (QWidget* w : std::initializer_list<QWidget*>{
+           ui_->BtOK, ui_->RGTrainUse, ui_->EdSVMfile, ui_->BtSVMfile, ui_->EdOut, ui_->BtOut,
+           ui_->Edk, ui_->Edm, ui_->Edw, ui_->Edl, ui_->Edn, ui_->EdConv, ui_->CBPreprocess})
+    w->setEnabled(enabled);
+  for (QWidget* w : std::initializer_list<QWidget*>{ui_->CBSaveInfo, ui_->EdModel, ui_->LblModel,
+                                                     ui_->BtModel})
+    w->setEnabled(enabled && use);
+}
+
+void TFLoomtrain::BtOKClick() {
+  if (running_) return;  // a second run never starts inside the first
+  running_ = true;
+  SetInputsEnabled(false);
+  MemoLog log(ui_->MLog);
+  try {
+    const suite::RequestResult r = suite::RunTrainRequest(Form(), log, procs_);
+    if (r.Outcome != suite::RequestOutcome::Finished)
+      desktop_.ShowMessage(this, QString::fromStdString(r.Message));
+  } catch (const suite::FatalSetupError& e) {
+    desktop_.ShowMessage(this, QString::fromStdString(e.what()));
+    running_ = false;
+    desktop_.EndProgram(e.status());
+    return;
+  } catch (const std::exception& e) {
+    desktop_.ShowMessage(this, QString::fromStdString(e.what()));
+  }
+  running_ = false;
+  SetInputsEnabled(true);
+  if (closePending_) close();
+}
+
+void TFLoomtrain::BtQuitClick() { close(); }
+
+void TFLoomtrain::closeEvent(QCloseEvent* event) {
+  if (running_) {
+    // Closing waits for the run to end: its files would be left half written.
+    closePending_ = true;
+    event->ignore();
+    return;
+  }
+  event->accept();
+}
+
+void TFLoomtrain::BtSVMfileClick() {
+  if (auto f = desktop_.OpenFile(this, "Ouvrir un fichier SVM existant", "SVM (*.svm *.SVM);;All (*)")) {
+    ui_->EdSVMfile->setText(*f);
+    // The output base is the input without its extension.
+    ui_->EdOut->setText(QString::fromStdString(suite::ChangeFileExt(f->toStdString(), "")));
+  }
+}
+
+void TFLoomtrain::BtOutClick() {
+  if (auto d = desktop_.ChooseDirectory(this, "Choisir un nom de base")) ui_->EdOut->setText(*d);
+}
+
+void TFLoomtrain::BtModelClick() {
+  if (auto f = desktop_.OpenFile(this, "Choisir un fichier XML", "Model (*.xml *.XML);;All (*.*)"))
+    ui_->EdModel->setText(*f);
+}
+
+void TFLoomtrain::RGTrainUseSelectionChanged() {
+  const bool use = ui_->RBUse->isChecked();
+  ui_->EdModel->clear();
+  for (QWidget* w : std::initializer_list<QWidget*>{ui_->CBSaveInfo, ui_->EdModel, ui_->LblModel,
+                                                     ui_->BtModel})
+    w->setEnabled(use);
+  for (QWidget* w : std::initializer_list<QWidget*>{
+           ui_->Lblk, ui_->Lblm, ui_->Lbll, ui_->Lblw, ui_->LblConv, ui_->Lbln, ui_->Edk, ui_->Edm,
+           ui_->Edl, ui_->Edw, ui_->Edn, ui_->EdConv, ui_->CBPreprocess})
+    w->setVisible(!use);
+}

@@ -1,0 +1,55 @@
+#pragma once
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "trainrequest.h"
+
+namespace Ui {
+class TFLoomtrain;
+}
+
+// What the window asks of the desktop: file dialogs, message boxes and ending
+// the program. Tests replace them so that nothing modal ever waits.
+struct TrainWindowDesktop {
+  std::function<std::optional<QString>(QWidget*, const QString& title, const QString& filter)>
+      OpenFile;
+  std::function<std::optional<QString>(QWidget*, const QString& title)> ChooseDirectory;
+  std::function<void(QWidget*, const QString& text)> ShowMessage;
+  std::function<void(int status)> EndProgram;
+  static TrainWindowDesktop Real();
+};
+
+class TFLoomtrain : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TFLoomtrain(TrainWindowDesktop desktop = TrainWindowDesktop::Real(),
+                       suite::RunProcedures procs = suite::DefaultRunProcedures(),
+                       QWidget* parent = nullptr);
+  ~TFLoomtrain() override;
+
+  Ui::TFLoomtrain& ui() { return *ui_; }
+  bool Running() const { return running_; }
+  // The form's contents as the run request reads them.
+  suite::TrainForm Form() const;
+
+ public slots:
+  void BtOKClick();
+  void BtQuitClick();
+  void BtSVMfileClick();
+  void BtOutClick();
+  void BtModelClick();
+  void RGTrainUseSelectionChanged();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void SetInputsEnabled(bool enabled);
+  std::unique_ptr<Ui::TFLoomtrain> ui_;
+  TrainWindowDesktop desktop_;
+  suite::RunProcedures procs_;
+  bool running_ = false;
+  bool closePending_ = false;
+};
