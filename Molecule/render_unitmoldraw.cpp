@@ -1,11 +1,11 @@
-#include "unitmoldraw.h"
-
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 #include "errors.h"
 #include "numtext.h"
+#include "unitmoldraw.h"
 #include "vecdoc_painter.h"
 #include "vecdoc_svg.h"
 
@@ -57,7 +57,7 @@ TFPColor MarkColor(TB T) {
 double EstimatedWidthEm(const std::string& text) {
   double width = 0.0;
   for (unsigned char c : text) {
-    if ((c & 0xC0) == 0x80) continue;   // UTF-8 continuation byte
+    if ((c & 0xC0) == 0x80) continue;  // UTF-8 continuation byte
     width += (c >= 'a' && c <= 'z') ? 0.5 : 0.7;
   }
   return width;
@@ -151,10 +151,17 @@ void TMol2DVec::DrawMol() {
     DrawByCode(bond);
     if (bond->B == kSingle && !bond->I.empty()) {
       switch (bond->I[0]) {
-        case kStereoUp: DrawBondWedge(bond, kColorBlack); break;
-        case kStereoDown: DrawBondWedge(bond, kColorWhite); break;
-        case kStereoEither: DrawBondWedge(bond, kDrawerGray); break;
-        default: break;
+        case kStereoUp:
+          DrawBondWedge(bond, kColorBlack);
+          break;
+        case kStereoDown:
+          DrawBondWedge(bond, kColorWhite);
+          break;
+        case kStereoEither:
+          DrawBondWedge(bond, kDrawerGray);
+          break;
+        default:
+          break;
       }
     }
   }
@@ -182,30 +189,50 @@ void TMol2DVec::DrawMol() {
 
 void TMol2DVec::DrawByCode(const RBond* PBd) {
   switch (PBd->B) {
-    case kSingle: DrawBond(PBd); return;
-    case kDouble: DrawDoubleBond(PBd); return;
-    case kTriple: DrawTripleBond(PBd); return;
-    case kAromatic: DrawAromaticBond(PBd); return;
+    case kSingle:
+      DrawBond(PBd);
+      return;
+    case kDouble:
+      DrawDoubleBond(PBd);
+      return;
+    case kTriple:
+      DrawTripleBond(PBd);
+      return;
+    case kAromatic:
+      DrawAromaticBond(PBd);
+      return;
     case 14:
-    case 18: DrawBondD(PBd); return;
+    case 18:
+      DrawBondD(PBd);
+      return;
     case 22:
-    case 25: DrawDoubleBondD(PBd); return;
-    default: break;
+    case 25:
+      DrawDoubleBondD(PBd);
+      return;
+    default:
+      break;
   }
   switch (PlainOrder(PBd->B)) {
-    case kDouble: DrawDoubleBond(PBd); break;
-    case kTriple: DrawTripleBond(PBd); break;
-    case kAromatic: DrawAromaticBond(PBd); break;
-    default: DrawBond(PBd); break;
+    case kDouble:
+      DrawDoubleBond(PBd);
+      break;
+    case kTriple:
+      DrawTripleBond(PBd);
+      break;
+    case kAromatic:
+      DrawAromaticBond(PBd);
+      break;
+    default:
+      DrawBond(PBd);
+      break;
   }
 }
 
 void TMol2DVec::DrawAtom(NODE atom) {
   const TMoleculeGraphic& mol = *FMolG;
   const std::string symbol = mol.GetS(atom);
-  const std::string charge = ChargeText(SDFChargeToInt(mol.GetAtom(atom)->I.empty()
-                                                           ? 0
-                                                           : mol.GetAtom(atom)->I[0]));
+  const std::string charge =
+      ChargeText(SDFChargeToInt(mol.GetAtom(atom)->I.empty() ? 0 : mol.GetAtom(atom)->I[0]));
   if (symbol == "C" && charge.empty()) return;
   const double x = mol.GetX(atom);
   const double y = mol.GetY(atom);
@@ -260,8 +287,7 @@ int TMol2DVec::AddPath(std::vector<PagePoint> points, const Pen& pen, bool close
 // ---- plain bonds -------------------------------------------------------------
 
 void TMol2DVec::DrawBond(const RBond* PBd) {
-  DrawBond(FMolG->GetX(PBd->T), FMolG->GetY(PBd->T), FMolG->GetX(PBd->H),
-           FMolG->GetY(PBd->H));
+  DrawBond(FMolG->GetX(PBd->T), FMolG->GetY(PBd->T), FMolG->GetX(PBd->H), FMolG->GetY(PBd->H));
 }
 
 void TMol2DVec::DrawBond(double X1, double Y1, double X2, double Y2) {
@@ -336,8 +362,8 @@ void TMol2DVec::DrawAromaticBond(double X1, double Y1, double X2, double Y2) {
 // ---- reacting-centre bonds ---------------------------------------------------
 
 void TMol2DVec::DrawBondD(const RBond* PBd) {
-  DrawBondD(FMolG->GetX(PBd->T), FMolG->GetY(PBd->T), FMolG->GetX(PBd->H),
-            FMolG->GetY(PBd->H), PBd->B);
+  DrawBondD(FMolG->GetX(PBd->T), FMolG->GetY(PBd->T), FMolG->GetX(PBd->H), FMolG->GetY(PBd->H),
+            PBd->B);
 }
 
 void TMol2DVec::DrawBondD(double X1, double Y1, double X2, double Y2, TB T) {
@@ -398,10 +424,14 @@ void TMol2DVec::DrawAromaticBondD(const RBond* PBd) {
   switch (code) {
     case 17:
     case 24:
-    case 30: DrawAromaticBondD(p1x, p1y, p2x, p2y, kMarkGreen); break;
+    case 30:
+      DrawAromaticBondD(p1x, p1y, p2x, p2y, kMarkGreen);
+      break;
     case 21:
     case 31:
-    case 33: DrawAromaticBondD(p1x, p1y, p2x, p2y, kMarkRed); break;
+    case 33:
+      DrawAromaticBondD(p1x, p1y, p2x, p2y, kMarkRed);
+      break;
     case 27:
       DrawBondD(p1x, p1y, p2x, p2y, kMarkRed);
       DrawAromaticBondD(p1x, p1y, p2x, p2y, kMarkGreen);
@@ -410,7 +440,9 @@ void TMol2DVec::DrawAromaticBondD(const RBond* PBd) {
       DrawBondD(p1x, p1y, p2x, p2y, kMarkGreen);
       DrawAromaticBondD(p1x, p1y, p2x, p2y, kMarkRed);
       break;
-    default: DrawAromaticBondD(p1x, p1y, p2x, p2y, 0); break;
+    default:
+      DrawAromaticBondD(p1x, p1y, p2x, p2y, 0);
+      break;
   }
   if (code == 17)
     DrawBondD(x1, y1, x2, y2, kMarkGreen);
@@ -429,8 +461,8 @@ void TMol2DVec::DrawAromaticBondD(double X1, double Y1, double X2, double Y2, TB
 // ---- wedges ------------------------------------------------------------------
 
 void TMol2DVec::DrawBondWedge(const RBond* PBd, TFPColor AColor) {
-  DrawBondWedge(FMolG->GetX(PBd->T), FMolG->GetY(PBd->T), FMolG->GetX(PBd->H),
-                FMolG->GetY(PBd->H), AColor);
+  DrawBondWedge(FMolG->GetX(PBd->T), FMolG->GetY(PBd->T), FMolG->GetX(PBd->H), FMolG->GetY(PBd->H),
+                AColor);
 }
 
 void TMol2DVec::DrawBondWedge(double X1, double Y1, double X2, double Y2, TFPColor AColor) {
@@ -452,7 +484,9 @@ void TMol2DVec::WriteToImage(QImage& AImage) const {
 
 void TMol2DVec::WriteToFile(const std::string& FNme) const {
   switch (FVMolFmt) {
-    case VectorFormat::SVG: WriteSvgFile(*FVMolPage, FNme); return;
+    case VectorFormat::SVG:
+      WriteSvgFile(*FVMolPage, FNme);
+      return;
   }
 }
 
@@ -477,10 +511,14 @@ void TMol2DVec::SetPalette() {
   }
 }
 
-TFPColor TMol2DVec::FloatToFPColor(double D, double DMin, double DMax) const {
+void TMol2DVec::CheckBins(const char* operation) const {
   if (FNBin < 1)
-    throw Failure("TMol2DVec.FloatToFPColor: " + IntToStr(FNBin) +
+    throw Failure(std::string("TMol2DVec.") + operation + ": " + IntToStr(FNBin) +
                   " colour bins; set at least 1 with SetPalette");
+}
+
+TFPColor TMol2DVec::FloatToFPColor(double D, double DMin, double DMax) const {
+  CheckBins("FloatToFPColor");
   if (std::isnan(D) || D == 0.0) return kColorWhite;
   const std::vector<TFPColor>& map = D > 0.0 ? FBlueMap : FRedMap;
   const double bound = D > 0.0 ? DMax : DMin;
@@ -499,11 +537,11 @@ void TMol2DVec::DrawMolBckg(std::span<const double> W, int32_t N) {
 
 void TMol2DVec::DrawMolBckg(std::span<const double> W) {
   const NODE atoms = FMolG->Lire_NX();
-  if (W.size() < static_cast<size_t>(atoms) + 1)
+  if (atoms > 0 && W.size() < static_cast<size_t>(atoms) + 1)
     throw Failure("TMol2DVec.DrawMolBckg: values for " +
                   IntToStr(W.empty() ? 0 : static_cast<long long>(W.size()) - 1) +
                   " atoms (W[1] on), the molecule has " + IntToStr(atoms));
-  if (FNBin < 1) FloatToFPColor(1.0, 0.0, 1.0);   // refuses before anything is added
+  CheckBins("DrawMolBckg");
   // The range always holds 0; values that are not finite do not stretch it.
   double wmin = 0.0, wmax = 0.0;
   for (size_t i = 1; i < W.size(); ++i) {

@@ -1,9 +1,8 @@
-#include "vecdoc.h"
-
 #include <cmath>
 
 #include "errors.h"
 #include "numtext.h"
+#include "vecdoc.h"
 
 namespace suite {
 
@@ -36,8 +35,7 @@ struct FiniteCheck {
     return true;
   }
   bool operator()(const CircleEntity& circle) const {
-    return Finite(circle.center) && std::isfinite(circle.radius) &&
-           std::isfinite(circle.pen.width);
+    return Finite(circle.center) && std::isfinite(circle.radius) && std::isfinite(circle.pen.width);
   }
   bool operator()(const TextEntity& text) const {
     return Finite(text.anchor) && std::isfinite(text.z) && std::isfinite(text.font.size);
@@ -93,8 +91,8 @@ VectorPage& VectorDocument::Page(int index) {
 
 const VectorPage& VectorDocument::Page(int index) const {
   if (index < 0 || index >= PageCount())
-    throw ListIndexError("VectorDocument: page index " + IntToStr(index) +
-                         " out of range (count " + IntToStr(PageCount()) + ")");
+    throw ListIndexError("VectorDocument: page index " + IntToStr(index) + " out of range (count " +
+                         IntToStr(PageCount()) + ")");
   return *pages_[static_cast<size_t>(index)];
 }
 

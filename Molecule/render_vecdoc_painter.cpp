@@ -1,5 +1,3 @@
-#include "vecdoc_painter.h"
-
 #include <QColor>
 #include <QFont>
 #include <QFontMetricsF>
@@ -8,6 +6,8 @@
 #include <QPen>
 #include <QString>
 #include <cmath>
+
+#include "vecdoc_painter.h"
 
 namespace suite {
 
@@ -63,8 +63,8 @@ struct EntityPainter {
     QFont font(QString::fromStdString(text.font.name));
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(pixels);
-    const QString label = QString::fromUtf8(text.text.data(),
-                                            static_cast<qsizetype>(text.text.size()));
+    const QString label =
+        QString::fromUtf8(text.text.data(), static_cast<qsizetype>(text.text.size()));
     const QFontMetricsF metrics(font, painter.device());
     double x = text.anchor.x;
     double y = text.anchor.y;

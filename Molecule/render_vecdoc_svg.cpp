@@ -1,9 +1,8 @@
-#include "vecdoc_svg.h"
-
 #include <cstdint>
 
 #include "numtext.h"
 #include "textfiles.h"
+#include "vecdoc_svg.h"
 
 namespace suite {
 
@@ -67,18 +66,16 @@ struct ElementWriter {
 
   std::string operator()(const CircleEntity& circle) const {
     return "<circle" + Attr("cx", Num(circle.center.x)) + Attr("cy", Num(circle.center.y)) +
-           Attr("r", Num(circle.radius)) + PenAttrs(circle.pen) + BrushAttrs(circle.brush) +
-           "/>";
+           Attr("r", Num(circle.radius)) + PenAttrs(circle.pen) + BrushAttrs(circle.brush) + "/>";
   }
 
   std::string operator()(const TextEntity& text) const {
     double y = text.anchor.y;
     if (text.valign == TextVAlign::Central) y += 0.5 * kCapHeightEm * text.font.size;
-    std::string out = "<text" + Attr("x", Num(text.anchor.x)) + Attr("y", Num(y)) +
-                      Attr("font-family", XmlEscape(text.font.name)) +
-                      Attr("font-size", Num(text.font.size)) +
-                      Attr("fill", HexColor(text.font.color)) +
-                      Opacity("fill-opacity", text.font.color);
+    std::string out =
+        "<text" + Attr("x", Num(text.anchor.x)) + Attr("y", Num(y)) +
+        Attr("font-family", XmlEscape(text.font.name)) + Attr("font-size", Num(text.font.size)) +
+        Attr("fill", HexColor(text.font.color)) + Opacity("fill-opacity", text.font.color);
     if (text.halign == TextHAlign::Middle) out += Attr("text-anchor", "middle");
     return out + ">" + XmlEscape(text.text) + "</text>";
   }
@@ -136,14 +133,23 @@ std::string XmlEscape(std::string_view text) {
     }
     ++i;
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&apos;"; break;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&apos;";
+        break;
       default:
-        if (static_cast<unsigned char>(c) >= 0x20 || c == '\t' || c == '\n' || c == '\r')
-          out += c;
+        if (static_cast<unsigned char>(c) >= 0x20 || c == '\t' || c == '\n' || c == '\r') out += c;
     }
   }
   return out;

@@ -20,6 +20,12 @@
 // shows the stereoisomer the record means). After drawing, the molecule's
 // coordinates are page coordinates.
 //
+// Page order: the bonds in arc order (each bond once per arc, so twice), a
+// single bond with a stereo mark followed by its wedge (filled black for up,
+// white for down, gray for either), then atom by atom the white disc, the
+// symbol centred on the atom and the charge at its upper right, for every
+// atom but an uncharged carbon.
+//
 // Every entity is checked before it goes onto the page: a line, disc or text
 // with a coordinate that is not finite (an atom read with an undefined
 // coordinate, the offset lines of a bond whose atoms coincide) is left out.
@@ -152,15 +158,16 @@ class TMol2DVec {
               const Brush& brush = Brush{});
   int AddEntity(PageEntity entity);
   // The plus (+d) and minus (-d) copies of a segment along its normal.
-  void DrawOffsetLine(double X1, double Y1, double X2, double Y2, double d, double nx,
-                      double ny);
-  void DrawOffsetBondD(double X1, double Y1, double X2, double Y2, double d, double nx,
-                       double ny, TB T);
+  void DrawOffsetLine(double X1, double Y1, double X2, double Y2, double d, double nx, double ny);
+  void DrawOffsetBondD(double X1, double Y1, double X2, double Y2, double d, double nx, double ny,
+                       TB T);
   // Normal of the aromatic bond, turned to the side of the first atom's
   // other aromatic bond as the ring rule wants it.
   void AromaticNormal(const RBond* PBd, double& nx, double& ny) const;
   void DrawByCode(const RBond* PBd);
   void DrawAtom(NODE atom);
+  // Refuses a bin count below 1, naming the operation.
+  void CheckBins(const char* operation) const;
   // Forgets the halo entries when the page they were on has been cleared.
   bool HalosOnPage();
 
@@ -174,7 +181,7 @@ class TMol2DVec {
   double FTripleDist = 2.0;
   double FAromaticDist = 3.0;
   double FCircleRadius = 7.0;
-  double FEpsilonRadius = 3.0;   // ceiling(0.4 * CircleRadius)
+  double FEpsilonRadius = 3.0;  // ceiling(0.4 * CircleRadius)
   int32_t FFontSize = 10;
   int32_t FNBin = 0;
   std::vector<TFPColor> FRedMap;

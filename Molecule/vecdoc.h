@@ -74,14 +74,14 @@ inline constexpr double kCapHeightEm = 0.72;
 
 struct TextFont {
   std::string name = "Sans";
-  double size = 10.0;   // em height in page units
+  double size = 10.0;  // em height in page units
   TFPColor color = kColorBlack;
 };
 
 struct TextEntity {
   PagePoint anchor;
   double z = 0.0;
-  std::string text;   // UTF-8
+  std::string text;  // UTF-8
   TextFont font;
   TextHAlign halign = TextHAlign::Start;
   TextVAlign valign = TextVAlign::Baseline;

@@ -13,6 +13,7 @@
 #include "numtext.h"
 #include "readhelpers.h"
 #include "textfiles.h"
+#include "ugtmi.h"
 #include "ugtmmn.h"
 #include "ugtmxml.h"
 #include "ulinalg.h"
@@ -79,8 +80,8 @@ void WriteCoordinateFiles(const TGTMFull& g, const std::string& S3DFile) {
   const TMatrix& P = g.PC123();
   const int N = g.N(), D = g.D();
   if (Z.Rows() <= N || Z.Cols() <= D)
-    throw Failure("ERROR: the model holds no scaled data of " + IntToStr(N) + " x " +
-                  IntToStr(D) + " values for " + AppendSuffix(S3DFile, "Z.mat"));
+    throw Failure("ERROR: the model holds no scaled data of " + IntToStr(N) + " x " + IntToStr(D) +
+                  " values for " + AppendSuffix(S3DFile, "Z.mat"));
   if (P.Rows() <= D || P.Cols() <= 3)
     throw Failure("ERROR: the model holds no principal axes for its " + IntToStr(D) +
                   " descriptors: " + AppendSuffix(S3DFile, "Z3D.mat") + " cannot be written");
@@ -123,9 +124,9 @@ double MultinomialStep(TuGTMMN& model) {
 // ---- shared steps -----------------------------------------------------------
 
 std::vector<std::string> CleanupNames(const std::string& FleName) {
-  static const char* const kSuffixes[] = {"R.mat",      "R.svm",        "Prj.mat",   "WPhi.mat",
-                                          "PC123.mat",  "WPhi3D.mat",   "Ztrain.mat",
-                                          "Z3Dtrain.mat", "Ztest.mat", "Z3Dtest.mat"};
+  static const char* const kSuffixes[] = {"R.mat",     "R.svm",      "Prj.mat",    "WPhi.mat",
+                                          "PC123.mat", "WPhi3D.mat", "Ztrain.mat", "Z3Dtrain.mat",
+                                          "Ztest.mat", "Z3Dtest.mat"};
   std::vector<std::string> names;
   for (const char* s : kSuffixes) names.push_back(ChangeFileExt(FleName, s));
   // The coordinate files are appended to block by block; left from an earlier
@@ -175,7 +176,8 @@ double IterationLoop(const TGTMBase& Model, TMatrix& WOld, int NIter, double Con
     std::string line = "Iter.: " + IntToStr(i) + " LLmap=" + FormatFixed5(LLT) + " ";
     if (i >= 2) {
       const double dLL = LLT - LLT0;
-      line += "DLLmap=" + FormatFixed5(dLL) + " %DLLmap=" + FormatFixed5(std::fabs(dLL * 100 / LLT0));
+      line +=
+          "DLLmap=" + FormatFixed5(dLL) + " %DLLmap=" + FormatFixed5(std::fabs(dLL * 100 / LLT0));
       const TMatrix& W = Model.W();
       if (W.Rows() <= D || W.Cols() <= M || WOld.Rows() <= D || WOld.Cols() <= M)
         throw Failure("ERROR: the weights of the model are not " + IntToStr(D) + " x " +
@@ -222,10 +224,13 @@ void ReadGTMModel(TGTMBase& MyGTM, const std::string& XMLFile, bool bRestart) {
   MyGTM.Restart() = bRestart;
 }
 
-void SetGTMMols(TGTMFull& MyGTM, TMatrix& ZT, int& NMax, const std::string& TrainFile,
-                const std::string& ProjFile, int iSplit, bool bProj, int iStd) {
+namespace {
+
+// The reading steps that the dense and the sparse model share.
+template <class Model, class Data>
+void ReadRunData(Model& MyGTM, Data& ZT, int& NMax, const std::string& TrainFile,
+                 const std::string& ProjFile, int iSplit, bool bProj) {
   NMax = 0;
-  if (MyGTM.ISTD() == 1) MyGTM.ISTD() = iStd;
   if (!TrainFile.empty()) {
     LineReader RF(TrainFile);
     if (iSplit > 0) {
@@ -236,25 +241,24 @@ void SetGTMMols(TGTMFull& MyGTM, TMatrix& ZT, int& NMax, const std::string& Trai
     }
   }
   if (bProj && !ProjFile.empty()) MyGTM.ReadMols(ProjFile, ZT, NMax, 0, -1);
+}
+
+}  // namespace
+
+void SetGTMMols(TGTMFull& MyGTM, TMatrix& ZT, int& NMax, const std::string& TrainFile,
+                const std::string& ProjFile, int iSplit, bool bProj, int iStd) {
+  // A loaded model that set another mode keeps it.
+  if (MyGTM.ISTD() == 1) MyGTM.ISTD() = iStd;
+  ReadRunData(MyGTM, ZT, NMax, TrainFile, ProjFile, iSplit, bProj);
 }
 
 void SetGTMMols(TGTMSparse& MyGTM, TSMatrix& ZT, int& NMax, const std::string& TrainFile,
                 const std::string& ProjFile, int iSplit, bool bProj) {
-  NMax = 0;
-  if (!TrainFile.empty()) {
-    LineReader RF(TrainFile);
-    if (iSplit > 0) {
-      MyGTM.ReadMols(RF, iSplit);
-      if (bProj) MyGTM.ReadMols(RF, ZT, NMax, -1);
-    } else {
-      MyGTM.ReadMols(RF, -1);
-    }
-  }
-  if (bProj && !ProjFile.empty()) MyGTM.ReadMols(ProjFile, ZT, NMax, 0, -1);
+  ReadRunData(MyGTM, ZT, NMax, TrainFile, ProjFile, iSplit, bProj);
 }
 
-double ProjectData(TGTMFull& MyGTM, const TMatrix& TZ, int NMax, double& LLT, bool B3D,
-                   bool bProj, const std::string& S3DFile) {
+double ProjectData(TGTMFull& MyGTM, const TMatrix& TZ, int NMax, double& LLT, bool B3D, bool bProj,
+                   const std::string& S3DFile) {
   if (bProj) {
     if (NMax > 0) {
       MyGTM.Project(TZ, NMax);
@@ -328,8 +332,7 @@ void ReadMols(const std::string& FleNme, TSMatrix& X, int L1, int L2) {
 
 void DoClassicGTM(TRGtmOptions& GTMOpt, RunLog& SLog) {
   const TRGtmOptions& o = GTMOpt;
-  PrepareOutput(o.OutputFile, {o.InputFile, o.ModelFile, o.DoProjection ? o.ProjFile : ""},
-                SLog);
+  PrepareOutput(o.OutputFile, {o.InputFile, o.ModelFile, o.DoProjection ? o.ProjFile : ""}, SLog);
   TcGTM model;
   TMatrix TZ;
   int NMax = 0;
@@ -351,8 +354,9 @@ void DoClassicGTM(TRGtmOptions& GTMOpt, RunLog& SLog) {
     SLog.Pump();
     TMatrix WOld;
     DimMatrix(WOld, model.D(), model.M());
-    LLT = IterationLoop(model, WOld, o.NIter, o.ConvCriteria, StopRule::LikelihoodGain,
-                        [&model](int) { return ClassicStep(model); }, SLog);
+    LLT = IterationLoop(
+        model, WOld, o.NIter, o.ConvCriteria, StopRule::LikelihoodGain,
+        [&model](int) { return ClassicStep(model); }, SLog);
     WriteModelFile(model, o.OutputFile);
   } else {
     model.Init(NMax);
@@ -397,8 +401,9 @@ void DoClassicGTMB(TRGtmOptions& GTMOpt, RunLog& SLog) {
       LLT = model.LogLikelyhood();
       SLog.Add("New block. Likelyhood of new block: " + FormatGeneral(LLT, 8));
       SLog.Pump();
-      LLT = IterationLoop(model, WOld, o.NIter, o.ConvCriteria, StopRule::LikelihoodGain,
-                          [&model](int) { return ClassicStep(model); }, SLog);
+      LLT = IterationLoop(
+          model, WOld, o.NIter, o.ConvCriteria, StopRule::LikelihoodGain,
+          [&model](int) { return ClassicStep(model); }, SLog);
       SLog.Add("End block");
       SLog.Pump();
     } while (RF.LineNumber() < lines);
@@ -429,16 +434,54 @@ void DoClassicGTMB(TRGtmOptions& GTMOpt, RunLog& SLog) {
 }
 
 void DoIncrementalGTM(TRGtmOptions& GTMOpt, RunLog& SLog) {
-  if (GTMOpt.NBlocks <= 0)
-    StopRun(SLog, "ERROR: invalid number of blocks value: " + IntToStr(GTMOpt.NBlocks));
-  throw Failure("the incremental run is not built yet");
+  const TRGtmOptions& o = GTMOpt;
+  // The caller learns of the failure, so that no success line follows.
+  if (o.NBlocks <= 0)
+    StopRun(SLog, "ERROR: invalid number of blocks value: " + IntToStr(o.NBlocks));
+  PrepareOutput(o.OutputFile, {o.InputFile}, SLog);
+  TiGTM model;
+  TMatrix ZT;
+  int NMax = 0;
+  SetGTMMols(model, ZT, NMax, o.InputFile, "", 0, false, o.Preprocess);
+  if (o.InputFile.empty()) return;
+  model.Init1(o.NSamples, o.NCenters, o.NBlocks, o.Sigma, o.Alpha);
+  // One full step over all instances fills the statistics that the
+  // increments then update.
+  model.Expectation();
+  double LLT = model.LogLikelyhood();
+  model.LL() = model.N() * LLT;
+  model.Maximization();
+  SLog.Add("LLt=" + FloatToStr(LLT));
+  SLog.Pump();
+  TMatrix WOld;
+  DimMatrix(WOld, model.D(), model.M());
+  const int N = model.N(), NBlk = model.NBlk();
+  IterationLoop(
+      model, WOld, o.NIter, o.ConvCriteria, StopRule::LikelihoodGain,
+      [&](int i) {
+        double ll = 0.0;
+        int j = 0;
+        for (int lo = 1; lo <= N; lo += NBlk) {
+          const int hi = NBlk > N - lo ? N : lo + NBlk - 1;
+          ++j;
+          model.Expectation(lo, hi);
+          model.Maximization(lo, hi);
+          ll = model.LogLikelyhood(lo, hi);
+          SLog.Add("*Iter.: " + IntToStr(i) + " Increment:" + IntToStr(j) +
+                   " LLmap=" + FormatFixed5(ll) + " ");
+          SLog.Pump();
+          if (hi >= N) break;
+        }
+        return ll;
+      },
+      SLog);
+  WriteModelFile(model, o.OutputFile);
 }
 
 void DoMultinomialGTM(TRGtmOptions& GTMOpt, RunLog& SLog) {
   const TRGtmOptions& o = GTMOpt;
   SLog.Add("batch multinomial");
-  PrepareOutput(o.OutputFile, {o.InputFile, o.ModelFile, o.DoProjection ? o.ProjFile : ""},
-                SLog);
+  PrepareOutput(o.OutputFile, {o.InputFile, o.ModelFile, o.DoProjection ? o.ProjFile : ""}, SLog);
   TuGTMMN model;
   TSMatrix TZ;
   int NMax = 0;
@@ -449,8 +492,9 @@ void DoMultinomialGTM(TRGtmOptions& GTMOpt, RunLog& SLog) {
     model.Expectation();
     TMatrix WOld;
     DimMatrix(WOld, model.D(), model.M());
-    IterationLoop(model, WOld, o.NIter, o.ConvCriteria, StopRule::WeightChange,
-                  [&model](int) { return MultinomialStep(model); }, SLog);
+    IterationLoop(
+        model, WOld, o.NIter, o.ConvCriteria, StopRule::WeightChange,
+        [&model](int) { return MultinomialStep(model); }, SLog);
     WriteModelFile(model, o.OutputFile);
   } else {
     model.Init(NMax);
@@ -483,8 +527,9 @@ void DoMultinomialGTMB(TRGtmOptions& GTMOpt, RunLog& SLog) {
       model.ReadMols(RF, o.NBlocks);
       model.RedimR(model.N(), model.K());
       model.Expectation();
-      IterationLoop(model, WOld, o.NIter, o.ConvCriteria, StopRule::LikelihoodGain,
-                    [&model](int) { return MultinomialStep(model); }, SLog);
+      IterationLoop(
+          model, WOld, o.NIter, o.ConvCriteria, StopRule::LikelihoodGain,
+          [&model](int) { return MultinomialStep(model); }, SLog);
     } while (RF.LineNumber() < lines);
     WriteModelFile(model, o.OutputFile);
   }

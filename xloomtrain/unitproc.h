@@ -73,8 +73,8 @@ void SetGTMMols(TGTMSparse& MyGTM, TSMatrix& ZT, int& NMax, const std::string& T
 // coordinate files S3DFile + "Z.mat" and S3DFile + "Z3D.mat"; returns LLT.
 // Without bProj nothing is projected: with B3D the coordinate files are
 // written from the data the model holds, and LLT is returned unchanged.
-double ProjectData(TGTMFull& MyGTM, const TMatrix& TZ, int NMax, double& LLT, bool B3D,
-                   bool bProj, const std::string& S3DFile);
+double ProjectData(TGTMFull& MyGTM, const TMatrix& TZ, int NMax, double& LLT, bool B3D, bool bProj,
+                   const std::string& S3DFile);
 // With bProj: projects TZ (NMax > 0) or the model's own data. Returns 0.
 double ProjectData(TGTMSparse& MyGTM, const TSMatrix& TZ, int NMax, bool bProj);
 
@@ -97,8 +97,7 @@ std::vector<std::string> CleanupNames(const std::string& FleName);
 
 // The checks made before the clean-up (see the top of this file); `reads`
 // are the files the run will read, empty names ignored.
-void CheckRunFiles(const std::string& FleName, const std::vector<std::string>& reads,
-                   RunLog& SLog);
+void CheckRunFiles(const std::string& FleName, const std::vector<std::string>& reads, RunLog& SLog);
 
 // How a training loop decides that it has converged (from its second
 // iteration on): the signed log-likelihood gain below the threshold (a fall

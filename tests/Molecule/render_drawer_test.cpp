@@ -49,7 +49,7 @@ TEST(Mol2DVecGeometry, ScalesTheLargerExtentAndCentresTheMean) {
   }
   EXPECT_LT(drawer.MolG().GetY(3), 200.0) << "the top atom of the record is drawn at the top";
   const auto paths = Paths(drawer.VMolPage());
-  ASSERT_EQ(paths.size(), 4u);   // each bond once per arc
+  ASSERT_EQ(paths.size(), 4u);  // each bond once per arc
   ExpectPoint(paths[0]->points[0], drawer.MolG().GetX(1), drawer.MolG().GetY(1), "tail");
   ExpectPoint(paths[0]->points[1], drawer.MolG().GetX(2), drawer.MolG().GetY(2), "head");
   EXPECT_EQ(drawer.VMolPage().Width(), 422);
@@ -76,8 +76,7 @@ TEST(Mol2DVecGeometry, ZeroExtentsDrawAtScaleOneWithoutNaN) {
   // Two atoms on one point, joined by a double bond and by a wedge: the offset
   // lines and the wedge have no direction and are left out; the labels stay.
   TMol2DVec coincident;
-  coincident.DrawMol(Record({{1, 1, "N"}, {1, 1, "O"}, {1, 1}},
-                            {{1, 2, 2}, {1, 3, 1, 1}}));
+  coincident.DrawMol(Record({{1, 1, "N"}, {1, 1, "O"}, {1, 1}}, {{1, 2, 2}, {1, 3, 1, 1}}));
   EXPECT_TRUE(AllFinite(coincident.VMolPage()));
   EXPECT_EQ(Texts(coincident.VMolPage()).size(), 2u);
   for (const PathEntity* p : Paths(coincident.VMolPage())) EXPECT_FALSE(p->closed);
@@ -100,7 +99,7 @@ TEST(Mol2DVecGeometry, RecordWithoutAtomsAddsNothing) {
 // Two atoms along x: the bond lies on page y 50 in a 100 x 100 area.
 struct BondLinesCase {
   int type;
-  std::vector<double> offsets;   // y of each line drawn for one arc, minus 50
+  std::vector<double> offsets;  // y of each line drawn for one arc, minus 50
 };
 
 class Mol2DVecBondLines : public ::testing::TestWithParam<BondLinesCase> {};
@@ -121,15 +120,15 @@ TEST_P(Mol2DVecBondLines, ParallelLinesAtTheirOffsets) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Orders, Mol2DVecBondLines,
-                         ::testing::Values(BondLinesCase{1, {0}},            // single
-                                           BondLinesCase{2, {3, -3}},        // ethene
-                                           BondLinesCase{3, {0, 2, -2}}));   // ethyne
+                         ::testing::Values(BondLinesCase{1, {0}},           // single
+                                           BondLinesCase{2, {3, -3}},       // ethene
+                                           BondLinesCase{3, {0, 2, -2}}));  // ethyne
 
 // An aromatic bond T -> H along x, with T's other aromatic neighbour r:
 // the dotted line goes to r's side when the angle at T exceeds 90 degrees.
 struct AromaticSideCase {
-  double angle_degrees;   // of r at T, counter-clockwise in the record
-  double dotted_dy;       // page y of the dotted line minus that of the bond
+  double angle_degrees;  // of r at T, counter-clockwise in the record
+  double dotted_dy;      // page y of the dotted line minus that of the bond
 };
 
 class Mol2DVecAromaticSide : public ::testing::TestWithParam<AromaticSideCase> {};
@@ -150,14 +149,14 @@ TEST_P(Mol2DVecAromaticSide, DottedLineOnTheRingSide) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sides, Mol2DVecAromaticSide,
-                         ::testing::Values(AromaticSideCase{120, -3},    // r above: line above
-                                           AromaticSideCase{-120, 3},    // r below: line below
-                                           AromaticSideCase{60, 3}));    // acute: away from r
+                         ::testing::Values(AromaticSideCase{120, -3},  // r above: line above
+                                           AromaticSideCase{-120, 3},  // r below: line below
+                                           AromaticSideCase{60, 3}));  // acute: away from r
 
 struct WedgeCase {
   int type;
   int stereo;
-  bool reversed;        // bond line names atom 2 first
+  bool reversed;  // bond line names atom 2 first
   bool wedge;
   TFPColor fill;
 };
@@ -167,8 +166,8 @@ class Mol2DVecWedge : public ::testing::TestWithParam<WedgeCase> {};
 TEST_P(Mol2DVecWedge, TriangleFromTheFirstAtom) {
   const WedgeCase& c = GetParam();
   TMol2DVec drawer;
-  const BondLine bond = c.reversed ? BondLine{2, 1, c.type, c.stereo}
-                                   : BondLine{1, 2, c.type, c.stereo};
+  const BondLine bond =
+      c.reversed ? BondLine{2, 1, c.type, c.stereo} : BondLine{1, 2, c.type, c.stereo};
   drawer.DrawMol(Record({{0, 0}, {1, 1}}, {bond}));
   std::vector<const PathEntity*> wedges;
   for (const PathEntity* p : Paths(drawer.VMolPage()))
@@ -198,9 +197,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(WedgeCase{1, 1, false, true, kColorBlack},
                       WedgeCase{1, 1, true, true, kColorBlack},
                       WedgeCase{1, 6, false, true, kColorWhite},
-                      WedgeCase{1, 4, false, true, kDrawerGray},
-                      WedgeCase{1, 0, false, false, {}},
-                      WedgeCase{2, 1, false, false, {}}));   // a double bond gets no wedge
+                      WedgeCase{1, 4, false, true, kDrawerGray}, WedgeCase{1, 0, false, false, {}},
+                      WedgeCase{2, 1, false, false, {}}));  // a double bond gets no wedge
 
 struct LabelCase {
   std::string symbol;
@@ -265,15 +263,15 @@ INSTANTIATE_TEST_SUITE_P(
                       LabelCase{"N", 2, true, "2+", Label8(0, 0, 255)},
                       LabelCase{"S", 7, true, "3" + kMinus, Label8(127, 127, 0)},
                       LabelCase{"Cl", 1, true, "3+", Label8(0, 127, 0)},
-                      LabelCase{"C", 9, false, "", {}}));   // a code outside 1..7 is no charge
+                      LabelCase{"C", 9, false, "", {}}));  // a code outside 1..7 is no charge
 
 // Reacting-centre bonds: the plain line, and over the middle half of a line a
 // wide coloured one.
 struct MarkedCase {
   int type;
   int centre;
-  std::vector<double> offsets;              // y offset of each line of one arc
-  std::vector<TFPColor> marks;             // colour of the mark after it, black: none
+  std::vector<double> offsets;  // y offset of each line of one arc
+  std::vector<TFPColor> marks;  // colour of the mark after it, black: none
 };
 
 class Mol2DVecMarked : public ::testing::TestWithParam<MarkedCase> {};
@@ -304,18 +302,18 @@ TEST_P(Mol2DVecMarked, MiddleHalfInColour) {
 
 INSTANTIATE_TEST_SUITE_P(
     Codes, Mol2DVecMarked,
-    ::testing::Values(MarkedCase{1, 4, {0}, {kColorGreen}},                    // code 14
-                      MarkedCase{1, -1, {0}, {kColorRed}},                     // code 18
-                      MarkedCase{2, 8, {3, -3}, {kColorGreen, kColorBlack}},    // code 22
-                      MarkedCase{1, 8, {3, -3}, {kColorRed, kColorBlack}}));    // code 25
+    ::testing::Values(MarkedCase{1, 4, {0}, {kColorGreen}},                   // code 14
+                      MarkedCase{1, -1, {0}, {kColorRed}},                    // code 18
+                      MarkedCase{2, 8, {3, -3}, {kColorGreen, kColorBlack}},  // code 22
+                      MarkedCase{1, 8, {3, -3}, {kColorRed, kColorBlack}}));  // code 25
 
 // Codes the drawer has no form of its own for are drawn by their plain order
 // instead of vanishing.
 struct PlainOrderCase {
   int type;
   int centre;
-  std::string pens;   // one letter per path of one arc: 's' solid, 'd' dotted
-  size_t lines;       // distinct y positions among them
+  std::string pens;  // one letter per path of one arc: 's' solid, 'd' dotted
+  size_t lines;      // distinct y positions among them
 };
 
 class Mol2DVecPlainOrder : public ::testing::TestWithParam<PlainOrderCase> {};
@@ -340,21 +338,24 @@ TEST_P(Mol2DVecPlainOrder, DrawnAsTheirBondOrder) {
 
 INSTANTIATE_TEST_SUITE_P(
     Codes, Mol2DVecPlainOrder,
-    ::testing::Values(PlainOrderCase{2, 4, "ss", 2},      // 15: double, made or broken
-                      PlainOrderCase{2, -1, "ss", 2},     // 19: double, not a centre
-                      PlainOrderCase{2, 12, "ss", 2},     // 29
-                      PlainOrderCase{3, 8, "sss", 3},     // 23: triple
-                      PlainOrderCase{4, 1, "ds", 2},      // 17: aromatic
-                      PlainOrderCase{1, 1, "s", 1},       // 31: single
-                      PlainOrderCase{5, 0, "s", 1},       // query: single or double
-                      PlainOrderCase{8, 0, "s", 1},       // query: any
-                      PlainOrderCase{7, 4, "s", 1}));     // unknown code 98
+    ::testing::Values(PlainOrderCase{2, 4, "ss", 2},   // 15: double, made or broken
+                      PlainOrderCase{2, -1, "ss", 2},  // 19: double, not a centre
+                      PlainOrderCase{2, 12, "ss", 2},  // 29
+                      PlainOrderCase{3, 8, "sss", 3},  // 23: triple
+                      PlainOrderCase{4, 1, "ds", 2},   // 17: aromatic
+                      PlainOrderCase{1, 1, "s", 1},    // 31: single
+                      PlainOrderCase{5, 0, "s", 1},    // query: single or double
+                      PlainOrderCase{8, 0, "s", 1},    // query: any
+                      PlainOrderCase{7, 4, "s", 1}));  // unknown code 98
 
 // Page order: all bonds, then atom by atom its disc, symbol and charge.
 TEST(Mol2DVecOrder, BondsThenEachAtomsDiscSymbolCharge) {
   TMol2DVec drawer;
   drawer.DrawMol(Record({{0, 0, "N", 3}, {1, 0}, {2, 0, "O"}}, {{1, 2, 1}, {2, 3, 2}}));
-  EXPECT_EQ(Kinds(drawer.VMolPage()), "pppppp" "ctt" "ct");
+  EXPECT_EQ(Kinds(drawer.VMolPage()),
+            "pppppp"
+            "ctt"
+            "ct");
   const auto texts = Texts(drawer.VMolPage());
   ASSERT_EQ(texts.size(), 3u);
   EXPECT_EQ(texts[0]->text, "N");
@@ -390,7 +391,7 @@ TEST(Mol2DVecOrder, ClearLeavesAnEmptyUsableDrawer) {
 // The forms that no record code reaches, through their point forms.
 TEST(Mol2DVecForms, TripleAndAromaticReactionForms) {
   TMol2DVec drawer;
-  drawer.DrawTripleBondD(0, 0, 10, 0, 16);   // every line marked green
+  drawer.DrawTripleBondD(0, 0, 10, 0, 16);  // every line marked green
   auto paths = Paths(drawer.VMolPage());
   ASSERT_EQ(paths.size(), 6u);
   for (size_t i = 1; i < 6; i += 2) EXPECT_EQ(paths[i]->pen.color, kColorGreen);
@@ -398,7 +399,7 @@ TEST(Mol2DVecForms, TripleAndAromaticReactionForms) {
   ExpectPoint(paths[4]->points[0], 0, -2, "minus line");
 
   drawer.VMolPage().Clear();
-  drawer.DrawTripleBondD(0, 0, 10, 0, 28);   // plus and minus red, centre plain
+  drawer.DrawTripleBondD(0, 0, 10, 0, 28);  // plus and minus red, centre plain
   paths = Paths(drawer.VMolPage());
   ASSERT_EQ(paths.size(), 5u);
   EXPECT_EQ(paths[0]->pen, Pen{});

@@ -13,7 +13,7 @@ struct AtomLine {
   double x = 0.0;
   double y = 0.0;
   std::string symbol = "C";
-  int charge_code = 0;   // MDL atom-block charge code
+  int charge_code = 0;  // MDL atom-block charge code
 };
 
 struct BondLine {
@@ -21,7 +21,7 @@ struct BondLine {
   int head = 2;
   int type = 1;
   int stereo = 0;
-  int centre = 0;   // reacting-centre status
+  int centre = 0;  // reacting-centre status
 };
 
 inline std::string PadLeft(const std::string& text, size_t width) {

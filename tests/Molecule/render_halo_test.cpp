@@ -38,17 +38,13 @@ TEST_P(Mol2DVecColor, ValueToBinColour) {
 
 INSTANTIATE_TEST_SUITE_P(
     Bins, Mol2DVecColor,
-    ::testing::Values(ColorCase{0, kColorWhite},
-                      ColorCase{0.5, Blue(0xBFFF)},    // bin 1
-                      ColorCase{1, Blue(0x7FFF)},      // 1 <= 2 * 2 / 4: bin 2
-                      ColorCase{1.5, Blue(0x3FFF)},
-                      ColorCase{2, Blue(0)},           // pure blue
-                      ColorCase{-0.75, Red(0xBFFF)},
-                      ColorCase{-3, Red(0)},           // pure red
+    ::testing::Values(ColorCase{0, kColorWhite}, ColorCase{0.5, Blue(0xBFFF)},  // bin 1
+                      ColorCase{1, Blue(0x7FFF)},                           // 1 <= 2 * 2 / 4: bin 2
+                      ColorCase{1.5, Blue(0x3FFF)}, ColorCase{2, Blue(0)},  // pure blue
+                      ColorCase{-0.75, Red(0xBFFF)}, ColorCase{-3, Red(0)},  // pure red
                       ColorCase{kNaN, kColorWhite},
-                      ColorCase{7, Blue(0)},           // beyond the range: deepest bin
-                      ColorCase{kInf, Blue(0)},
-                      ColorCase{-kInf, Red(0)}));
+                      ColorCase{7, Blue(0)},  // beyond the range: deepest bin
+                      ColorCase{kInf, Blue(0)}, ColorCase{-kInf, Red(0)}));
 
 TEST(Mol2DVecPalette, SetPaletteRebuilds) {
   TMol2DVec drawer;
@@ -63,7 +59,7 @@ TEST(Mol2DVecPalette, SetPaletteRebuilds) {
 }
 
 TEST(Mol2DVecPalette, BinCountBelowOneIsRefused) {
-  TMol2DVec drawer;   // no palette yet
+  TMol2DVec drawer;  // no palette yet
   EXPECT_THROW(drawer.FloatToFPColor(1, -1, 1), Failure);
   EXPECT_THROW(drawer.FloatToFPColor(0, -1, 1), Failure);
   drawer.SetPalette(-2);
@@ -80,10 +76,15 @@ TEST(Mol2DVecPalette, BinCountBelowOneIsRefused) {
 TEST(Mol2DVecHalo, TooFewValuesAreRefused) {
   TMol2DVec drawer;
   drawer.SetMolGSDF(Record({{0, 0}, {1, 0}, {2, 0}}, {}));
-  const std::vector<double> w = {0, 1, 2};   // atom 3 has no value
+  const std::vector<double> w = {0, 1, 2};  // atom 3 has no value
   EXPECT_THROW(drawer.DrawMolBckg(w, 4), Failure);
   EXPECT_EQ(drawer.VMolPage().EntityCount(), 0);
   EXPECT_THROW(drawer.DrawMolBckg(std::vector<double>{}, 4), Failure);
+
+  TMol2DVec empty;  // no atoms: nothing to read, nothing to refuse
+  empty.SetMolGSDF(Record({}, {}));
+  EXPECT_NO_THROW(empty.DrawMolBckg(std::vector<double>{}, 4));
+  EXPECT_EQ(empty.VMolPage().EntityCount(), 0);
 }
 
 // Halos come first on the page (outer then inner disc per atom), DrawMol
@@ -91,12 +92,15 @@ TEST(Mol2DVecHalo, TooFewValuesAreRefused) {
 TEST(Mol2DVecHalo, HalosBeneathTheMoleculeAtTheAtoms) {
   TMol2DVec drawer;
   drawer.SetMolGSDF(Record({{0, 0}, {1, 0, "O"}, {2, 0}}, {{1, 2, 1}, {2, 3, 1}}));
-  drawer.DrawMolBckg(std::vector<double>{99, 1, 2, 4}, 4);   // W[0] is not read
+  drawer.DrawMolBckg(std::vector<double>{99, 1, 2, 4}, 4);  // W[0] is not read
   EXPECT_EQ(Kinds(drawer.VMolPage()), "cccccc");
   for (const CircleEntity* c : Circles(drawer.VMolPage()))
     EXPECT_EQ(c->center, (PagePoint{0, 0})) << "placed by DrawMol";
   drawer.DrawMol();
-  EXPECT_EQ(Kinds(drawer.VMolPage()), "cccccc" "pppp" "ct");
+  EXPECT_EQ(Kinds(drawer.VMolPage()),
+            "cccccc"
+            "pppp"
+            "ct");
 
   const VectorPage& page = drawer.VMolPage();
   const TFPColor expected[] = {Blue(0xBFFF), Blue(0x7FFF), Blue(0)};
@@ -144,7 +148,9 @@ TEST(Mol2DVecHalo, ClearingThePageForgetsTheHalos) {
                                   {{1, 2, 1}, {2, 3, 1}, {3, 4, 1}, {4, 5, 1}});
   ASSERT_NO_THROW(drawer.DrawMol(five));
   EXPECT_TRUE(drawer.AtmCircles().empty());
-  EXPECT_EQ(Kinds(drawer.VMolPage()), "pppppppp" "ct");
+  EXPECT_EQ(Kinds(drawer.VMolPage()),
+            "pppppppp"
+            "ct");
 
   // The drawer's own Clear forgets them too.
   drawer.VMolPage().Clear();
@@ -152,7 +158,9 @@ TEST(Mol2DVecHalo, ClearingThePageForgetsTheHalos) {
   drawer.DrawMolBckg(std::vector<double>{0, 1, -1}, 3);
   drawer.Clear();
   ASSERT_NO_THROW(drawer.DrawMol(two));
-  EXPECT_EQ(Kinds(drawer.VMolPage()), "pp" "ct");
+  EXPECT_EQ(Kinds(drawer.VMolPage()),
+            "pp"
+            "ct");
 }
 
 TEST(Mol2DVecHalo, AtomWithoutAPlaceShowsNoHalo) {

@@ -30,7 +30,7 @@ int Gray(const QImage& image, double x, double y) {
 
 QImage Render(const TMol2DVec& drawer, int w, int h) {
   QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
-  image.fill(Qt::red);   // whatever was there before must go
+  image.fill(Qt::red);  // whatever was there before must go
   drawer.WriteToImage(image);
   return image;
 }
@@ -83,7 +83,7 @@ TEST(Mol2DVecImage, LabelsCentredOnTheirAtoms) {
     EXPECT_NEAR((y0 + y1 + 1) / 2.0, 50.5, 1.5) << symbol;
     EXPECT_GE(y1 - y0 + 1, 6) << symbol << ": a 10-unit font";
     if (symbol != "O") continue;
-    const QColor centre_ink = image.pixelColor((x0 + 0) , (y0 + y1) / 2);
+    const QColor centre_ink = image.pixelColor((x0 + 0), (y0 + y1) / 2);
     EXPECT_GT(centre_ink.red(), 150);
     EXPECT_LT(centre_ink.green(), 120);
     // The "-" of the charge: ink right of the symbol and above its middle.
@@ -122,7 +122,7 @@ TEST(Mol2DVecImage, HaloRingInTheValueColour) {
   drawer.DrawMolBckg(std::vector<double>{0, 2}, 1);
   drawer.DrawMol();
   const QImage image = Render(drawer, 101, 101);
-  const QColor ring = image.pixelColor(50, 50 - 9);   // between radius 7 and 10
+  const QColor ring = image.pixelColor(50, 50 - 9);  // between radius 7 and 10
   EXPECT_LT(ring.red(), 60);
   EXPECT_GT(ring.blue(), 200);
 }

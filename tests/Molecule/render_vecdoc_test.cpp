@@ -60,8 +60,7 @@ std::vector<SvgElement> ParseSvg(const std::string& svg) {
       --depth;
     }
   }
-  if (reader.hasError())
-    throw Failure("SVG does not parse: " + reader.errorString().toStdString());
+  if (reader.hasError()) throw Failure("SVG does not parse: " + reader.errorString().toStdString());
   return out;
 }
 
@@ -108,11 +107,16 @@ TEST(SvgText, XmlEscape) {
   } cases[] = {
       {"Cl", "Cl"},
       {"<&>\"'", "&lt;&amp;&gt;&quot;&apos;"},
-      {"a\x01" "b\x1f", "ab"},                  // control characters XML forbids
-      {"\xC3\xA9", "\xC3\xA9"},                 // UTF-8 passes
-      {"\xFF" "C", "\xEF\xBF\xBD" "C"},         // a stray byte becomes U+FFFD
-      {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"}, // overlong form
-      {"\xE2\x82", "\xEF\xBF\xBD\xEF\xBF\xBD"}, // cut sequence
+      {"a\x01"
+       "b\x1f",
+       "ab"},                    // control characters XML forbids
+      {"\xC3\xA9", "\xC3\xA9"},  // UTF-8 passes
+      {"\xFF"
+       "C",
+       "\xEF\xBF\xBD"
+       "C"},                                     // a stray byte becomes U+FFFD
+      {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},  // overlong form
+      {"\xE2\x82", "\xEF\xBF\xBD\xEF\xBF\xBD"},  // cut sequence
   };
   for (const auto& c : cases) EXPECT_EQ(XmlEscape(c.in), c.out) << c.in;
 }

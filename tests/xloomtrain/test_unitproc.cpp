@@ -1,8 +1,8 @@
 // The shared steps and the classic batch run, in temporary folders.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
-#include <regex>
 
 #include "cgtm.h"
 #include "errors.h"
@@ -17,7 +17,32 @@ using namespace unitproc_test;
 
 namespace {
 
-const std::string kNum = R"(-?\d+\.\d{5})";
+// True when the line reads as the pattern, each '#' in it standing for a
+// number in fixed notation with five decimals.
+bool Matches(const std::string& line, const std::string& pattern) {
+  size_t i = 0;
+  const auto digits = [&](size_t atLeast, size_t atMost) {
+    size_t n = 0;
+    while (i < line.size() && n < atMost && std::isdigit(static_cast<unsigned char>(line[i]))) {
+      ++i;
+      ++n;
+    }
+    return n >= atLeast;
+  };
+  for (const char p : pattern) {
+    if (p != '#') {
+      if (i >= line.size() || line[i] != p) return false;
+      ++i;
+      continue;
+    }
+    if (i < line.size() && line[i] == '-') ++i;
+    if (!digits(1, std::string::npos)) return false;
+    if (i >= line.size() || line[i] != '.') return false;
+    ++i;
+    if (!digits(5, 5)) return false;
+  }
+  return i == line.size();
+}
 
 class UnitProc : public RunFolder {};
 
@@ -43,10 +68,10 @@ TEST_F(UnitProc, CleanupDeletesTheStaleResultsInOrder) {
     WriteLines(name, {"x"});
   RecordingLog log;
   FileCleanup(base, log);
-  EXPECT_EQ(log.lines, (std::vector<std::string>{
-                           "WARNING: File " + Path("runR.svm") + " is deleted",
-                           "WARNING: File " + Path("runZtest.mat") + " is deleted",
-                           "WARNING: File " + Path("run.svmZ3D.mat") + " is deleted"}));
+  EXPECT_EQ(log.lines,
+            (std::vector<std::string>{"WARNING: File " + Path("runR.svm") + " is deleted",
+                                      "WARNING: File " + Path("runZtest.mat") + " is deleted",
+                                      "WARNING: File " + Path("run.svmZ3D.mat") + " is deleted"}));
   EXPECT_EQ(log.pumps, 3);
   EXPECT_FALSE(Exists("runR.svm"));
   EXPECT_FALSE(Exists("runZtest.mat"));
@@ -69,7 +94,11 @@ TEST(IterationLoop, LogLinesAndStopRules) {
       {"iteration limit 1", {-5, -4, -3, -2}, 1, 0.001, StopRule::LikelihoodGain, 1},
       {"iteration limit 0 still runs once", {-5, -4}, 0, 0.001, StopRule::LikelihoodGain, 1},
       {"a fall stops the loop", {-5, -4, -4.5, -3}, 10, 0.001, StopRule::LikelihoodGain, 3},
-      {"a small gain stops the loop", {-5, -4, -3.9995, -3}, 10, 0.001, StopRule::LikelihoodGain,
+      {"a small gain stops the loop",
+       {-5, -4, -3.9995, -3},
+       10,
+       0.001,
+       StopRule::LikelihoodGain,
        3},
       {"never on the first iteration", {-5, -6}, 10, 1e9, StopRule::LikelihoodGain, 2},
       {"a NaN gain never stops", {-5, NAN, -4, -4}, 4, 0.001, StopRule::LikelihoodGain, 4},
@@ -154,13 +183,11 @@ TEST_F(UnitProc, TrainingWritesTheModelAndTheResponsibilities) {
   EXPECT_EQ(log.lines[3], std::string(44, '*'));
   EXPECT_EQ(log.lines[4], "Number of training instances: 60");
   EXPECT_TRUE(StartsWith(log.lines[5], "First LLt=")) << log.lines[5];
-  EXPECT_TRUE(std::regex_match(log.lines[6], std::regex("Iter\\.: 1 LLmap=" + kNum + " ")))
-      << log.lines[6];
+  EXPECT_TRUE(Matches(log.lines[6], "Iter.: 1 LLmap=# ")) << log.lines[6];
   for (int i = 2; i <= 3; ++i) {
     const std::string& l = log.lines[static_cast<size_t>(5 + i)];
-    EXPECT_TRUE(std::regex_match(l, std::regex("Iter\\.: " + std::to_string(i) + " LLmap=" +
-                                               kNum + " DLLmap=" + kNum + " %DLLmap=" + kNum +
-                                               " DW=" + kNum + " %DW=" + kNum)))
+    EXPECT_TRUE(
+        Matches(l, "Iter.: " + std::to_string(i) + " LLmap=# DLLmap=# %DLLmap=# DW=# %DW=#"))
         << l;
     // The gain is this line's LLmap less the previous one's; %DW is DW over D x M = 16.
     const std::string& prev = log.lines[static_cast<size_t>(4 + i)];
@@ -192,8 +219,7 @@ TEST_F(UnitProc, IterationLimitOneGivesOneLine) {
   RecordingLog log;
   DoClassicGTM(o, log);
   ASSERT_EQ(CountPrefix(log.lines, "Iter.: "), 1);
-  EXPECT_TRUE(std::regex_match(log.lines.back(), std::regex("Iter\\.: 1 LLmap=" + kNum + " ")))
-      << log.lines.back();
+  EXPECT_TRUE(Matches(log.lines.back(), "Iter.: 1 LLmap=# ")) << log.lines.back();
 }
 
 TEST_F(UnitProc, ProjectionAfterTraining) {
@@ -304,8 +330,7 @@ TEST_F(ApplyModel, CoordinateFilesHoldOnlyTheLastRun) {
     DoClassicGTM(o, log);
     if (run == 2) {
       EXPECT_EQ(CountPrefix(log.lines, "WARNING: File " + Path("applyZ.mat") + " is deleted"), 1);
-      EXPECT_EQ(CountPrefix(log.lines, "WARNING: File " + Path("applyZ3D.mat") + " is deleted"),
-                1);
+      EXPECT_EQ(CountPrefix(log.lines, "WARNING: File " + Path("applyZ3D.mat") + " is deleted"), 1);
     }
   }
   EXPECT_EQ(BlockRows(Lines("applyZ.mat")), std::vector<int>{30});
@@ -387,8 +412,8 @@ TEST_F(UnitProc, OutputFolderThatCannotBeWritten) {
   TRGtmOptions o = Training(data, Path("out/run"));
   RecordingLog log;
   EXPECT_THROW(DoClassicGTM(o, log), RunFailed);
-  EXPECT_EQ(log.lines, std::vector<std::string>{"ERROR: Output folder " + Path("out") +
-                                                " is not writable"});
+  EXPECT_EQ(log.lines,
+            std::vector<std::string>{"ERROR: Output folder " + Path("out") + " is not writable"});
   EXPECT_TRUE(Exists("out/runR.svm"));
 }
 
@@ -400,9 +425,9 @@ TEST_F(UnitProc, StaleFileThatCannotBeDeletedStopsTheRun) {
   TRGtmOptions o = Training(data, Path("run"));
   RecordingLog log;
   EXPECT_THROW(DoClassicGTM(o, log), RunFailed);
-  EXPECT_EQ(log.lines, (std::vector<std::string>{
-                           "WARNING: File " + Path("runR.svm") + " is deleted",
-                           "ERROR: File " + Path("runR.svm") + " cannot be deleted"}));
+  EXPECT_EQ(log.lines,
+            (std::vector<std::string>{"WARNING: File " + Path("runR.svm") + " is deleted",
+                                      "ERROR: File " + Path("runR.svm") + " cannot be deleted"}));
   EXPECT_FALSE(Exists("run.xml"));
 }
 

@@ -51,9 +51,8 @@ TEST_F(BlockRuns, ClassicTrainingBlockByBlock) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.lines);
     const std::string base = Path("run" + std::to_string(c.lines));
-    TRGtmOptions o = Blocks(WriteLines("train" + std::to_string(c.lines) + ".svm",
-                                       DenseSet(c.lines)),
-                            base);
+    TRGtmOptions o =
+        Blocks(WriteLines("train" + std::to_string(c.lines) + ".svm", DenseSet(c.lines)), base);
     RecordingLog log;
     DoClassicGTMB(o, log);
     std::vector<std::string> expected = {"block classical"};
@@ -150,9 +149,9 @@ TEST_F(BlockRuns, MultinomialBlocksWriteOnlyTheModel) {
   o.RMat = true;
   RecordingLog log;
   DoMultinomialGTMB(o, log);
-  EXPECT_EQ(Shape(log.lines), (std::vector<std::string>{"block multinomial", "Iter.: 1",
-                                                        "Iter.: 2", "Iter.: 1", "Iter.: 2",
-                                                        "Iter.: 1", "Iter.: 2"}));
+  EXPECT_EQ(Shape(log.lines),
+            (std::vector<std::string>{"block multinomial", "Iter.: 1", "Iter.: 2", "Iter.: 1",
+                                      "Iter.: 2", "Iter.: 1", "Iter.: 2"}));
   EXPECT_TRUE(Exists("run.xml"));
   for (const char* name : {"runR.svm", "runPrj.mat", "runR.mat", "runZ.mat"})
     EXPECT_FALSE(Exists(name)) << name;
@@ -166,8 +165,8 @@ TEST_F(BlockRuns, MultinomialTrainThenApply) {
   o.ConvCriteria = 1e9;  // the first weight change already is small enough
   RecordingLog log;
   DoMultinomialGTM(o, log);
-  EXPECT_EQ(Shape(log.lines), (std::vector<std::string>{"batch multinomial", "Iter.: 1",
-                                                        "Iter.: 2", "Projected"}));
+  EXPECT_EQ(Shape(log.lines),
+            (std::vector<std::string>{"batch multinomial", "Iter.: 1", "Iter.: 2", "Projected"}));
   const double ll = ParseReal(log.lines.back().substr(30));
   EXPECT_TRUE(std::isfinite(ll)) << log.lines.back();
   // Without projection the responsibilities of the training data are written.
@@ -265,5 +264,72 @@ TEST_F(BlockRuns, SparseReaderErrorsNameTheFileAndLine) {
       EXPECT_TRUE(StartsWith(e.what(), c.where)) << e.what();
     }
     EXPECT_EQ(X.Count(), 0);
+  }
+}
+
+TEST_F(BlockRuns, IncrementalRunLogsEachIncrement) {
+  struct Case {
+    int lines, blocks, increments;
+  } cases[] = {{250, 100, 3}, {200, 100, 2}, {60, 100, 1}, {60, 60, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.lines) + " in " + std::to_string(c.blocks));
+    const std::string tag = std::to_string(c.lines) + "_" + std::to_string(c.blocks);
+    const std::string base = Path("inc" + tag);
+    WriteLines("inc" + tag + "R.svm", {"stale"});
+    TRGtmOptions o = Blocks(WriteLines("train" + tag + ".svm", DenseSet(c.lines)), base);
+    o.GTMType = INCREMENTAL;
+    o.NBlocks = c.blocks;
+    o.ModelFile = Path("ignored.xml");  // not read: training starts afresh
+    o.DoProjection = true;
+    o.P3D = true;
+    RecordingLog log;
+    DoIncrementalGTM(o, log);
+    std::vector<std::string> expected = {"WARNING: File " + base + "R.svm is deleted", "LLt"};
+    for (int i = 1; i <= 2; ++i) {
+      for (int j = 1; j <= c.increments; ++j)
+        expected.push_back("*Iter.: " + std::to_string(i) + " Increment:" + std::to_string(j));
+      expected.push_back("Iter.: " + std::to_string(i));
+    }
+    std::vector<std::string> shape;
+    for (const auto& l : log.lines) {
+      if (StartsWith(l, "LLt="))
+        shape.push_back("LLt");
+      else if (StartsWith(l, "*Iter.: ") || StartsWith(l, "Iter.: "))
+        shape.push_back(l.substr(0, l.find(" LLmap=")));
+      else
+        shape.push_back(l);
+    }
+    EXPECT_EQ(shape, expected);
+    // The pass's line reports its last increment.
+    const std::string& lastIncrement = log.lines[log.lines.size() - 2];
+    const std::string& pass = log.lines.back();
+    EXPECT_EQ(
+        lastIncrement.substr(lastIncrement.find(" LLmap=")),
+        pass.substr(pass.find(" LLmap="), lastIncrement.size() - lastIncrement.find(" LLmap=")));
+    EXPECT_EQ(log.pumps, static_cast<int>(log.lines.size()));
+    EXPECT_TRUE(std::filesystem::exists(base + ".xml"));
+    for (const char* suffix : {"R.svm", "Prj.mat", "Z.mat", "WPhi.mat"})
+      EXPECT_FALSE(std::filesystem::exists(base + suffix)) << suffix;
+  }
+}
+
+TEST_F(BlockRuns, IncrementalRunRefusesAnInvalidBlockSize) {
+  WriteLines("runR.svm", {"kept"});
+  for (int blocks : {0, -5}) {
+    TRGtmOptions o = Training(WriteLines("train.svm", DenseSet(30)), Path("run"));
+    o.GTMType = INCREMENTAL;
+    o.NBlocks = blocks;
+    RecordingLog log;
+    try {
+      DoIncrementalGTM(o, log);
+      ADD_FAILURE() << "no error";
+    } catch (const RunFailed& e) {
+      EXPECT_EQ(e.what(), "ERROR: invalid number of blocks value: " + IntToStr(blocks));
+    }
+    EXPECT_EQ(log.lines, std::vector<std::string>{"ERROR: invalid number of blocks value: " +
+                                                  IntToStr(blocks)});
+    EXPECT_EQ(log.pumps, 1);
+    EXPECT_EQ(Lines("runR.svm"), std::vector<std::string>{"kept"});
+    EXPECT_FALSE(Exists("run.xml"));
   }
 }

@@ -1,0 +1,34 @@
+#pragma once
+// Pieces shared by the data readers of the dense and sparse models: the array
+// cap on the data sizes, skipping the first lines of a file, the limit of the
+// wrapper forms and the parse of one line with its place in the file.
+#include <memory>
+#include <string>
+
+#include "palix_descriptor.h"
+#include "textfiles.h"
+
+namespace suite {
+
+// More than 32767 instances, descriptors, latent samples or traits would
+// leave the model's arrays empty: FatalSetupError with the text
+// "ERROR: dataset size (n) over the maximum allowed (32767)" (instances),
+// "ERROR: number of attributes (n) ..." (descriptors), "ERROR: number of
+// samples (n) ..." and "ERROR: number of traits (n) ...".
+void CheckInstanceCap(int instances);
+void CheckDescriptorCap(int descriptors);
+void CheckSampleCap(int samples);
+void CheckTraitCap(int traits);
+
+// Reads and drops up to `count` lines (fewer when the file ends first).
+void SkipLines(LineReader& RF, int count);
+
+// The line limit of a reader form that skips L1 lines and reads up to line
+// L2 of the file: -1 (to the end) when L2 < 1, else L2 - L1.
+inline int WrapperLimit(int L1, int L2) { return L2 < 1 ? -1 : L2 - L1; }
+
+// ReadlnSVM of the line RF returned last; a malformed line fails with the
+// file name and line number before the codec's message.
+std::unique_ptr<LRDsc> ParseLineOf(const LineReader& RF, const std::string& line);
+
+}  // namespace suite

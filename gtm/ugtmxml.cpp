@@ -1,0 +1,603 @@
+#include "ugtmxml.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string_view>
+#include <vector>
+
+#include "cgtm.h"
+#include "errors.h"
+#include "gtmfull.h"
+#include "gtmsparse.h"
+#include "numtext.h"
+#include "textfiles.h"
+#include "ugtm_options.h"
+#include "ugtmmn.h"
+#include "ulinalg.h"
+
+namespace suite {
+
+namespace {
+
+// ---- text helpers ------------------------------------------------------------
+
+bool IsBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
+
+// Splits one row the way comma text is read: commas and blanks (any character
+// up to the space) separate, blanks around a comma belong to the separator, a
+// double quote groups (a doubled quote inside stands for one); two commas in a
+// row, or a comma at the end, give an empty item.
+std::vector<std::string_view> SplitCommaText(std::string_view t, std::string& unquoted) {
+  std::vector<std::string_view> out;
+  const size_t n = t.size();
+  size_t i = 0;
+  auto skipBlanks = [&] {
+    while (i < n && IsBlank(t[i])) ++i;
+  };
+  skipBlanks();
+  if (i == n) return out;
+  // Quoted items are rebuilt in `unquoted`; it is sized up front so that the
+  // views into it stay valid.
+  unquoted.clear();
+  unquoted.reserve(n);
+  for (;;) {
+    if (t[i] == '"') {
+      const size_t start = unquoted.size();
+      ++i;
+      while (i < n) {
+        if (t[i] == '"') {
+          if (i + 1 < n && t[i + 1] == '"') {
+            unquoted += '"';
+            i += 2;
+            continue;
+          }
+          ++i;
+          break;
+        }
+        unquoted += t[i++];
+      }
+      out.emplace_back(unquoted.data() + start, unquoted.size() - start);
+    } else {
+      const size_t start = i;
+      while (i < n && !IsBlank(t[i]) && t[i] != ',') ++i;
+      out.push_back(t.substr(start, i - start));
+    }
+    skipBlanks();
+    if (i == n) break;
+    if (t[i] == ',') {
+      ++i;
+      skipBlanks();
+      if (i == n) {
+        out.emplace_back();
+        break;
+      }
+    }
+  }
+  return out;
+}
+
+std::string Quoted(std::string_view t) { return "\"" + std::string(t) + "\""; }
+
+// A real that is not a number reads as 0.
+double LenientReal(std::string_view t) {
+  double v = 0.0;
+  return TryParseReal(t, v) ? v : 0.0;
+}
+
+// Rows of the model file: comma-separated values that read back exactly. The
+// first cell is written whenever it exists, as the matrix printers do.
+void AppendRoundTripRow(std::string& out, const double* row, int cells, int Lb, int Ub) {
+  if (Lb >= 0 && Lb < cells) out += FormatRoundTrip(row[Lb]);
+  for (int j = Lb + 1; j <= Ub; ++j) {
+    out += ',';
+    out += FormatRoundTrip(row[j]);
+  }
+  out += '\n';
+}
+
+std::string MatrixText(const TMatrix& A, int Lb1, int Ub1, int Lb2, int Ub2) {
+  std::string text;
+  for (int i = Lb1; i <= Ub1; ++i) AppendRoundTripRow(text, A[i], A.Cols(), Lb2, Ub2);
+  return text;
+}
+
+std::string VectorText(const TVector& V, int Lb, int Ub) {
+  std::string text;
+  AppendRoundTripRow(text, V.data(), V.Length(), Lb, Ub);
+  return text;
+}
+
+// The sizes a writer or reader is about to index must lie inside the arrays:
+// a short array is a fault of the caller or of the file, never a stray read.
+void RequireCells(int rows, int cols, int needRows, int needCols, const std::string& what) {
+  if (needRows >= 1 && (rows <= needRows || cols <= needCols))
+    throw Failure(what + " holds " + IntToStr(rows) + " x " + IntToStr(cols) +
+                  " cells, rows 0.." + IntToStr(needRows) + " and columns 0.." +
+                  IntToStr(needCols) + " are needed");
+}
+void RequireCells(const TMatrix& A, int needRows, int needCols, const std::string& what) {
+  RequireCells(A.Rows(), A.Cols(), needRows, needCols, what);
+}
+
+// ---- writer ------------------------------------------------------------------
+
+void AddAttribute(pugi::xml_node node, const char* name, const std::string& value) {
+  node.append_attribute(name).set_value(value.c_str());
+}
+
+pugi::xml_node AddChild(pugi::xml_node parent, const char* name, const std::string& text) {
+  pugi::xml_node child = parent.append_child(name);
+  child.append_child(pugi::node_pcdata).set_value(text.c_str());
+  return child;
+}
+
+// Collects the writer's output in memory; the file is written in one go so
+// that write errors are reported as such.
+struct StringWriter : pugi::xml_writer {
+  std::string text;
+  void write(const void* data, size_t size) override {
+    text.append(static_cast<const char*>(data), size);
+  }
+};
+
+}  // namespace
+
+// ---- TGTMXML -------------------------------------------------------------------
+
+TGTMXML::TGTMXML() = default;
+TGTMXML::~TGTMXML() = default;
+
+void TGTMXML::WriteGTMModel(const TGTMBase& AGTM, const std::string& XMLNme) {
+  const auto* classic = dynamic_cast<const TcGTM*>(&AGTM);
+  const auto* dense = dynamic_cast<const TGTMFull*>(&AGTM);
+  const auto* sparse = dynamic_cast<const TGTMSparse*>(&AGTM);
+  const int N = AGTM.N(), D = AGTM.D(), K = AGTM.K(), M = AGTM.M();
+
+  if (dense || sparse) RequireCells(AGTM.W(), D, M, "W");
+  if (classic) {
+    RequireCells(classic->Mean().Length(), 1, D, 0, "Mean");
+    RequireCells(classic->SD().Length(), 1, D, 0, "SD");
+    RequireCells(classic->PC123(), D, 3, "PC123");
+  }
+  RequireCells(AGTM.MatX(), K, 2, "MatX");
+  RequireCells(AGTM.MatM(), M, 2, "MatM");
+
+  FDoc = std::make_unique<pugi::xml_document>();
+  pugi::xml_node decl = FDoc->append_child(pugi::node_declaration);
+  AddAttribute(decl, "version", "1.0");
+  AddAttribute(decl, "encoding", "utf-8");
+  FRootNode = FDoc->append_child("GTM");
+
+  // Attributes in the order the file has always kept them: by name length,
+  // then by character code.
+  AddAttribute(FRootNode, "D", IntToStr(D));
+  AddAttribute(FRootNode, "N", IntToStr(N));
+  if (classic)
+    AddAttribute(FRootNode, "Type", "BISHOP");
+  else if (dynamic_cast<const TuGTMMN*>(&AGTM))
+    AddAttribute(FRootNode, "Type", "MULTINOMIAL");
+  AddAttribute(FRootNode, "nIter", IntToStr(AGTM.NIter()));
+  if (dense) AddAttribute(FRootNode, "Preprocess", IntToStr(dense->ISTD()));
+
+  if (classic) {
+    const std::string d = IntToStr(D);
+    AddAttribute(AddChild(FRootNode, "Mean", VectorText(classic->Mean(), 1, D)), "D", d);
+    AddAttribute(AddChild(FRootNode, "SD", VectorText(classic->SD(), 1, D)), "D", d);
+    AddAttribute(AddChild(FRootNode, "PC123", MatrixText(classic->PC123(), 1, D, 1, 3)), "D", d);
+  }
+  if (dense || sparse) {
+    FNode = AddChild(FRootNode, "Manifold", MatrixText(AGTM.W(), 1, D, 0, M));
+    AddAttribute(FNode, "D", IntToStr(D));
+    AddAttribute(FNode, "K", IntToStr(K));
+    AddAttribute(FNode, "M", IntToStr(M));
+    if (classic) {
+      AddAttribute(FNode, "beta", FormatRoundTrip(classic->Beta()));
+      AddAttribute(FNode, "alpha", FormatRoundTrip(classic->Alpha()));
+    }
+    AddAttribute(FNode, "sigma", FormatRoundTrip(AGTM.Sigma()));
+  }
+  FNode = AddChild(FRootNode, "LatentSamples", MatrixText(AGTM.MatX(), 1, K, 1, 2));
+  FNode = AddChild(FRootNode, "LatentTraits", MatrixText(AGTM.MatM(), 1, M, 1, 2));
+
+  StringWriter out;
+  FDoc->save(out, "  ", pugi::format_indent, pugi::encoding_utf8);
+  LineWriter file(XMLNme);
+  file.Buffer() = std::move(out.text);
+  file.Close();
+}
+
+void TGTMXML::LoadDocument(const std::string& XMLNme) {
+  FFileName = XMLNme;
+  FText = ReadWholeFile(XMLNme);
+  FDoc = std::make_unique<pugi::xml_document>();
+  // Comments and processing instructions are kept so that one under the root
+  // is refused rather than passed over.
+  const unsigned flags = pugi::parse_default | pugi::parse_comments | pugi::parse_pi |
+                         pugi::parse_declaration;
+  const pugi::xml_parse_result res =
+      FDoc->load_buffer(FText.data(), FText.size(), flags, pugi::encoding_utf8);
+  if (!res)
+    throw Failure(XMLNme + ", line " + IntToStr(LineOf(res.offset)) +
+                  ": malformed XML: " + res.description());
+  FRootNode = FDoc->document_element();
+  FNode = pugi::xml_node();
+}
+
+long TGTMXML::LineOf(ptrdiff_t offset) const {
+  long line = 1;
+  const size_t end = offset < 0 ? 0 : std::min(static_cast<size_t>(offset), FText.size());
+  for (size_t i = 0; i < end; ++i) {
+    if (FText[i] == '\n') {
+      ++line;
+    } else if (FText[i] == '\r') {
+      ++line;
+      if (i + 1 < end && FText[i + 1] == '\n') ++i;
+    }
+  }
+  return line;
+}
+
+void TGTMXML::CheckRootChildren() const {
+  for (pugi::xml_node c = FRootNode.first_child(); c; c = c.next_sibling())
+    if (c.type() != pugi::node_element)
+      throw Failure(FFileName + ", line " + IntToStr(LineOf(c.offset_debug())) +
+                    ": the root element holds something other than elements");
+}
+
+namespace {
+
+// Reading one element: its attributes and its rows, with the file and line of
+// the element in every message.
+class ElementReader {
+ public:
+  ElementReader(pugi::xml_node node, const std::string& file, long elementLine)
+      : node_(node), file_(file), line_(elementLine) {}
+
+  int StrictInt(const char* name) const {
+    try {
+      return ParseInt(node_.attribute(name).value());
+    } catch (const Failure&) {
+      Rethrow(line_, std::string("attribute ") + name + " of " + node_.name());
+    }
+  }
+  double StrictReal(const char* name) const {
+    try {
+      return ParseReal(node_.attribute(name).value());
+    } catch (const Failure&) {
+      Rethrow(line_, std::string("attribute ") + name + " of " + node_.name());
+    }
+  }
+  // A size that indexes an array: beyond the array cap it could never be
+  // dimensioned.
+  int StrictSize(const char* name) const {
+    const int v = StrictInt(name);
+    if (v > MaxSize)
+      throw Failure(Place(line_) + "attribute " + name + " of " + node_.name() + " is " +
+                    IntToStr(v) + ", more than " + IntToStr(MaxSize));
+    return v;
+  }
+  double LenientReal(const char* name) const {
+    return suite::LenientReal(node_.attribute(name).value());
+  }
+  bool HasText(const char* name) const { return *node_.attribute(name).value() != '\0'; }
+
+  // The element's text as rows; the first row is on the line of the text's
+  // start (the start tag's line in files this program writes).
+  void LoadRows(long textLine) {
+    rows_ = SplitLines(node_.child_value());
+    textLine_ = textLine;
+  }
+  // Row r (from 0), split into at least `need` items.
+  const std::vector<std::string_view>& Row(int r, int need) {
+    if (r >= static_cast<int>(rows_.size()))
+      throw ListIndexError(Place(textLine_) + node_.name() + " holds " +
+                           IntToStr(static_cast<long long>(rows_.size())) + " rows, row " +
+                           IntToStr(r + 1) + " is needed");
+    items_ = SplitCommaText(rows_[r], unquoted_);
+    row_ = r;
+    if (static_cast<int>(items_.size()) < need)
+      throw ListIndexError(Place(textLine_ + r) + node_.name() + " row " + IntToStr(r + 1) +
+                           " holds " + IntToStr(static_cast<long long>(items_.size())) +
+                           " values, " + IntToStr(need) + " are needed: " + Quoted(rows_[r]));
+    return items_;
+  }
+  double StrictItem(int j) const {
+    try {
+      return ParseReal(items_[j]);
+    } catch (const Failure&) {
+      Rethrow(textLine_ + row_, std::string(node_.name()) + " row " + IntToStr(row_ + 1));
+    }
+  }
+  double LenientItem(int j) const { return suite::LenientReal(items_[j]); }
+
+ private:
+  std::string Place(long line) const { return file_ + ", line " + IntToStr(line) + ": "; }
+  // Called inside a handler: the failure keeps its kind and gains the place
+  // and what was being read.
+  [[noreturn]] void Rethrow(long line, const std::string& what) const {
+    try {
+      throw;
+    } catch (const ConvertError& e) {
+      throw ConvertError(Place(line) + what + ": " + e.what());
+    } catch (const Failure& e) {
+      throw Failure(Place(line) + what + ": " + e.what());
+    }
+  }
+
+  pugi::xml_node node_;
+  const std::string& file_;
+  long line_;
+  std::vector<std::string> rows_;
+  long textLine_ = 0;
+  std::vector<std::string_view> items_;
+  std::string unquoted_;
+  int row_ = 0;
+};
+
+// Offset of the element's text, or of the element when it has none.
+ptrdiff_t TextOffset(pugi::xml_node node) {
+  for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling())
+    if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata) return c.offset_debug();
+  return node.offset_debug();
+}
+
+}  // namespace
+
+void TGTMXML::ReadGTMModel(TGTMFull& AGTMFull, const std::string& XMLNme) {
+  LoadDocument(XMLNme);
+  ElementReader root(FRootNode, FFileName, LineOf(FRootNode.offset_debug()));
+  (void)FRootNode.attribute("Type");  // not needed by the dense model
+  AGTMFull.N() = root.StrictInt("N");
+  AGTMFull.D() = root.StrictSize("D");
+  AGTMFull.NIter() = root.StrictInt("nIter");
+  // Only dense models store it; a model file of another kind reads as "none".
+  AGTMFull.ISTD() = root.HasText("Preprocess") ? root.StrictInt("Preprocess") : 0;
+  CheckRootChildren();
+  for (FNode = FRootNode.first_child(); FNode; FNode = FNode.next_sibling()) ReadNode(AGTMFull);
+}
+
+void TGTMXML::ReadNode(TGTMFull& AGTMFull) {
+  const std::string_view name = FNode.name();
+  ElementReader el(FNode, FFileName, LineOf(FNode.offset_debug()));
+  const int D = AGTMFull.D();
+  auto loadRows = [&] { el.LoadRows(LineOf(TextOffset(FNode))); };
+
+  if (name == "Mean" || name == "SD") {
+    TVector& v = name == "Mean" ? AGTMFull.Mean() : AGTMFull.SD();
+    if (name == "Mean")
+      AGTMFull.DimMean();
+    else
+      AGTMFull.DimSD();
+    // The whole text is one comma list, whatever its line breaks.
+    std::string unquoted;
+    const std::vector<std::string_view> items = SplitCommaText(FNode.child_value(), unquoted);
+    if (static_cast<int>(items.size()) < D)
+      throw ListIndexError(FFileName + ", line " + IntToStr(LineOf(FNode.offset_debug())) +
+                           ": " + std::string(name) + " holds " +
+                           IntToStr(static_cast<long long>(items.size())) + " values, " +
+                           IntToStr(D) + " are needed");
+    for (int i = 1; i <= D; ++i) v[i] = LenientReal(items[i - 1]);
+  } else if (name == "Manifold") {
+    AGTMFull.K() = el.StrictSize("K");
+    AGTMFull.M() = el.StrictSize("M");
+    AGTMFull.Sigma() = el.LenientReal("sigma");
+    AGTMFull.Beta() = el.HasText("beta") ? el.LenientReal("beta") : 0.0;
+    AGTMFull.DimW();
+    const int M = AGTMFull.M();
+    TMatrix& W = AGTMFull.W();
+    loadRows();
+    for (int i = 1; i <= D; ++i) {
+      el.Row(i - 1, M + 1);
+      for (int j = 0; j <= M; ++j) W[i][j] = el.LenientItem(j);
+    }
+  } else if (name == "PC123") {
+    AGTMFull.DimPC123();
+    TMatrix& P = AGTMFull.PC123();
+    loadRows();
+    for (int i = 1; i <= D; ++i) {
+      el.Row(i - 1, 3);
+      for (int j = 0; j < 3; ++j) P[i][j + 1] = el.LenientItem(j);
+    }
+  } else if (name == "LatentSamples" || name == "LatentTraits") {
+    const bool samples = name == "LatentSamples";
+    if (samples)
+      AGTMFull.DimMatX();
+    else
+      AGTMFull.DimMatM();
+    TMatrix& P = samples ? AGTMFull.MatX() : AGTMFull.MatM();
+    const int count = samples ? AGTMFull.K() : AGTMFull.M();
+    loadRows();
+    for (int i = 1; i <= count; ++i) {
+      el.Row(i - 1, 2);
+      P[i][1] = el.StrictItem(0);
+      P[i][2] = el.StrictItem(1);
+    }
+  } else {
+    const std::string line = "XML reader - ignored node: " + std::string(name) + "\n";
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fflush(stdout);
+  }
+}
+
+void TGTMXML::ReadGTMModel(TGTMSparse& AGTMSparse, const std::string& XMLNme) {
+  LoadDocument(XMLNme);
+  ElementReader root(FRootNode, FFileName, LineOf(FRootNode.offset_debug()));
+  (void)FRootNode.attribute("Type");  // not needed by the sparse model
+  AGTMSparse.N() = root.StrictInt("N");
+  AGTMSparse.D() = root.StrictSize("D");
+  AGTMSparse.NIter() = root.StrictInt("nIter");
+  CheckRootChildren();
+  for (FNode = FRootNode.first_child(); FNode; FNode = FNode.next_sibling())
+    ReadNode(AGTMSparse);
+}
+
+void TGTMXML::ReadNode(TGTMSparse& AGTMSparse) {
+  const std::string_view name = FNode.name();
+  ElementReader el(FNode, FFileName, LineOf(FNode.offset_debug()));
+  auto loadRows = [&] { el.LoadRows(LineOf(TextOffset(FNode))); };
+
+  if (name == "Manifold") {
+    AGTMSparse.K() = el.StrictSize("K");
+    AGTMSparse.M() = el.StrictSize("M");
+    (void)el.StrictInt("D");  // checked, the root's D is the one kept
+    AGTMSparse.Sigma() = el.StrictReal("sigma");
+    const int D = AGTMSparse.D(), M = AGTMSparse.M();
+    AGTMSparse.DimW(D, M);
+    TMatrix& W = AGTMSparse.W();
+    loadRows();
+    for (int i = 1; i <= D; ++i) {
+      el.Row(i - 1, M + 1);
+      for (int j = 0; j <= M; ++j) W[i][j] = el.StrictItem(j);
+    }
+  } else if (name == "LatentSamples" || name == "LatentTraits") {
+    const bool samples = name == "LatentSamples";
+    if (samples)
+      AGTMSparse.DimMatX();
+    else
+      AGTMSparse.DimMatM();
+    TMatrix& P = samples ? AGTMSparse.MatX() : AGTMSparse.MatM();
+    const int count = samples ? AGTMSparse.K() : AGTMSparse.M();
+    loadRows();
+    for (int i = 1; i <= count; ++i) {
+      el.Row(i - 1, 2);
+      P[i][1] = el.StrictItem(0);
+      P[i][2] = el.StrictItem(1);
+    }
+  }
+  // Elements of the dense models are of no use here.
+}
+
+void TGTMXML::ReadGTMModel(TRGtmOptions& AGTMOpt, const std::string& XMLNme) {
+  LoadDocument(XMLNme);
+  ElementReader root(FRootNode, FFileName, LineOf(FRootNode.offset_debug()));
+  const std::string_view type = FRootNode.attribute("Type").value();
+  if (type == "BISHOP" || type == "INCREMENTAL")
+    AGTMOpt.GTMType = BISHOP;
+  else if (type == "MULTINOMIAL")
+    AGTMOpt.GTMType = MULTINOMIAL;
+  else
+    AGTMOpt.GTMType = UNK;
+  const bool classic = AGTMOpt.GTMType == BISHOP;
+  if (classic && root.HasText("Preprocess")) AGTMOpt.Preprocess = root.StrictInt("Preprocess");
+
+  FNode = FRootNode.find_node(
+      [](pugi::xml_node n) { return n.type() == pugi::node_element &&
+                                    std::string_view(n.name()) == "Manifold"; });
+  if (!FNode) return;
+  ElementReader el(FNode, FFileName, LineOf(FNode.offset_debug()));
+  AGTMOpt.NSamples = el.StrictInt("K");
+  AGTMOpt.NCenters = el.StrictInt("M");
+  AGTMOpt.Sigma = el.StrictReal("sigma");
+  if (classic && el.HasText("alpha")) AGTMOpt.Alpha = el.StrictReal("alpha");
+}
+
+// ---- result files ------------------------------------------------------------
+
+namespace {
+
+void WriteTitledRows(LineWriter& w, const std::string& title, const TMatrix& A, int Lb1, int Ub1,
+                     int Lb2, int Ub2) {
+  w.Line(BlockFirstLine(title));
+  for (int i = Lb1; i <= Ub1; ++i) {
+    AppendRowText(w.Buffer(), A, i, Lb2, Ub2);
+    w.EndLine();
+  }
+  w.Line(BlockLastLine(title));
+}
+
+}  // namespace
+
+void WriteGTMMat(const TGTMBase& AGTM, const std::string& FleName, bool B3D, bool BRMat) {
+  const auto* classic = dynamic_cast<const TcGTM*>(&AGTM);
+  const TMatrix& R = AGTM.R();
+  const TMatrix& Prj = AGTM.MatPrj();
+  const int N = AGTM.N(), D = AGTM.D(), K = AGTM.K();
+  const bool manifold = classic && B3D;
+
+  // Every size is checked before the first file is touched, so that a
+  // mismatch leaves no half-written set of files.
+  if (!R.Empty()) {
+    if (N >= 1 && K < 1) throw Failure("R: responsibilities of " + IntToStr(K) + " nodes");
+    RequireCells(R.Rows(), R.Cols(), N >= 1 ? K : 0, N, "R");
+    if (classic) RequireCells(classic->LLM().Length(), 1, N, 0, "LLM");
+  }
+  if (!Prj.Empty()) RequireCells(Prj, N, 2, "MatPrj");
+  if (manifold) {
+    RequireCells(classic->MatY(), K, D, "MatY");
+    RequireCells(classic->PC123(), D, 3, "PC123");
+  }
+
+  using Mode = LineWriter::Mode;
+  if (!R.Empty()) {
+    if (BRMat) {
+      // One line per instance: the transpose of R.
+      LineWriter w(ChangeFileExt(FleName, "R.mat"), Mode::Append);
+      w.Line(BlockFirstLine("R"));
+      for (int n = 1; n <= N; ++n) {
+        AppendColumnText(w.Buffer(), R, 1, K, n);
+        w.EndLine();
+      }
+      w.Line(BlockLastLine("R"));
+      w.Close();
+    }
+    LineWriter w(ChangeFileExt(FleName, "R.svm"), Mode::Append);
+    for (int n = 1; n <= N; ++n) {
+      std::string& b = w.Buffer();
+      if (classic)
+        AppendGeneral(b, classic->LLM()[n], 8);
+      else
+        b += '?';
+      for (int k = 1; k < K; ++k) {
+        const double r = R[k][n];
+        if (r > 1e-5) {
+          b += ' ';
+          b += IntToStr(k);
+          b += ':';
+          AppendGeneral(b, r, 8);
+        }
+      }
+      // The last node is always written, so that a reader learns K from any line.
+      b += ' ';
+      b += IntToStr(K);
+      b += ':';
+      if (R[K][n] > 1e-5)
+        AppendGeneral(b, R[K][n], 8);
+      else
+        b += '0';
+      w.EndLine();
+    }
+    w.Close();
+  }
+  if (!Prj.Empty()) {
+    LineWriter w(ChangeFileExt(FleName, "Prj.mat"), Mode::Append);
+    WriteTitledRows(w, "Proj", Prj, 1, N, 1, 2);
+    w.Close();
+  }
+  if (manifold) {
+    const TMatrix& Y = classic->MatY();
+    const TMatrix& P = classic->PC123();
+    {
+      LineWriter w(ChangeFileExt(FleName, "WPhi.mat"));
+      WriteTitledRows(w, "WPhi", Y, 1, K, 1, D);
+      w.Close();
+    }
+    {
+      LineWriter w(ChangeFileExt(FleName, "PC123.mat"));
+      WriteTitledRows(w, "PC123", P, 1, D, 1, 3);
+      w.Close();
+    }
+    TMatrix Y3;
+    DimMatrix(Y3, K, 3);
+    for (int k = 1; k <= K; ++k)
+      for (int c = 1; c <= 3; ++c) {
+        double s = 0.0;
+        for (int d = 1; d <= D; ++d) s += Y[k][d] * P[d][c];
+        Y3[k][c] = s;
+      }
+    LineWriter w(ChangeFileExt(FleName, "WPhi3D.mat"));
+    WriteTitledRows(w, "WPhi3D", Y3, 1, K, 1, 3);
+    w.Close();
+  }
+}
+
+}  // namespace suite

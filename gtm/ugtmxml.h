@@ -1,0 +1,89 @@
+#pragma once
+// The model file (XML) and the result files of a run.
+//
+// Model file. Root "GTM" with the attributes D, N, Type, nIter, Preprocess (in
+// that order; Type only for the classic and multinomial models, Preprocess only
+// for dense ones), then the children Mean, SD, PC123 (classic family only),
+// Manifold (attributes D, K, M, beta, alpha, sigma; beta and alpha only for the
+// classic family), LatentSamples and LatentTraits. Each child's text is its
+// rows, comma-separated, one row per line: the first row shares the line of the
+// start tag and the end tag starts a line of its own. The manifold viewer scans
+// the file as plain lines and relies on that layout.
+//
+// Reals are written as the shortest text that reads back as the same double, so
+// that a saved model reproduces its own map exactly.
+//
+// Readers. Sizes, counts and the latent coordinates are read strictly (a text
+// that is not a number throws ConvertError naming the file, the line and the
+// text); the dense reader takes Mean, SD, PC123, W, sigma and beta leniently (a
+// text that is not a number reads as 0). Too few rows or items throw
+// ListIndexError. A data element met before the sizes it needs ends the program
+// through the FatalSetupError of the Dim operation concerned.
+//
+// Result files, named from the output base by replacing its extension
+// (ChangeFileExt): "R.mat", "R.svm" and "Prj.mat" are appended to, "WPhi.mat",
+// "PC123.mat" and "WPhi3D.mat" replaced.
+#include <memory>
+#include <string>
+
+#include <pugixml.hpp>
+
+namespace suite {
+
+class TGTMBase;
+class TGTMFull;
+class TGTMSparse;
+class TRGtmOptions;
+
+class TGTMXML {
+ public:
+  TGTMXML();
+  virtual ~TGTMXML();
+  TGTMXML(const TGTMXML&) = delete;
+  TGTMXML& operator=(const TGTMXML&) = delete;
+
+  // Writes the model to XMLNme, replacing it. Every write starts a new
+  // document, so an object that was read from can still write a clean file.
+  // FileError when the file cannot be written.
+  void WriteGTMModel(const TGTMBase& AGTM, const std::string& XMLNme);
+
+  // Dense reader: N, D, nIter, ISTD ("Preprocess"; a file without it, such as
+  // a multinomial model's, reads as 0) and the children in document order.
+  // Elements of other names are reported on standard output and skipped.
+  void ReadGTMModel(TGTMFull& AGTMFull, const std::string& XMLNme);
+  // Sparse reader: N, D, nIter and the Manifold, LatentSamples and
+  // LatentTraits children, all strictly; other elements are skipped silently.
+  void ReadGTMModel(TGTMSparse& AGTMSparse, const std::string& XMLNme);
+  // Options reader: GTMType from "Type"; for the classic types Preprocess and
+  // Alpha when the file holds them; NSamples, NCenters and Sigma from the first
+  // Manifold element. No other option is touched.
+  void ReadGTMModel(TRGtmOptions& AGTMOpt, const std::string& XMLNme);
+
+  // Read the current element (FNode) into the model; used by the readers.
+  void ReadNode(TGTMFull& AGTMFull);
+  void ReadNode(TGTMSparse& AGTMSparse);
+
+ private:
+  // Parses XMLNme into a new document and sets FRootNode. Failure naming the
+  // file and line for malformed XML; FileError for a file that cannot be read.
+  void LoadDocument(const std::string& XMLNme);
+  // The root's children must all be elements.
+  void CheckRootChildren() const;
+  // Line number (from 1) of a byte offset of the parsed file.
+  long LineOf(ptrdiff_t offset) const;
+
+  pugi::xml_node FRootNode;
+  pugi::xml_node FNode;
+  std::unique_ptr<pugi::xml_document> FDoc;
+  std::string FFileName;  // for messages
+  std::string FText;      // the file as read, for line numbers in messages
+};
+
+// Writes the result files of what AGTM holds now, named from the output base
+// FleName: "R.mat" (when BRMat and R is not empty), "R.svm" (when R is not
+// empty), "Prj.mat" (when MatPrj is not empty) and, for a classic model with
+// B3D, "WPhi.mat", "PC123.mat" and "WPhi3D.mat". A matrix holding fewer cells
+// than the model's sizes call for throws Failure before anything is written.
+void WriteGTMMat(const TGTMBase& AGTM, const std::string& FleName, bool B3D, bool BRMat);
+
+}  // namespace suite

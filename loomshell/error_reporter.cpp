@@ -1,0 +1,11 @@
+#include "error_reporter.h"
+
+#include <QMessageBox>
+
+namespace suite::loomshell {
+
+void MessageBoxReporter::ShowError(const QString& title, const QString& text) {
+  QMessageBox::critical(parent_, title, text);
+}
+
+}  // namespace suite::loomshell
