@@ -46,7 +46,9 @@ build() {  # build DIR [cmake options...]
 
 run_tests() {  # run_tests DIR [env assignments...]
   local dir=$1; shift
-  env "$@" xvfb-run -a -s "-screen 0 1600x1200x24" \
+  # Test processes run side by side: OpenMP threads that wait must sleep, not
+  # spin, or they starve each other.
+  env OMP_WAIT_POLICY=PASSIVE "$@" xvfb-run -a -s "-screen 0 1600x1200x24" \
     ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 900
 }
 

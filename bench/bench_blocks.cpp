@@ -7,6 +7,11 @@
 //    number of blocks.
 // 2. Seconds to write "R.svm" and "Z.mat" (with "Z3D.mat") for N = 32767.
 //
+// The run times are wall-clock seconds of the child. On a machine that other
+// work keeps busy, OpenMP's spinning threads can inflate them many times over
+// for small blocks; OMP_WAIT_POLICY=passive or OMP_NUM_THREADS=1 shows the
+// cost of the run itself. The peaks do not depend on it.
+//
 //   bench_blocks [--lines N] [--dims D] [--keep]
 // --lines sets the largest file (100000), --dims the descriptors of the
 // written "Z.mat" (1024); --keep leaves the generated files in place.

@@ -37,6 +37,14 @@ double Seconds(const std::function<void()>& f) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
+// Processor seconds of the whole process, to judge the wall times on a
+// machine that other work shares.
+double CpuSeconds() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_utime.tv_sec + u.ru_stime.tv_sec + 1e-6 * (u.ru_utime.tv_usec + u.ru_stime.tv_usec);
+}
+
 double PeakMiB() {
   rusage u{};
   getrusage(RUSAGE_SELF, &u);
@@ -82,17 +90,19 @@ void RunCase(const std::string& name, const std::function<void(TcGTM&)>& load, i
     ll = g.LogLikelyhood();
   });
   double tMax = 0, tExp = 0, tLL = 0;
+  const double cpu0 = CpuSeconds();
   for (int i = 0; i < iterations; ++i) {
     tMax += Seconds([&] { g.Maximization(); });
     tExp += Seconds([&] { g.Expectation(); });
     tLL += Seconds([&] { ll = g.LogLikelyhood(); });
   }
   const double per = (tMax + tExp + tLL) / iterations;
+  const double cpuPer = (CpuSeconds() - cpu0) / iterations;
   std::printf(
       "%-8s N=%d D=%d K=%d M=%d threads=%2d  load %.3f s  init %.3f s  first E+LL %.3f s  "
-      "iteration %.4f s (M %.4f, E %.4f, LL %.4f)  LL=%s  peak %.0f MiB\n",
+      "iteration %.4f s (M %.4f, E %.4f, LL %.4f; cpu %.3f s)  LL=%s  peak %.0f MiB\n",
       name.c_str(), g.N(), g.D(), g.K(), g.M(), threads, tRead, tInit, tFirst, per,
-      tMax / iterations, tExp / iterations, tLL / iterations, FormatFixed5(ll).c_str(),
+      tMax / iterations, tExp / iterations, tLL / iterations, cpuPer, FormatFixed5(ll).c_str(),
       PeakMiB());
   std::fflush(stdout);
 }
@@ -112,8 +122,8 @@ int main(int argc, char** argv) {
     } else if (!std::strcmp(argv[i], "--dense-only")) {
       nci = false;
     } else {
-      std::fprintf(stderr,
-                   "usage: %s [--small] [--iterations N] [--nci-only | --dense-only]\n", argv[0]);
+      std::fprintf(stderr, "usage: %s [--small] [--iterations N] [--nci-only | --dense-only]\n",
+                   argv[0]);
       return 2;
     }
   }
@@ -124,7 +134,8 @@ int main(int argc, char** argv) {
     if (nci) {
       if (FileExists(nciFile)) {
         for (int t : {1, all})
-          RunCase("nci5k", [&](TcGTM& g) { g.ReadMols(nciFile, 0, -1); }, t, iterations);
+          RunCase(
+              "nci5k", [&](TcGTM& g) { g.ReadMols(nciFile, 0, -1); }, t, iterations);
       } else {
         std::printf("nci5k: %s not found, skipped\n", nciFile.c_str());
       }
@@ -132,7 +143,8 @@ int main(int argc, char** argv) {
     if (dense) {
       const int N = small ? 8000 : 32767, D = small ? 500 : 1000;
       for (int t : {1, all})
-        RunCase("dense", [&](TcGTM& g) { FillDense(g, N, D); }, t, iterations);
+        RunCase(
+            "dense", [&](TcGTM& g) { FillDense(g, N, D); }, t, iterations);
     }
   } catch (const FatalSetupError& e) {
     std::fprintf(stderr, "%s\n", e.what());

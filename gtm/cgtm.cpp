@@ -82,7 +82,7 @@ void TcGTM::InitB(const TMatrix& ZT, int NMax) {
 
 void TcGTM::LoadZ(const TMatrix& ZT) {
   const int N = FN, D = FD;
-#pragma omp parallel for schedule(static) if (Worth(static_cast<double>(N) * D))
+#pragma omp parallel for schedule(static) if (Worth(static_cast <double>(N) * D))
   for (int n = 1; n <= N; ++n) std::copy_n(ZT[n] + 1, D, FZ[n] + 1);
 }
 
@@ -101,7 +101,7 @@ void TcGTM::Expectation() {
   const TMatrix& Dist2 = FDist2;
   const int blocks = (N + kBlock - 1) / kBlock;
   const size_t stride = static_cast<size_t>(K) + 1;
-#pragma omp parallel if (Worth(static_cast<double>(N) * K))
+#pragma omp parallel if (Worth(static_cast <double>(N) * K))
   {
     // One instance's column of R is built contiguously, normalised, then
     // written out with the other instances of its block.
@@ -146,7 +146,7 @@ double TcGTM::LogLikelyhood() {
   const double c0 = std::log(beta / kTwoPi) * FD * 0.5 - std::log(static_cast<double>(K));
   const TMatrix& Dist2 = FDist2;
   const TVector& LLM = FLLM;
-#pragma omp parallel for schedule(static) if (Worth(static_cast<double>(N) * K))
+#pragma omp parallel for schedule(static) if (Worth(static_cast <double>(N) * K))
   for (int n = 1; n <= N; ++n) {
     const double* d2 = Dist2[n];
     double dmin = kHuge;
@@ -167,7 +167,7 @@ double TcGTM::LogLikelyhood() {
 
 void TcGTM::ComputeG() {
   const int N = FN, K = FK;
-#pragma omp parallel for schedule(static) if (Worth(static_cast<double>(N) * K))
+#pragma omp parallel for schedule(static) if (Worth(static_cast <double>(N) * K))
   for (int k = 1; k <= K; ++k) {
     const double* r = FR[k];
     double s = 0.0;
@@ -181,7 +181,7 @@ void TcGTM::FactorPGP() {
   const TMatrix& PGP = FPGP;
   // Each (i, j) summed over the nodes in order; the lower triangle mirrors
   // the upper one (the products commute, so both are the same sum).
-#pragma omp parallel if (Worth(static_cast<double>(M) * M * K * 0.5))
+#pragma omp parallel if (Worth(static_cast <double>(M) * M * K * 0.5))
   {
     std::vector<double> acc(static_cast<size_t>(M) + 1);
 #pragma omp for schedule(dynamic, 4)
@@ -203,9 +203,10 @@ void TcGTM::FactorPGP() {
   Cholesky(FPGP, FPGPL, 1, M);
   // Solving with a partial factor would give weights that mean nothing.
   if (MathErr() != MatOk)
-    throw Failure("ERROR TcGTM.Maximization: the weight system is not positive definite "
-                  "(Cholesky factorisation failed) at iteration " +
-                  IntToStr(FNIter + 1) + "; training stopped.");
+    throw Failure(
+        "ERROR TcGTM.Maximization: the weight system is not positive definite "
+        "(Cholesky factorisation failed) at iteration " +
+        IntToStr(FNIter + 1) + "; training stopped.");
 }
 
 void TcGTM::SolveWeights() {
@@ -215,7 +216,7 @@ void TcGTM::SolveWeights() {
   TMatrix rhs;
   DimMatrix(rhs, D, M);
   gtmloops::ProductSum(gtmloops::Columns(FRZ), gtmloops::Columns(FPhi), D, M, FK, rhs);
-#pragma omp parallel if (Worth(static_cast<double>(D) * M * M))
+#pragma omp parallel if (Worth(static_cast <double>(D) * M * M))
   {
     TVector b, x;
     DimVector(b, M);

@@ -102,7 +102,7 @@ void TGTMBase::Project() {
   // as one cache line; every coordinate is still summed in node order.
   constexpr int kBlock = 8;
   const int blocks = (N + kBlock - 1) / kBlock;
-#pragma omp parallel for schedule(static) if (static_cast<double>(N) * K > 1e5)
+#pragma omp parallel for schedule(static) if (static_cast <double>(N) * K > 1e5)
   for (int b = 0; b < blocks; ++b) {
     const int n0 = 1 + b * kBlock, nb = std::min(kBlock, N - n0 + 1);
     double s1[kBlock] = {}, s2[kBlock] = {};

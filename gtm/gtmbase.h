@@ -95,14 +95,14 @@ class TGTMBase {
   void DimMatX();
 
  protected:
-  TMatrix FMatM;    // M x 2 traits
-  TMatrix FMatX;    // K x 2 latent samples
-  TMatrix FPhi;     // K x M basis values
-  int FN = 0;       // instances
-  int FD = 0;       // descriptors
-  int FK = 0;       // latent samples
-  int FM = 0;       // traits
-  int FNIter = 0;   // maximisation steps performed
+  TMatrix FMatM;   // M x 2 traits
+  TMatrix FMatX;   // K x 2 latent samples
+  TMatrix FPhi;    // K x M basis values
+  int FN = 0;      // instances
+  int FD = 0;      // descriptors
+  int FK = 0;      // latent samples
+  int FM = 0;      // traits
+  int FNIter = 0;  // maximisation steps performed
   double FSigma = 1.0;
   TMatrix FW;       // D x M weights, columns 0..M
   TMatrix FR;       // K x N responsibilities

@@ -79,14 +79,14 @@ class TGTMFull : public TGTMBase {
   void DimPC123();
 
  protected:
-  TMatrix FX;       // N x D raw data
-  TVector FMean;    // D shifts
-  TVector FSD;      // D scales
-  TMatrix FPC123;   // D x 3 principal axes, each times the root of its variance
+  TMatrix FX;      // N x D raw data
+  TVector FMean;   // D shifts
+  TVector FSD;     // D scales
+  TMatrix FPC123;  // D x 3 principal axes, each times the root of its variance
   double FBeta = 0.0;
   double FDeff = 0.0;
   int FISTD = 1;
-  TMatrix FZ;       // N x D scaled data
+  TMatrix FZ;  // N x D scaled data
 
  private:
   void InitFromPrincipalAxes();

@@ -22,7 +22,7 @@ constexpr int kTileJ = 8;
 // threads (8 MB at most, shared in the last-level cache); then each task packs
 // the A values of 32 outputs along i (64 KB, its second-level cache) and
 // updates the 32 x 256 outputs of its share of j, reading B one 16 KB panel at
-// a time. Each operand is thus read from memory about once per chunk.
+// a time. B is thus read from memory once per chunk and A once per share.
 constexpr int kChunkT = 256;
 constexpr int kGroupI = 32;
 constexpr int kShareJ = 256;
@@ -38,9 +38,7 @@ inline __attribute__((always_inline)) V4 Load(const double* p) {
   std::memcpy(&v, p, sizeof v);
   return v;
 }
-inline __attribute__((always_inline)) void Store(double* p, V4 v) {
-  std::memcpy(p, &v, sizeof v);
-}
+inline __attribute__((always_inline)) void Store(double* p, V4 v) { std::memcpy(p, &v, sizeof v); }
 inline __attribute__((always_inline)) V4 Broadcast(double x) { return V4{x, x, x, x}; }
 
 // b - x. The fused form computes -(x * 1) + b with one rounding, which is
@@ -147,12 +145,10 @@ inline __attribute__((always_inline)) void PackSteps(Operand op, int i0, int las
   }
 }
 
-// The outputs i0..i1 x j0..j1 of the current chunk t0 .. t0 + tl - 1; bpack
-// holds the chunk's panels from column jbase on.
 // Copies value(i0 + w, t0 .. t0 + tl - 1) to dst + w * kChunkT for w below
 // kTileI; streams beyond `last` are 0.
-inline __attribute__((always_inline)) void PackStreams(Operand op, int i0, int last, int t0,
-                                                       int tl, double* dst) {
+inline __attribute__((always_inline)) void PackStreams(Operand op, int i0, int last, int t0, int tl,
+                                                       double* dst) {
   const TMatrix& m = *op.m;
   const int n = std::min(kTileI, last - i0 + 1);
   if (op.byColumn) {
@@ -166,10 +162,12 @@ inline __attribute__((always_inline)) void PackStreams(Operand op, int i0, int l
   for (int w = n; w < kTileI; ++w) std::fill_n(dst + w * kChunkT, tl, 0.0);
 }
 
+// The outputs i0..i1 x j0..j1 of the current chunk t0 .. t0 + tl - 1; bpack
+// holds the chunk's panels from column jbase on.
 template <bool kSquare, bool kFused>
 inline __attribute__((always_inline)) void RunTask(const Job& job, int i0, int i1, int j0, int j1,
-                                                   int jbase, int t0, int tl,
-                                                   const double* bpack, double* apack) {
+                                                   int jbase, int t0, int tl, const double* bpack,
+                                                   double* apack) {
   const TMatrix& C = *job.C;
   const int blocks = (i1 - i0 + kTileI) / kTileI;
   for (int b = 0; b < blocks; ++b)
@@ -194,15 +192,19 @@ inline __attribute__((always_inline)) void RunTask(const Job& job, int i0, int i
 // without the fused subtraction) and for the baseline instruction set; the
 // processor's support picks one. All give the same bits: the only fused
 // operation formed is the exact subtraction above.
-__attribute__((target_clones("avx2", "default"))) void ProductTask(
-    const Job& job, int i0, int i1, int j0, int j1, int jbase, int t0, int tl,
-    const double* bpack, double* apack) {
+__attribute__((target_clones("avx2", "default"))) void ProductTask(const Job& job, int i0, int i1,
+                                                                   int j0, int j1, int jbase,
+                                                                   int t0, int tl,
+                                                                   const double* bpack,
+                                                                   double* apack) {
   RunTask<false, false>(job, i0, i1, j0, j1, jbase, t0, tl, bpack, apack);
 }
 
-__attribute__((target_clones("avx2", "default"))) void SquareTaskPlain(
-    const Job& job, int i0, int i1, int j0, int j1, int jbase, int t0, int tl,
-    const double* bpack, double* apack) {
+__attribute__((target_clones("avx2", "default"))) void SquareTaskPlain(const Job& job, int i0,
+                                                                       int i1, int j0, int j1,
+                                                                       int jbase, int t0, int tl,
+                                                                       const double* bpack,
+                                                                       double* apack) {
   RunTask<true, false>(job, i0, i1, j0, j1, jbase, t0, tl, bpack, apack);
 }
 
@@ -246,7 +248,7 @@ void Run(const Job& job, bool square) {
 #pragma omp for schedule(static)
         for (int p = 0; p < panels; ++p)
           PackSteps(job.B, jbase + p * kTileJ, jlast, t0, tl, kTileJ,
-               bpack.data() + static_cast<size_t>(p) * kChunkT * kTileJ);
+                    bpack.data() + static_cast<size_t>(p) * kChunkT * kTileJ);
 #pragma omp for schedule(dynamic, 1)
         for (int task = 0; task < tasks; ++task) {
           const int gi = task / shares, sj = task % shares;

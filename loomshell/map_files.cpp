@@ -96,7 +96,6 @@ std::vector<std::string> SplitCommaText(std::string_view t) {
 }
 
 void CoordinateReader::Feed(const std::string& line, long lineNo) {
-  lastLine_ = lineNo;
   try {
     std::string title;
     if (!inBlock_) {
@@ -134,11 +133,9 @@ void CoordinateReader::Feed(const std::string& line, long lineNo) {
 
 std::vector<Vec3d> CoordinateReader::Finish() {
   if (inBlock_)
-    ThrowAt<ListIndexError>(file_, blockStart_,
-                            "the block " + Quoted(title_) +
-                                " has no closing line before the end "
-                                "of the file (line " +
-                                IntToStr(lastLine_) + ")");
+    ThrowAt<ListIndexError>(
+        file_, blockStart_,
+        "the block " + Quoted(title_) + " has no closing line before the file ends");
   if (blocks_ == 0) throw Failure(file_ + ": the file holds no titled matrix block");
   return std::move(points_);
 }

@@ -37,7 +37,6 @@ class CoordinateReader {
   bool inBlock_ = false;
   std::string title_;
   long blockStart_ = 0;
-  long lastLine_ = 0;
   int blocks_ = 0;
 };
 

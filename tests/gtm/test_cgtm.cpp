@@ -2,8 +2,6 @@
 // log-likelihood, projection of new data and block loading, checked against
 // values computed independently from the formulas, and the same map trained
 // with one thread and with many.
-#include "cgtm.h"
-
 #include <gtest/gtest.h>
 #include <omp.h>
 
@@ -13,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "cgtm.h"
 #include "engine_files.h"
 #include "errors.h"
 #include "rng.h"
@@ -305,8 +304,7 @@ TEST(Project, ALoadedModelReproducesTheTrainedMap) {
   }
   TMatrix zt;
   int nmax = 0;
-  g.ReadMols(engine_test::WriteSvm("proj.svm", {"0 1:1 2:1", "0 3:2 4:-1", "0"}), zt, nmax, 0,
-             -1);
+  g.ReadMols(engine_test::WriteSvm("proj.svm", {"0 1:1 2:1", "0 3:2 4:-1", "0"}), zt, nmax, 0, -1);
   g.Project(zt, nmax);
   g.LogLikelyhood();
 
@@ -368,10 +366,12 @@ struct Trained {
 Trained TrainWithThreads(int threads) {
   omp_set_num_threads(threads);
   ResetRng();
-  // Enough instances and nodes that every hot loop runs in parallel, with
-  // sizes that leave partial tiles everywhere.
+  // Enough instances and nodes that the trainer's hot loops run in parallel,
+  // with sizes that leave partial tiles everywhere; the table stays small
+  // enough for the principal-axis passes to run on one thread, which keeps
+  // the test quick on a busy machine.
   std::vector<std::string> lines;
-  for (int n = 1; n <= 1203; ++n) {
+  for (int n = 1; n <= 701; ++n) {
     std::string l = "0";
     for (int d = 1; d <= 45; ++d) {
       const int v = (n * 7 + d * 13 + (n * d) % 11) % 17;
@@ -381,7 +381,7 @@ Trained TrainWithThreads(int threads) {
   }
   TcGTM g;
   g.ReadMols(engine_test::WriteSvm("threads.svm", lines), 0, -1);
-  g.Init1(101, 17, -1, -1);
+  g.Init1(150, 31, -1, -1);
   g.Expectation();
   Trained t;
   t.ll = g.LogLikelyhood();

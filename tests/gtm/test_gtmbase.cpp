@@ -1,8 +1,6 @@
 // The model base: latent point sets, the basis matrix, the width default,
 // re-initialisation of a loaded model, projection and the checked Dim
 // operations.
-#include "gtmbase.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +9,7 @@
 #include <vector>
 
 #include "errors.h"
+#include "gtmbase.h"
 #include "gtmfull.h"
 
 using namespace suite;

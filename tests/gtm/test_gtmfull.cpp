@@ -1,7 +1,5 @@
 // The dense-data model: the six readers with their line limits, caps and
 // scaling, and the principal-axis initialisation with its set-up errors.
-#include "gtmfull.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +9,7 @@
 
 #include "engine_files.h"
 #include "errors.h"
+#include "gtmfull.h"
 #include "rng.h"
 #include "textfiles.h"
 
@@ -97,8 +96,8 @@ TEST(Readers, SkipAndLimitCountLinesFromTheStartOfTheFile) {
     std::vector<int> lines;
   };
   const Case cases[] = {
-      {2, 5, Range(3, 5)},  {2, 0, Range(3, 10)}, {2, -1, Range(3, 10)}, {0, -1, Range(1, 10)},
-      {0, 4, Range(1, 4)},  {7, 3, Range(8, 10)},  // L2 < L1 reads to the end
+      {2, 5, Range(3, 5)}, {2, 0, Range(3, 10)}, {2, -1, Range(3, 10)}, {0, -1, Range(1, 10)},
+      {0, 4, Range(1, 4)}, {7, 3, Range(8, 10)},  // L2 < L1 reads to the end
       {5, 7, Range(6, 7)},
   };
   for (const Case& c : cases) {
@@ -131,8 +130,7 @@ TEST(Readers, SkipAndLimitCountLinesFromTheStartOfTheFile) {
 
 TEST(Readers, RowsHoldTheLinesPairs) {
   const std::string path = WriteSvm("rows.svm", {
-                                                    "1 3:0.5",
-                                                    "0 1:1 7:2",
+                                                    "1 3:0.5", "0 1:1 7:2",
                                                     "2.5",           // label only
                                                     "1 4:1 4:9",     // repeated index
                                                     "0 9:1.5 2:-3",  // unsorted pairs
@@ -144,7 +142,7 @@ TEST(Readers, RowsHoldTheLinesPairs) {
   // The largest index over every pair, not only the last one of a line.
   ASSERT_EQ(g.D(), 9);
   const std::vector<std::vector<double>> rows = {
-      {0, 0, 0.5, 0, 0, 0, 0, 0, 0}, {1, 0, 0, 0, 0, 0, 2, 0, 0},  {0, 0, 0, 0, 0, 0, 0, 0, 0},
+      {0, 0, 0.5, 0, 0, 0, 0, 0, 0}, {1, 0, 0, 0, 0, 0, 2, 0, 0},    {0, 0, 0, 0, 0, 0, 0, 0, 0},
       {0, 0, 0, 9, 0, 0, 0, 0, 0},   {0, -3, 0, 0, 0, 0, 0, 0, 1.5},
   };
   for (int n = 1; n <= 5; ++n)
@@ -158,8 +156,8 @@ TEST(Readers, RowsHoldTheLinesPairs) {
 }
 
 TEST(Readers, StandardisingKeepsTheTransformForDataToProject) {
-  const std::string train = WriteSvm("train.svm", {"0 1:1 2:4", "0 1:2 2:4", "0 1:3 2:4",
-                                                   "0 1:4 2:4"});
+  const std::string train =
+      WriteSvm("train.svm", {"0 1:1 2:4", "0 1:2 2:4", "0 1:3 2:4", "0 1:4 2:4"});
   TGTMFull g;  // mode 1 by default
   g.ReadMols(train, 0, -1);
   EXPECT_DOUBLE_EQ(g.Mean()[1], 2.5);
@@ -230,8 +228,7 @@ TEST(Readers, TooFewInstancesToTrainAreRefused) {
   for (const std::vector<std::string>& lines :
        {std::vector<std::string>{"1 1:2"}, std::vector<std::string>{}}) {
     TGTMFull g;
-    const std::string msg =
-        FatalMessage([&] { g.ReadMols(WriteSvm("few.svm", lines), 0, -1); });
+    const std::string msg = FatalMessage([&] { g.ReadMols(WriteSvm("few.svm", lines), 0, -1); });
     EXPECT_EQ(msg, "ERROR: dataset size (" + std::to_string(lines.size()) +
                        ") under the minimum required for training (2)");
   }
@@ -253,7 +250,9 @@ TEST(Readers, FurtherTrainingStaysInTheLoadedModelsDescriptors) {
   g.ReadMols(WriteSvm("fewer.svm", {"0 1:1", "0 2:1"}), 0, -1);
   EXPECT_EQ(g.D(), 4);
   EXPECT_EQ(g.Z().Cols(), 5);
-  EXPECT_EQ(FatalMessage([&] { g.ReadMols(WriteSvm("more.svm", {"0 1:1", "0 6:1"}), 0, -1); }),
+  EXPECT_EQ(FatalMessage([&] {
+              g.ReadMols(WriteSvm("more.svm", {"0 1:1", "0 6:1"}), 0, -1);
+            }),
             "ERROR: number of attributes (6) over that of the loaded model (4)");
 }
 

@@ -1,13 +1,13 @@
 // The blocked sums give exactly the bits of the plain loops (each output
 // summed from 0 in ascending order), whatever the tile edges and the number of
 // threads.
-#include "gtmloops.h"
-
 #include <gtest/gtest.h>
 #include <omp.h>
 
 #include <cmath>
 #include <string>
+
+#include "gtmloops.h"
 
 using namespace suite;
 using namespace suite::gtmloops;
@@ -38,13 +38,18 @@ TEST(BlockedSums, EqualThePlainLoopsBitForBit) {
     for (const Shape& s : kShapes) {
       for (bool aCols : {false, true})
         for (bool bCols : {false, true}) {
-          SCOPED_TRACE("I=" + std::to_string(s.I) + " J=" + std::to_string(s.J) +
-                       " T=" + std::to_string(s.T) + " A by " + (aCols ? "columns" : "rows") +
-                       ", B by " + (bCols ? "columns" : "rows") + ", threads " +
-                       std::to_string(threads));
+          SCOPED_TRACE("I=" + std::to_string(s.I) + " J=" + std::to_string(s.J) + " T=" +
+                       std::to_string(s.T) + " A by " + (aCols ? "columns" : "rows") + ", B by " +
+                       (bCols ? "columns" : "rows") + ", threads " + std::to_string(threads));
           TMatrix a, b, prod, dist;
-          if (aCols) Fill(a, s.T, s.I, 1); else Fill(a, s.I, s.T, 1);
-          if (bCols) Fill(b, s.T, s.J, 2); else Fill(b, s.J, s.T, 2);
+          if (aCols)
+            Fill(a, s.T, s.I, 1);
+          else
+            Fill(a, s.I, s.T, 1);
+          if (bCols)
+            Fill(b, s.T, s.J, 2);
+          else
+            Fill(b, s.J, s.T, 2);
           const Operand A{&a, aCols}, B{&b, bCols};
           DimMatrix(prod, s.I, s.J);
           DimMatrix(dist, s.I, s.J);

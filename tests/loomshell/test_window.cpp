@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QOpenGLWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
@@ -19,6 +20,10 @@
 #include <cstring>
 #include <fstream>
 #include <stdexcept>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include "error_reporter.h"
 #include "frmloomshell.h"
@@ -355,6 +360,32 @@ TEST_F(WindowTest, RendersBackgroundPointsAndMesh) {
   EXPECT_GT(CountNear(img, grey), 1000);
 }
 
+namespace {
+
+// The OpenGL driver keeps a few blocks for the whole process once a window
+// has drawn with it, reachable only through code it generated at run time, so
+// the leak checker can neither follow nor suppress them by library. One frame
+// drawn with leak checking paused takes them out of the count; leaks of our
+// own later on are still found.
+void DrawOneFrameUnchecked() {
+#if defined(__SANITIZE_ADDRESS__)
+  __lsan_disable();
+#endif
+  {
+    QOpenGLWidget w;
+    bool drawn = false;
+    QObject::connect(&w, &QOpenGLWidget::frameSwapped, [&] { drawn = true; });
+    w.resize(64, 64);
+    w.show();
+    WaitUntil([&] { return drawn; });
+  }
+#if defined(__SANITIZE_ADDRESS__)
+  __lsan_enable();
+#endif
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   // Listing the tests needs no display.
   bool listOnly = false;
@@ -363,5 +394,6 @@ int main(int argc, char** argv) {
   if (listOnly) return RUN_ALL_TESTS();
   QSurfaceFormat::setDefaultFormat(SceneView::SurfaceFormat());
   QApplication app(argc, argv);
+  DrawOneFrameUnchecked();
   return RUN_ALL_TESTS();
 }

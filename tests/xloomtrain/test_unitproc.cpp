@@ -94,6 +94,7 @@ TEST(IterationLoop, LogLinesAndStopRules) {
       {"iteration limit 1", {-5, -4, -3, -2}, 1, 0.001, StopRule::LikelihoodGain, 1},
       {"iteration limit 0 still runs once", {-5, -4}, 0, 0.001, StopRule::LikelihoodGain, 1},
       {"a fall stops the loop", {-5, -4, -4.5, -3}, 10, 0.001, StopRule::LikelihoodGain, 3},
+      {"a fall at iteration 2", {-5, -6, -3}, 10, 0.001, StopRule::LikelihoodGain, 2},
       {"a small gain stops the loop",
        {-5, -4, -3.9995, -3},
        10,
