@@ -52,7 +52,57 @@ void AppendExponentForm2(std::string& out, double x) {
 
 }  // namespace
 
+namespace {
+
+// Writes the digits of q (units of 1e-5) as "int.ddddd".
+void AppendScaled(std::string& out, bool negative, uint64_t q) {
+  char buf[32];
+  char* end = buf + sizeof buf;
+  char* p = end;
+  for (int i = 0; i < 5; ++i) {
+    *--p = static_cast<char>('0' + q % 10);
+    q /= 10;
+  }
+  *--p = '.';
+  do {
+    *--p = static_cast<char>('0' + q % 10);
+    q /= 10;
+  } while (q != 0);
+  if (negative) *--p = '-';
+  out.append(p, static_cast<size_t>(end - p));
+}
+
+// The common case without the 17-digit text: when x * 1e5 lies clearly away
+// from a half, rounding it to 17 digits first cannot move it across the half,
+// so both roundings agree with rounding the scaled value directly. Returns
+// false when the value is too large or too close to a tie to decide here.
+bool AppendFixed5Fast(std::string& out, double x) {
+  const double ax = std::fabs(x);
+  if (!(ax < 9e10)) return false;  // the scaled value stays an exact integer range
+  const double y = ax * 100000.0;
+  const double fl = std::floor(y);
+  const double frac = y - fl;
+  // 17-digit rounding moves x by at most 5e-17 of itself and the product is
+  // off by at most 1.1e-16 of y; keep well clear of both.
+  const double margin = y * 1e-15 + 1e-18;
+  if (std::fabs(frac - 0.5) <= margin) return false;
+  const uint64_t q = static_cast<uint64_t>(fl) + (frac > 0.5 ? 1 : 0);
+  AppendScaled(out, std::signbit(x), q);
+  return true;
+}
+
+}  // namespace
+
 void AppendFixed5(std::string& out, double x) {
+  if (!std::isfinite(x)) {
+    AppendSpecial(out, x);
+    return;
+  }
+  if (AppendFixed5Fast(out, x)) return;
+  AppendFixed5Exact(out, x);
+}
+
+void AppendFixed5Exact(std::string& out, double x) {
   if (!std::isfinite(x)) {
     AppendSpecial(out, x);
     return;

@@ -18,6 +18,9 @@ std::string FormatFixed5(double x);
 // Appends the same text to `out` (no temporary string: matrix files hold
 // millions of numbers).
 void AppendFixed5(std::string& out, double x);
+// The same text by way of the 17-digit decimal form always; AppendFixed5 takes
+// a faster path when the value is clearly away from a rounding tie.
+void AppendFixed5Exact(std::string& out, double x);
 
 // General form with `digits` significant digits (1..17): plain decimal for
 // magnitudes from 1e-5 up to below 10^digits, trailing zeros and a trailing "."

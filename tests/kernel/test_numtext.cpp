@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 
 #include "errors.h"
 #include "numtext.h"
@@ -156,4 +157,23 @@ TEST(ParseInt, Grammar) {
   }
   EXPECT_THROW(ParseInt("abc"), ConvertError);
   EXPECT_EQ(IntToStr(-42), "-42");
+}
+
+TEST(Fixed5, FastPathAgreesWithTheDigitByDigitRule) {
+  // Random magnitudes, and values built on and around five-decimal ties,
+  // where the two roundings are most likely to part.
+  std::mt19937_64 gen(7);
+  std::uniform_real_distribution<double> mant(-1.0, 1.0);
+  std::uniform_int_distribution<int> expo(-12, 14);
+  std::string fast, exact;
+  for (int i = 0; i < 400000; ++i) {
+    double x = mant(gen) * std::pow(10.0, expo(gen));
+    if (i % 4 == 1) x = (std::round(x * 1e5) + 0.5) / 1e5;
+    if (i % 4 == 2) x = std::nextafter((std::round(x * 1e5) + 0.5) / 1e5, 0.0);
+    fast.clear();
+    exact.clear();
+    AppendFixed5(fast, x);
+    AppendFixed5Exact(exact, x);
+    ASSERT_EQ(fast, exact) << std::hexfloat << x;
+  }
 }
