@@ -22,8 +22,8 @@ ViewerDesktop ViewerDesktop::Real() {
     if (f.isEmpty()) return std::nullopt;
     return f;
   };
-  d.ShowMessage = [](QWidget* parent, const QString& text) {
-    QMessageBox::critical(parent, kProgramName, text);
+  d.ShowMessage = [](QWidget* parent, const QString& title, const QString& text) {
+    QMessageBox::critical(parent, title, text);
   };
   return d;
 }
@@ -72,7 +72,7 @@ void TFormLoomsight::Guard(const std::function<void()>& action) {
   try {
     action();
   } catch (const std::exception& e) {
-    desktop_.ShowMessage(this, QString::fromStdString(e.what()));
+    desktop_.ShowMessage(this, kProgramName, QString::fromStdString(e.what()));
   }
 }
 
@@ -113,7 +113,7 @@ void TFormLoomsight::BtOKClick() {
     error = e.what();
   }
   for (const auto& l : report.log) ui_->MmLog->appendPlainText(QString::fromStdString(l));
-  if (!report.dropped.empty()) desktop_.ShowMessage(this, QString::fromStdString(report.dropped));
+  if (!report.dropped.empty()) desktop_.ShowMessage(this, kProgramName, QString::fromStdString(report.dropped));
   QCheckBox* boxes[] = {ui_->CGPlots0, ui_->CGPlots1, ui_->CGPlots2, ui_->CGPlots3};
   for (int i = 0; i < 4; ++i)
     if (viewer_.PlotEnabled(i)) boxes[i]->setEnabled(true);
@@ -131,7 +131,7 @@ void TFormLoomsight::BtOKClick() {
     MolChange();
   }
   ui_->ChGTMLatent->update();
-  if (!error.empty()) desktop_.ShowMessage(this, QString::fromStdString(error));
+  if (!error.empty()) desktop_.ShowMessage(this, kProgramName, QString::fromStdString(error));
 }
 
 void TFormLoomsight::CBPropChange() {
@@ -148,7 +148,7 @@ void TFormLoomsight::MolChange() {
       // A record that cannot be read leaves a blank picture; the viewer goes on.
       img = QImage(ui_->ImageMol->minimumSize(), QImage::Format_RGB32);
       img.fill(Qt::white);
-      desktop_.ShowMessage(this, QString::fromStdString(e.what()));
+      desktop_.ShowMessage(this, kProgramName, QString::fromStdString(e.what()));
     }
     ui_->ImageMol->setPixmap(QPixmap::fromImage(img));
   }

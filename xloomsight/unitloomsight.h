@@ -14,7 +14,8 @@ class TFormLoomsight;
 // What the window asks of the desktop; tests replace it so nothing modal waits.
 struct ViewerDesktop {
   std::function<std::optional<QString>(QWidget*, const QString& filter)> OpenFile;
-  std::function<void(QWidget*, const QString& text)> ShowMessage;
+  // Every error dialog is titled with the program's name.
+  std::function<void(QWidget*, const QString& title, const QString& text)> ShowMessage;
   static ViewerDesktop Real();
 };
 

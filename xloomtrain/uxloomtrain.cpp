@@ -44,8 +44,8 @@ TrainWindowDesktop TrainWindowDesktop::Real() {
     if (f.isEmpty()) return std::nullopt;
     return f;
   };
-  d.ShowMessage = [](QWidget* parent, const QString& text) {
-    QMessageBox::critical(parent, kProgramName, text);
+  d.ShowMessage = [](QWidget* parent, const QString& title, const QString& text) {
+    QMessageBox::critical(parent, title, text);
   };
   d.EndProgram = [](int status) { QCoreApplication::exit(status); };
   return d;
@@ -109,14 +109,14 @@ void TFLoomtrain::BtOKClick() {
   try {
     const suite::RequestResult r = suite::RunTrainRequest(Form(), log, procs_);
     if (r.Outcome != suite::RequestOutcome::Finished)
-      desktop_.ShowMessage(this, QString::fromStdString(r.Message));
+      desktop_.ShowMessage(this, kProgramName, QString::fromStdString(r.Message));
   } catch (const suite::FatalSetupError& e) {
-    desktop_.ShowMessage(this, QString::fromStdString(e.what()));
+    desktop_.ShowMessage(this, kProgramName, QString::fromStdString(e.what()));
     running_ = false;
     desktop_.EndProgram(e.status());
     return;
   } catch (const std::exception& e) {
-    desktop_.ShowMessage(this, QString::fromStdString(e.what()));
+    desktop_.ShowMessage(this, kProgramName, QString::fromStdString(e.what()));
   }
   running_ = false;
   SetInputsEnabled(true);

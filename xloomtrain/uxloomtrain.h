@@ -16,7 +16,8 @@ struct TrainWindowDesktop {
   std::function<std::optional<QString>(QWidget*, const QString& title, const QString& filter)>
       OpenFile;
   std::function<std::optional<QString>(QWidget*, const QString& title)> ChooseDirectory;
-  std::function<void(QWidget*, const QString& text)> ShowMessage;
+  // Every error dialog is titled with the program's name.
+  std::function<void(QWidget*, const QString& title, const QString& text)> ShowMessage;
   std::function<void(int status)> EndProgram;
   static TrainWindowDesktop Real();
 };

@@ -15,12 +15,15 @@ namespace fs = std::filesystem;
 namespace {
 
 struct FakeDesktop {
-  std::vector<QString> messages;
+  std::vector<QString> messages, titles;
   std::optional<QString> next_file;
   ViewerDesktop Get() {
     ViewerDesktop d;
     d.OpenFile = [this](QWidget*, const QString&) { return next_file; };
-    d.ShowMessage = [this](QWidget*, const QString& t) { messages.push_back(t); };
+    d.ShowMessage = [this](QWidget*, const QString& title, const QString& t) {
+      titles.push_back(title);
+      messages.push_back(t);
+    };
     return d;
   }
 };
@@ -151,4 +154,5 @@ TEST(ViewerWindow, MalformedProjectionFileShowsItsError) {
   w.BtOKClick();
   ASSERT_EQ(desk.messages.size(), 1u);
   EXPECT_TRUE(desk.messages[0].contains("bPrj.mat, line 2"));
+  EXPECT_EQ(desk.titles[0], "xLoomsight");
 }

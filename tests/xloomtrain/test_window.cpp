@@ -11,7 +11,7 @@ using namespace suite;
 namespace {
 
 struct FakeDesktop {
-  std::vector<QString> messages;
+  std::vector<QString> messages, titles;
   std::optional<QString> next_file, next_dir;
   std::vector<QString> dialog_titles;
   int ended = -1;
@@ -25,7 +25,10 @@ struct FakeDesktop {
       dialog_titles.push_back(title);
       return next_dir;
     };
-    d.ShowMessage = [this](QWidget*, const QString& t) { messages.push_back(t); };
+    d.ShowMessage = [this](QWidget*, const QString& title, const QString& t) {
+      titles.push_back(title);
+      messages.push_back(t);
+    };
     d.EndProgram = [this](int status) { ended = status; };
     return d;
   }
@@ -194,6 +197,7 @@ TEST(TrainWindow, RunErrorsAreShownAndTheProgramGoesOn) {
   w.BtOKClick();
   ASSERT_EQ(desk.messages.size(), 1u);
   EXPECT_TRUE(desk.messages[0].contains("/d/a.svm"));
+  EXPECT_EQ(desk.titles[0], "xLoomtrain");
   EXPECT_FALSE(w.ui().MLog->toPlainText().contains("successfully"));
   EXPECT_TRUE(w.ui().MLog->toPlainText().contains("WARNING: File x is deleted"));
   EXPECT_EQ(desk.ended, -1);
