@@ -495,15 +495,6 @@ void TGTMXML::ReadGTMModel(TRGtmOptions& AGTMOpt, const std::string& XMLNme) {
 
 namespace {
 
-void WriteTitledRows(LineWriter& w, const std::string& title, const TMatrix& A, int Lb1, int Ub1,
-                     int Lb2, int Ub2) {
-  w.Line(BlockFirstLine(title));
-  for (int i = Lb1; i <= Ub1; ++i) {
-    AppendRowText(w.Buffer(), A, i, Lb2, Ub2);
-    w.EndLine();
-  }
-  w.Line(BlockLastLine(title));
-}
 
 }  // namespace
 
@@ -570,7 +561,7 @@ void WriteGTMMat(const TGTMBase& AGTM, const std::string& FleName, bool B3D, boo
   }
   if (!Prj.Empty()) {
     LineWriter w(ChangeFileExt(FleName, "Prj.mat"), Mode::Append);
-    WriteTitledRows(w, "Proj", Prj, 1, N, 1, 2);
+    WriteMatBlock(w, Prj, "Proj", 1, N, 1, 2);
     w.Close();
   }
   if (manifold) {
@@ -578,24 +569,17 @@ void WriteGTMMat(const TGTMBase& AGTM, const std::string& FleName, bool B3D, boo
     const TMatrix& P = classic->PC123();
     {
       LineWriter w(ChangeFileExt(FleName, "WPhi.mat"));
-      WriteTitledRows(w, "WPhi", Y, 1, K, 1, D);
+      WriteMatBlock(w, Y, "WPhi", 1, K, 1, D);
       w.Close();
     }
     {
       LineWriter w(ChangeFileExt(FleName, "PC123.mat"));
-      WriteTitledRows(w, "PC123", P, 1, D, 1, 3);
+      WriteMatBlock(w, P, "PC123", 1, D, 1, 3);
       w.Close();
     }
-    TMatrix Y3;
-    DimMatrix(Y3, K, 3);
-    for (int k = 1; k <= K; ++k)
-      for (int c = 1; c <= 3; ++c) {
-        double s = 0.0;
-        for (int d = 1; d <= D; ++d) s += Y[k][d] * P[d][c];
-        Y3[k][c] = s;
-      }
+    const TMatrix Y3 = CoordinatesOnAxes(Y, K, D, P, 3);
     LineWriter w(ChangeFileExt(FleName, "WPhi3D.mat"));
-    WriteTitledRows(w, "WPhi3D", Y3, 1, K, 1, 3);
+    WriteMatBlock(w, Y3, "WPhi3D", 1, K, 1, 3);
     w.Close();
   }
 }

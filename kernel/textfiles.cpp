@@ -68,6 +68,11 @@ bool LineReader::Fill() {
   return true;
 }
 
+bool LineReader::AtEnd() {
+  if (pos_ < len_) return false;
+  return !Fill();
+}
+
 bool LineReader::Next(std::string& line) {
   line.clear();
   bool any = false;

@@ -25,6 +25,8 @@ class LineReader {
   LineReader& operator=(const LineReader&) = delete;
   // Reads the next line into `line`; false at the end of the file.
   bool Next(std::string& line);
+  // True when no line is left (a final line break adds none).
+  bool AtEnd();
   // 1-based number of the line last returned.
   long LineNumber() const { return line_no_; }
   const std::string& Path() const { return path_; }

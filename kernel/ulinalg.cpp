@@ -152,6 +152,30 @@ void PrintVec(const TVector& V, const std::string& STitle, int Lb1, int Ub1) {
   ToConsole(l);
 }
 
+void WriteMatBlock(LineWriter& w, const TMatrix& A, const std::string& STitle, int Lb1, int Ub1,
+                   int Lb2, int Ub2) {
+  w.Line(BlockFirstLine(STitle));
+  for (int i = Lb1; i <= Ub1; ++i) {
+    AppendRowText(w.Buffer(), A, i, Lb2, Ub2);
+    w.EndLine();
+  }
+  w.Line(BlockLastLine(STitle));
+}
+
+TMatrix CoordinatesOnAxes(const TMatrix& A, int N, int D, const TMatrix& Axes, int C) {
+  TMatrix out;
+  DimMatrix(out, N, C);
+  for (int n = 1; n <= N; ++n) {
+    const double* a = A[n];
+    for (int c = 1; c <= C; ++c) {
+      double s = 0.0;
+      for (int d = 1; d <= D; ++d) s += a[d] * Axes[d][c];
+      out[n][c] = s;
+    }
+  }
+  return out;
+}
+
 void MatCopy(const TMatrix& A, const TMatrix& CopyA, int Lb, int Ub) {
   for (int i = Lb; i <= Ub; ++i)
     for (int j = Lb; j <= Ub; ++j) CopyA[i][j] = A[i][j];

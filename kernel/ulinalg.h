@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "textfiles.h"
 #include "utypes.h"
 
 namespace suite {
@@ -41,6 +42,16 @@ void PrintVec(const TVector& V, const std::string& STitle, int Lb1, int Ub1);
 // matrix file writers build lines with it without a string list.
 void AppendRowText(std::string& out, const TMatrix& A, int i, int Lb2, int Ub2);
 void AppendColumnText(std::string& out, const TMatrix& A, int Lb1, int Ub1, int j);
+
+// The titled block of rows Lb1..Ub1, columns Lb2..Ub2, written straight into
+// a file (matrix files hold millions of values: no string list in between).
+void WriteMatBlock(LineWriter& w, const TMatrix& A, const std::string& STitle, int Lb1, int Ub1,
+                   int Lb2, int Ub2);
+
+// Coordinates of rows 1..N of A (columns 1..D) on the C axes held in the
+// columns of Axes (D x C): result[n][c] = sum over d = 1..D, ascending, of
+// A[n][d] x Axes[d][c]. The result is a fresh N x C matrix.
+TMatrix CoordinatesOnAxes(const TMatrix& A, int N, int D, const TMatrix& Axes, int C);
 
 void MatCopy(const TMatrix& A, const TMatrix& CopyA, int Lb, int Ub);
 void VecCopy(const TVector& V, const TVector& CopyV, int Lb, int Ub);

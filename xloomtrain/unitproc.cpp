@@ -54,25 +54,6 @@ void WriteModelFile(const TGTMBase& model, const std::string& FleName) {
   xml.WriteGTMModel(model, ChangeFileExt(FleName, ".xml"));
 }
 
-// Lines of a file as the line reader counts them; the block loops compare it
-// with the reader's position to know whether a block is the last one.
-long CountLines(const std::string& path) {
-  LineReader RF(path);
-  std::string line;
-  while (RF.Next(line)) {
-  }
-  return RF.LineNumber();
-}
-
-void WriteTitledBlock(LineWriter& w, const std::string& title, const TMatrix& A, int N, int C) {
-  w.Line(BlockFirstLine(title));
-  for (int n = 1; n <= N; ++n) {
-    AppendRowText(w.Buffer(), A, n, 1, C);
-    w.EndLine();
-  }
-  w.Line(BlockLastLine(title));
-}
-
 // base + "Z.mat": the scaled data the model holds; base + "Z3D.mat": the same
 // instances on the three scaled principal axes. Both are appended to.
 void WriteCoordinateFiles(const TGTMFull& g, const std::string& S3DFile) {
@@ -88,21 +69,12 @@ void WriteCoordinateFiles(const TGTMFull& g, const std::string& S3DFile) {
   using Mode = LineWriter::Mode;
   {
     LineWriter w(AppendSuffix(S3DFile, "Z.mat"), Mode::Append);
-    WriteTitledBlock(w, "Z", Z, N, D);
+    WriteMatBlock(w, Z, "Z", 1, N, 1, D);
     w.Close();
   }
-  TMatrix Z3D;
-  DimMatrix(Z3D, Z.High(), 3);
-  for (int n = 1; n <= N; ++n) {
-    const double* z = Z[n];
-    for (int c = 1; c <= 3; ++c) {
-      double s = 0.0;
-      for (int d = 1; d <= D; ++d) s += z[d] * P[d][c];
-      Z3D[n][c] = s;
-    }
-  }
+  const TMatrix Z3D = CoordinatesOnAxes(Z, N, D, P, 3);
   LineWriter w(AppendSuffix(S3DFile, "Z3D.mat"), Mode::Append);
-  WriteTitledBlock(w, "Z3D", Z3D, N, 3);
+  WriteMatBlock(w, Z3D, "Z3D", 1, N, 1, 3);
   w.Close();
 }
 
@@ -392,7 +364,6 @@ void DoClassicGTMB(TRGtmOptions& GTMOpt, RunLog& SLog) {
     model.Init1(o.NSamples, o.NCenters, o.Sigma, o.Alpha);
     TMatrix WOld;
     DimMatrix(WOld, model.D(), model.M());
-    const long lines = CountLines(o.InputFile);
     LineReader RF(o.InputFile);
     do {
       model.ReadMols(RF, ZT, NMax, o.NBlocks);
@@ -406,12 +377,11 @@ void DoClassicGTMB(TRGtmOptions& GTMOpt, RunLog& SLog) {
           [&model](int) { return ClassicStep(model); }, SLog);
       SLog.Add("End block");
       SLog.Pump();
-    } while (RF.LineNumber() < lines);
+    } while (!RF.AtEnd());
     ZT.Clear();
     WriteModelFile(model, o.OutputFile);
   }
   if (project) {
-    const long lines = CountLines(o.ProjFile);
     LineReader RF(o.ProjFile);
     model.ReadMols(RF, ZT, NMax, o.NBlocks);
     model.Init(NMax);
@@ -420,7 +390,7 @@ void DoClassicGTMB(TRGtmOptions& GTMOpt, RunLog& SLog) {
       SLog.Add("Likelyhood of projected data: " + FormatGeneral(LLT, 8));
       SLog.Pump();
       WriteGTMMat(model, o.OutputFile, o.P3D, o.RMat);
-      if (RF.LineNumber() >= lines) break;
+      if (RF.AtEnd()) break;
       model.ReadMols(RF, ZT, NMax, o.NBlocks);
       SLog.Add("End block");
       SLog.Pump();
@@ -520,7 +490,6 @@ void DoMultinomialGTMB(TRGtmOptions& GTMOpt, RunLog& SLog) {
     model.Init(o.NSamples, o.NCenters, o.Sigma, o.NBlocks);
     TMatrix WOld;
     DimMatrix(WOld, model.D(), model.M());
-    const long lines = CountLines(o.InputFile);
     LineReader RF(o.InputFile);
     do {
       model.ResetZ();
@@ -530,7 +499,7 @@ void DoMultinomialGTMB(TRGtmOptions& GTMOpt, RunLog& SLog) {
       IterationLoop(
           model, WOld, o.NIter, o.ConvCriteria, StopRule::LikelihoodGain,
           [&model](int) { return MultinomialStep(model); }, SLog);
-    } while (RF.LineNumber() < lines);
+    } while (!RF.AtEnd());
     WriteModelFile(model, o.OutputFile);
   }
 }

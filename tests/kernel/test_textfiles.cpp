@@ -32,7 +32,11 @@ TEST(LineReader, SameLinesAsSplitLines) {
   LineReader r(path);
   std::vector<std::string> got;
   std::string line;
-  while (r.Next(line)) got.push_back(line);
+  while (!r.AtEnd()) {
+    ASSERT_TRUE(r.Next(line));
+    got.push_back(line);
+  }
+  EXPECT_FALSE(r.Next(line));
   EXPECT_EQ(got, SplitLines(text));
   EXPECT_EQ(r.LineNumber(), 5);
   EXPECT_THROW(LineReader((dir / "missing").string()), FileError);
