@@ -48,7 +48,9 @@ run_tests() {  # run_tests DIR [env assignments...]
   local dir=$1; shift
   # Test processes run side by side: OpenMP threads that wait must sleep, not
   # spin, or they starve each other.
-  env OMP_WAIT_POLICY=PASSIVE "$@" xvfb-run -a -s "-screen 0 1600x1200x24" \
+  # LP_NUM_THREADS=0: the software OpenGL renderer draws on the test's own
+  # thread, which the leak checker can follow.
+  env OMP_WAIT_POLICY=PASSIVE LP_NUM_THREADS=0 "$@" xvfb-run -a -s "-screen 0 1600x1200x24" \
     ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 900
 }
 

@@ -21,61 +21,6 @@ namespace {
 
 // ---- text helpers ------------------------------------------------------------
 
-bool IsBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
-
-// Splits one row the way comma text is read: commas and blanks (any character
-// up to the space) separate, blanks around a comma belong to the separator, a
-// double quote groups (a doubled quote inside stands for one); two commas in a
-// row, or a comma at the end, give an empty item.
-std::vector<std::string_view> SplitCommaText(std::string_view t, std::string& unquoted) {
-  std::vector<std::string_view> out;
-  const size_t n = t.size();
-  size_t i = 0;
-  auto skipBlanks = [&] {
-    while (i < n && IsBlank(t[i])) ++i;
-  };
-  skipBlanks();
-  if (i == n) return out;
-  // Quoted items are rebuilt in `unquoted`; it is sized up front so that the
-  // views into it stay valid.
-  unquoted.clear();
-  unquoted.reserve(n);
-  for (;;) {
-    if (t[i] == '"') {
-      const size_t start = unquoted.size();
-      ++i;
-      while (i < n) {
-        if (t[i] == '"') {
-          if (i + 1 < n && t[i + 1] == '"') {
-            unquoted += '"';
-            i += 2;
-            continue;
-          }
-          ++i;
-          break;
-        }
-        unquoted += t[i++];
-      }
-      out.emplace_back(unquoted.data() + start, unquoted.size() - start);
-    } else {
-      const size_t start = i;
-      while (i < n && !IsBlank(t[i]) && t[i] != ',') ++i;
-      out.push_back(t.substr(start, i - start));
-    }
-    skipBlanks();
-    if (i == n) break;
-    if (t[i] == ',') {
-      ++i;
-      skipBlanks();
-      if (i == n) {
-        out.emplace_back();
-        break;
-      }
-    }
-  }
-  return out;
-}
-
 std::string Quoted(std::string_view t) { return "\"" + std::string(t) + "\""; }
 
 // A real that is not a number reads as 0.

@@ -11,6 +11,13 @@ namespace suite {
 // lone CR each end a line; a final line break adds no empty line.
 std::vector<std::string> SplitLines(std::string_view text);
 
+// Splits one row the way comma text is read: commas and blanks (any character
+// up to the space) separate, blanks around a comma belong to the separator, a
+// double quote groups (a doubled quote inside stands for one); two commas in a
+// row, or a comma at the end, give an empty item. The views point into `text`,
+// or into `unquoted` for quoted items (rebuilt there; keep it alive with them).
+std::vector<std::string_view> SplitCommaText(std::string_view text, std::string& unquoted);
+
 // Reads a whole file; throws FileError naming the file when it cannot be read.
 std::string ReadWholeFile(const std::string& path);
 std::vector<std::string> ReadLines(const std::string& path);

@@ -50,51 +50,6 @@ template <class E>
 
 }  // namespace
 
-std::vector<std::string> SplitCommaText(std::string_view t) {
-  std::vector<std::string> out;
-  const size_t n = t.size();
-  size_t i = 0;
-  auto skipBlanks = [&] {
-    while (i < n && IsBlank(t[i])) ++i;
-  };
-  skipBlanks();
-  if (i == n) return out;
-  for (;;) {
-    std::string field;
-    if (t[i] == '"') {
-      ++i;
-      while (i < n) {
-        if (t[i] == '"') {
-          if (i + 1 < n && t[i + 1] == '"') {
-            field += '"';
-            i += 2;
-            continue;
-          }
-          ++i;
-          break;
-        }
-        field += t[i++];
-      }
-    } else {
-      const size_t start = i;
-      while (i < n && !IsBlank(t[i]) && t[i] != ',') ++i;
-      field.assign(t.substr(start, i - start));
-    }
-    out.push_back(std::move(field));
-    skipBlanks();
-    if (i == n) break;
-    if (t[i] == ',') {
-      ++i;
-      skipBlanks();
-      if (i == n) {
-        out.emplace_back();
-        break;
-      }
-    }
-  }
-  return out;
-}
-
 void CoordinateReader::Feed(const std::string& line, long lineNo) {
   try {
     std::string title;
@@ -121,7 +76,8 @@ void CoordinateReader::Feed(const std::string& line, long lineNo) {
     if (MatchDecoration(line, kOpenHead, kOpenTail, title))
       throw Failure("a new block starts before the block " + Quoted(title_) + " opened on line " +
                     IntToStr(blockStart_) + " is closed");
-    const std::vector<std::string> fields = SplitCommaText(line);
+    std::string unquoted;
+    const std::vector<std::string_view> fields = SplitCommaText(line, unquoted);
     if (fields.size() < 3)
       throw ListIndexError("a point needs three values x,y,z, found " + IntToStr(fields.size()) +
                            " in " + Quoted(line));
@@ -186,7 +142,8 @@ bool LatentSampleScanner::Feed(const std::string& line, long lineNo) {
     const size_t gt = line.find('>');
     const std::string_view text =
         gt == std::string::npos ? std::string_view(line) : std::string_view(line).substr(gt + 1);
-    const std::vector<std::string> fields = SplitCommaText(text);
+    std::string unquoted;
+    const std::vector<std::string_view> fields = SplitCommaText(text, unquoted);
     Vec2d sample;
     if (fields.size() == 2) sample = {ParseReal(fields[0]), ParseReal(fields[1])};
     samples_.push_back(sample);

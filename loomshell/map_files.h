@@ -13,13 +13,6 @@
 
 namespace suite::loomshell {
 
-// Splits one line into fields the way comma text is read: fields are separated
-// by a comma or by blanks (any character up to the space), blanks around a comma
-// belong to the separator, and a field that starts with a double quote runs to
-// the closing quote (a doubled quote inside stands for one). Two commas in a row
-// give an empty field, and so does a comma at the end.
-std::vector<std::string> SplitCommaText(std::string_view text);
-
 // Collects the points of a coordinate file: every titled block in turn (a file
 // that several runs appended to holds several), one point per body line, the
 // first three fields being x, y and z. Further fields are ignored.

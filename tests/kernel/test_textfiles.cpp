@@ -42,6 +42,30 @@ TEST(LineReader, SameLinesAsSplitLines) {
   EXPECT_THROW(LineReader((dir / "missing").string()), FileError);
 }
 
+TEST(SplitCommaText, SeparatesLikeCommaText) {
+  struct Case {
+    const char* text;
+    std::vector<std::string> fields;
+  };
+  const Case cases[] = {
+      {"1.5,-2,3e4", {"1.5", "-2", "3e4"}},
+      {"1 2\t3", {"1", "2", "3"}},  // blanks separate too
+      {"  a , b  ", {"a", "b"}},    // blanks around a comma are part of it
+      {"a,,b", {"a", "", "b"}},     // two commas: an empty field
+      {"a,b,", {"a", "b", ""}},     // a final comma: one more empty field
+      {",a", {"", "a"}},
+      {"", {}},
+      {"   ", {}},
+      {"\"x, y\",z", {"x, y", "z"}},           // quotes group
+      {"\"say \"\"hi\"\"\"", {"say \"hi\""}},  // doubled quote inside quotes
+  };
+  for (const Case& c : cases) {
+    std::string unquoted;
+    const auto views = SplitCommaText(c.text, unquoted);
+    EXPECT_EQ(std::vector<std::string>(views.begin(), views.end()), c.fields) << c.text;
+  }
+}
+
 TEST(FileNames, ExtensionsAndSuffixes) {
   EXPECT_EQ(ChangeFileExt("a/b.svm", "R.mat"), "a/bR.mat");
   EXPECT_EQ(ChangeFileExt("a.d/b", ".mat"), "a.d/b.mat");

@@ -35,26 +35,6 @@ const std::vector<std::string> kOneBlock = {
 
 }  // namespace
 
-TEST(SplitCommaText, SeparatesLikeCommaText) {
-  struct Case {
-    const char* text;
-    std::vector<std::string> fields;
-  };
-  const Case cases[] = {
-      {"1.5,-2,3e4", {"1.5", "-2", "3e4"}},
-      {"1 2\t3", {"1", "2", "3"}},  // blanks separate too
-      {"  a , b  ", {"a", "b"}},    // blanks around a comma are part of it
-      {"a,,b", {"a", "", "b"}},     // two commas: an empty field
-      {"a,b,", {"a", "b", ""}},     // a final comma: one more empty field
-      {",a", {"", "a"}},
-      {"", {}},
-      {"   ", {}},
-      {"\"x, y\",z", {"x, y", "z"}},           // quotes group
-      {"\"say \"\"hi\"\"\"", {"say \"hi\""}},  // doubled quote inside quotes
-  };
-  for (const Case& c : cases) EXPECT_EQ(SplitCommaText(c.text), c.fields) << c.text;
-}
-
 TEST(CoordinateFile, OneBlockGivesItsRowsAsPoints) {
   const std::vector<Vec3d> pts = ParseCoordinateLines(kOneBlock, "a.mat");
   ASSERT_EQ(pts.size(), 2u);

@@ -392,6 +392,10 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) listOnly |= std::strcmp(argv[i], "--gtest_list_tests") == 0;
   testing::InitGoogleTest(&argc, argv);
   if (listOnly) return RUN_ALL_TESTS();
+  // Mesa's software renderer draws these small pictures as fast on one thread,
+  // and its worker threads make the leak checker's stop-the-world crash when
+  // several tests run at once.
+  if (!qEnvironmentVariableIsSet("LP_NUM_THREADS")) qputenv("LP_NUM_THREADS", "0");
   QSurfaceFormat::setDefaultFormat(SceneView::SurfaceFormat());
   QApplication app(argc, argv);
   DrawOneFrameUnchecked();

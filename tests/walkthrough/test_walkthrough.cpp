@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSurfaceFormat>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -234,10 +235,20 @@ TEST(Walkthrough, NewUserWithTheSampleData) {
   EXPECT_EQ(shell.GetScene().mesh.TriangleCount(), 6u * 400u);
   QApplication::processEvents();
   const QImage frame = shell.Viewer()->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
-  int lit = 0;
+  // The background, the magenta nodes, the light blue instances and the grey
+  // wire frame all show.
+  int magenta = 0, blue = 0, grey = 0;
   for (int y = 0; y < frame.height(); ++y)
-    for (int x = 0; x < frame.width(); ++x) lit += QColor(frame.pixel(x, y)).lightness() > 40;
-  EXPECT_GT(lit, 500) << "points and mesh are drawn on the black background";
+    for (int x = 0; x < frame.width(); ++x) {
+      const QColor c(frame.pixel(x, y));
+      magenta += c.red() > 200 && c.green() < 80 && c.blue() > 200;
+      blue += c.red() < 130 && c.green() > 130 && c.blue() > 200;
+      grey += c.red() > 120 && std::abs(c.red() - c.green()) < 12 && std::abs(c.green() - c.blue()) < 12;
+    }
+  EXPECT_EQ(QColor(frame.pixel(2, 2)), QColor(Qt::black));
+  EXPECT_GT(magenta, 200) << "nodes";
+  EXPECT_GT(blue, 100) << "instances";
+  EXPECT_GT(grey, 100) << "mesh";
   Screenshot(shell, "loomshell.png");
 }
 
