@@ -26,6 +26,7 @@ function(suite_add_test name)
   # Tests include the forms' generated headers from the libraries they test.
   set_target_properties(${name} PROPERTIES AUTOUIC OFF)
   target_link_libraries(${name} PRIVATE ${ARG_LINKS} GTest::gtest)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
   if(NOT ARG_GUI AND NOT ARG_XVFB)
     target_link_libraries(${name} PRIVATE GTest::gtest_main)
   endif()

@@ -17,6 +17,7 @@
 #include "gtmfull.h"
 #include "gtmsparse.h"
 #include "numtext.h"
+#include "temp_folder_test.h"
 #include "textfiles.h"
 #include "ugtm_options.h"
 #include "ugtmmn.h"
@@ -26,31 +27,9 @@ using namespace suite;
 
 namespace {
 
-class ModelFileTest : public ::testing::Test {
+class ModelFileTest : public TempFolderTest {
  protected:
-  void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = std::filesystem::temp_directory_path() /
-           ("suite_xml_" + std::to_string(::getpid()) + "_" + info->test_suite_name() + "_" +
-            info->name());
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-
-  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-  std::string Write(const std::string& name, const std::string& bytes) const {
-    std::ofstream out(Path(name), std::ios::binary);
-    out << bytes;
-    return Path(name);
-  }
-  static std::string Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-
- private:
-  std::filesystem::path dir_;
+  static std::string Read(const std::string& path) { return ReadFile(path); }
 };
 
 // Reals that five decimals would lose (1e-6, 1/3) and ones with exact short

@@ -12,29 +12,14 @@
 #include <vector>
 
 #include "numtext.h"
+#include "temp_folder_test.h"
 #include "textfiles.h"
 #include "ugtm_options.h"
 
 namespace unitproc_test {
 
-class RunFolder : public ::testing::Test {
+class RunFolder : public TempFolderTest {
  protected:
-  void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string tag = std::string(info->test_suite_name()) + "_" + info->name();
-    for (char& c : tag)
-      if (c == '/') c = '_';
-    dir_ = std::filesystem::temp_directory_path() /
-           ("suite_unitproc_" + std::to_string(::getpid()) + "_" + tag);
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-
-  std::string Dir() const { return dir_.string(); }
-  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-  bool Exists(const std::string& name) const { return std::filesystem::exists(dir_ / name); }
-
   std::string WriteLines(const std::string& name, const std::vector<std::string>& lines) const {
     std::ofstream out(Path(name), std::ios::binary | std::ios::trunc);
     for (const auto& l : lines) out << l << '\n';
@@ -55,9 +40,6 @@ class RunFolder : public ::testing::Test {
     o.Preprocess = 1;
     return o;
   }
-
- private:
-  std::filesystem::path dir_;
 };
 
 // n lines of four descriptors in three loose clusters; `shift` moves the
