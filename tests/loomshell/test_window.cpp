@@ -21,11 +21,8 @@
 #include <fstream>
 #include <stdexcept>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
-
 #include "error_reporter.h"
+#include "gl_test_main.h"
 #include "frmloomshell.h"
 #include "map_loader.h"
 #include "scene_view.h"
@@ -45,13 +42,6 @@ struct RecordingReporter : ErrorReporter {
     shown.push_back({title, text});
   }
 };
-
-bool WaitUntil(const std::function<bool()>& ready) {
-  QElapsedTimer t;
-  t.start();
-  while (!ready() && t.elapsed() < 5000) QApplication::processEvents(QEventLoop::AllEvents, 50);
-  return ready();
-}
 
 class WindowTest : public testing::Test {
  protected:
@@ -360,44 +350,4 @@ TEST_F(WindowTest, RendersBackgroundPointsAndMesh) {
   EXPECT_GT(CountNear(img, grey), 1000);
 }
 
-namespace {
-
-// The OpenGL driver keeps a few blocks for the whole process once a window
-// has drawn with it, reachable only through code it generated at run time, so
-// the leak checker can neither follow nor suppress them by library. One frame
-// drawn with leak checking paused takes them out of the count; leaks of our
-// own later on are still found.
-void DrawOneFrameUnchecked() {
-#if defined(__SANITIZE_ADDRESS__)
-  __lsan_disable();
-#endif
-  {
-    QOpenGLWidget w;
-    bool drawn = false;
-    QObject::connect(&w, &QOpenGLWidget::frameSwapped, [&] { drawn = true; });
-    w.resize(64, 64);
-    w.show();
-    WaitUntil([&] { return drawn; });
-  }
-#if defined(__SANITIZE_ADDRESS__)
-  __lsan_enable();
-#endif
-}
-
-}  // namespace
-
-int main(int argc, char** argv) {
-  // Listing the tests needs no display.
-  bool listOnly = false;
-  for (int i = 1; i < argc; ++i) listOnly |= std::strcmp(argv[i], "--gtest_list_tests") == 0;
-  testing::InitGoogleTest(&argc, argv);
-  if (listOnly) return RUN_ALL_TESTS();
-  // Mesa's software renderer draws these small pictures as fast on one thread,
-  // and its worker threads make the leak checker's stop-the-world crash when
-  // several tests run at once.
-  if (!qEnvironmentVariableIsSet("LP_NUM_THREADS")) qputenv("LP_NUM_THREADS", "0");
-  QSurfaceFormat::setDefaultFormat(SceneView::SurfaceFormat());
-  QApplication app(argc, argv);
-  DrawOneFrameUnchecked();
-  return RUN_ALL_TESTS();
-}
+int main(int argc, char** argv) { return RunGlTests(argc, argv); }

@@ -21,11 +21,8 @@
 #include <fstream>
 #include <set>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
-
 #include "error_reporter.h"
+#include "gl_test_main.h"
 #include "frmloomshell.h"
 #include "numtext.h"
 #include "scene_view.h"
@@ -66,13 +63,6 @@ struct ShellDialogs : loomshell::ErrorReporter {
   explicit ShellDialogs(Dialogs* dialogs) : d(dialogs) {}
   void ShowError(const QString& title, const QString& text) override { d->Show(title, text); }
 };
-
-bool WaitUntil(const std::function<bool()>& ready, int ms = 10000) {
-  QElapsedTimer t;
-  t.start();
-  while (!ready() && t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 50);
-  return ready();
-}
 
 void Screenshot(QWidget& w, const std::string& name) {
   fs::create_directories(SUITE_SCREENSHOT_DIR);
@@ -284,35 +274,4 @@ TEST(Walkthrough, ErrorDialogsNameTheProgramAndWhatFailed) {
   EXPECT_FALSE(dialogs.messages[2].isEmpty());
 }
 
-namespace {
-// The OpenGL driver keeps a few blocks for the whole process once a window
-// has drawn with it; one frame drawn with leak checking paused takes them out
-// of the count, and our own leaks later on are still found.
-void DrawOneFrameUnchecked() {
-#if defined(__SANITIZE_ADDRESS__)
-  __lsan_disable();
-#endif
-  {
-    QOpenGLWidget w;
-    bool drawn = false;
-    QObject::connect(&w, &QOpenGLWidget::frameSwapped, [&] { drawn = true; });
-    w.resize(64, 64);
-    w.show();
-    WaitUntil([&] { return drawn; }, 5000);
-  }
-#if defined(__SANITIZE_ADDRESS__)
-  __lsan_enable();
-#endif
-}
-}  // namespace
-
-int main(int argc, char** argv) {
-  bool listOnly = false;
-  for (int i = 1; i < argc; ++i) listOnly |= std::strcmp(argv[i], "--gtest_list_tests") == 0;
-  testing::InitGoogleTest(&argc, argv);
-  if (listOnly) return RUN_ALL_TESTS();
-  QSurfaceFormat::setDefaultFormat(loomshell::SceneView::SurfaceFormat());
-  QApplication app(argc, argv);
-  DrawOneFrameUnchecked();
-  return RUN_ALL_TESTS();
-}
+int main(int argc, char** argv) { return RunGlTests(argc, argv); }
