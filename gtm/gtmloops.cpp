@@ -214,7 +214,12 @@ __attribute__((target("avx2,fma"))) void SquareTaskFused(const Job& job, int i0,
   RunTask<true, true>(job, i0, i1, j0, j1, jbase, t0, tl, bpack, apack);
 }
 
-const bool kHaveFma = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+bool ProcessorHasFma() {
+  // Called from a static initialiser, possibly before the library's own.
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+}
+const bool kHaveFma = ProcessorHasFma();
 
 void SquareTask(const Job& job, int i0, int i1, int j0, int j1, int jbase, int t0, int tl,
                 const double* bpack, double* apack) {
