@@ -94,6 +94,39 @@ void TcGTM::CompDist2() {
   gtmloops::SquaredDistanceSum(gtmloops::Rows(FZ), gtmloops::Rows(FMatY), FN, FK, FD, FDist2);
 }
 
+void TcGTM::ResponsibilityColumn(const double* d2, int K, double beta, double cut, double* v) {
+  double a = kHuge;  // a NaN never replaces it
+  for (int k = 1; k <= K; ++k) {
+    v[k] = beta * d2[k] * 0.5;
+    if (v[k] < a) a = v[k];
+  }
+  // The nearest node gets exp(0) = 1 before normalisation; the column sum is
+  // taken in node order, as the column normalisation does.
+  double sum = 0.0;
+  for (int k = 1; k <= K; ++k) {
+    const double t = a - v[k];
+    v[k] = t < cut ? 0.0 : std::exp(t);
+    sum += v[k];
+  }
+  if (sum != 0.0)
+    for (int k = 1; k <= K; ++k) v[k] = v[k] / sum;
+  else
+    for (int k = 1; k <= K; ++k) v[k] = 0.0;
+}
+
+double TcGTM::InstanceLogLikelihood(const double* d2, int K, double beta, double c0, double cut) {
+  double dmin = kHuge;
+  for (int k = 1; k <= K; ++k)
+    if (d2[k] < dmin) dmin = d2[k];
+  const double ll = c0 - beta * dmin * 0.5;
+  double s = 0.0;
+  for (int k = 1; k <= K; ++k) {
+    const double t = (d2[k] - dmin) * (-beta) * 0.5;
+    if (t > cut) s += std::exp(t);
+  }
+  return ll + std::log(s);
+}
+
 void TcGTM::Expectation() {
   const int N = FN, K = FK;
   const double beta = FBeta;
@@ -109,27 +142,8 @@ void TcGTM::Expectation() {
 #pragma omp for schedule(static)
     for (int b = 0; b < blocks; ++b) {
       const int n0 = 1 + b * kBlock, nb = std::min(kBlock, N - n0 + 1);
-      for (int j = 0; j < nb; ++j) {
-        double* v = buf.data() + j * stride;
-        const double* d2 = Dist2[n0 + j];
-        double a = kHuge;  // a NaN never replaces it
-        for (int k = 1; k <= K; ++k) {
-          v[k] = beta * d2[k] * 0.5;
-          if (v[k] < a) a = v[k];
-        }
-        // The nearest node gets exp(0) = 1 before normalisation; the column
-        // sum is taken in node order, as the column normalisation does.
-        double sum = 0.0;
-        for (int k = 1; k <= K; ++k) {
-          const double t = a - v[k];
-          v[k] = t < kExpCut ? 0.0 : std::exp(t);
-          sum += v[k];
-        }
-        if (sum != 0.0)
-          for (int k = 1; k <= K; ++k) v[k] = v[k] / sum;
-        else
-          for (int k = 1; k <= K; ++k) v[k] = 0.0;
-      }
+      for (int j = 0; j < nb; ++j)
+        ResponsibilityColumn(Dist2[n0 + j], K, beta, kExpCut, buf.data() + j * stride);
       for (int k = 1; k <= K; ++k) {
         double* r = R[k] + n0;
         for (int j = 0; j < nb; ++j) r[j] = buf[j * stride + k];
@@ -147,19 +161,7 @@ double TcGTM::LogLikelyhood() {
   const TMatrix& Dist2 = FDist2;
   const TVector& LLM = FLLM;
 #pragma omp parallel for schedule(static) if (Worth(static_cast <double>(N) * K))
-  for (int n = 1; n <= N; ++n) {
-    const double* d2 = Dist2[n];
-    double dmin = kHuge;
-    for (int k = 1; k <= K; ++k)
-      if (d2[k] < dmin) dmin = d2[k];
-    double ll = c0 - beta * dmin * 0.5;
-    double s = 0.0;
-    for (int k = 1; k <= K; ++k) {
-      const double t = (d2[k] - dmin) * (-beta) * 0.5;
-      if (t > kExpCut) s += std::exp(t);
-    }
-    LLM[n] = ll + std::log(s);
-  }
+  for (int n = 1; n <= N; ++n) LLM[n] = InstanceLogLikelihood(Dist2[n], K, beta, c0, kExpCut);
   double sum = 0.0;
   for (int n = 1; n <= N; ++n) sum += LLM[n];
   return sum / N;

@@ -70,6 +70,14 @@ class TcGTM : public TGTMFull {
   void Maximization();
 
  protected:
+  // One instance's responsibilities from its squared distances d2[1..K]:
+  // v[k] := exp(min - beta d2[k] / 2), zero where the exponent is below `cut`,
+  // then normalised by their sum in node order (all zero for a zero sum).
+  static void ResponsibilityColumn(const double* d2, int K, double beta, double cut, double* v);
+  // One instance's log-likelihood: c0 - beta dmin / 2 + log of the sum of the
+  // terms exp(-beta (d2[k] - dmin) / 2) above `cut`, in node order.
+  static double InstanceLogLikelihood(const double* d2, int K, double beta, double c0, double cut);
+
   // G[k] := sum over n of R[k][n].
   void ComputeG();
   // PGP := Phi^T diag(G) Phi + (Alpha / Beta) I and PGPL its Cholesky factor;

@@ -22,7 +22,6 @@ constexpr double kLikelihoodCut = -103.2109;
 // The program's value of 2 pi.
 constexpr double kTwoPi = 6.28318530718;
 // Seed of the running minima.
-constexpr double kHuge = 1.7e308;
 
 // Loops below this many cells are not worth waking the thread team.
 bool Worth(double cells) { return cells > 1e5; }
@@ -104,19 +103,8 @@ void TiGTM::Expectation(int IIMin, int IIMax) {
     std::vector<double> v(static_cast<size_t>(K) + 1);
 #pragma omp for schedule(static)
     for (int i = IIMin; i <= IIMax; ++i) {
-      const double* d2 = Dist2[i];
-      double a = kHuge;  // a NaN never replaces it
-      for (int k = 1; k <= K; ++k) {
-        v[k] = beta * d2[k] * 0.5;
-        if (v[k] < a) a = v[k];
-      }
-      double sum = 0.0;
-      for (int k = 1; k <= K; ++k) {
-        const double t = a - v[k];
-        v[k] = t < kIncrementCut ? 0.0 : std::exp(t);
-        sum += v[k];
-      }
-      for (int k = 1; k <= K; ++k) R[k][i] = sum != 0.0 ? v[k] / sum : 0.0;
+      ResponsibilityColumn(Dist2[i], K, beta, kIncrementCut, v.data());
+      for (int k = 1; k <= K; ++k) R[k][i] = v[k];
     }
   }
 }
@@ -177,19 +165,8 @@ double TiGTM::LogLikelyhood(int IIMin, int IIMax) {
   const TMatrix& Dist2 = FDist2;
   const TVector& LLM = FLLM;
 #pragma omp parallel for schedule(static) if (Worth(static_cast<double>(nb) * K))
-  for (int i = IIMin; i <= IIMax; ++i) {
-    const double* d2 = Dist2[i];
-    double dmin = kHuge;
-    for (int k = 1; k <= K; ++k)
-      if (d2[k] < dmin) dmin = d2[k];
-    const double ll = c0 - beta * dmin * 0.5;
-    double sum = 0.0;
-    for (int k = 1; k <= K; ++k) {
-      const double t = (d2[k] - dmin) * (-beta) * 0.5;
-      if (t > kLikelihoodCut) sum += std::exp(t);
-    }
-    LLM[i] = ll + std::log(sum);
-  }
+  for (int i = IIMin; i <= IIMax; ++i)
+    LLM[i] = InstanceLogLikelihood(Dist2[i], K, beta, c0, kLikelihoodCut);
   double total = 0.0;
   for (int i = IIMin; i <= IIMax; ++i) total += LLM[i];
   return total / nb;
