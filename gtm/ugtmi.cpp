@@ -21,7 +21,6 @@ constexpr double kIncrementCut = -36.84136;
 constexpr double kLikelihoodCut = -103.2109;
 // The program's value of 2 pi.
 constexpr double kTwoPi = 6.28318530718;
-// Seed of the running minima.
 
 // Loops below this many cells are not worth waking the thread team.
 bool Worth(double cells) { return cells > 1e5; }
