@@ -224,27 +224,29 @@ NODE T_GRAPHE_LISTE::GraphLoops() const {
   return loops;
 }
 
-void T_GRAPHE_LISTE::GetSucc(NODE S, TNODEINFO& SUCCNODE, NODE& LASTN) const {
-  if (S + 1 >= kNodeSlots) Error("GetSucc: noeud " + EdInt(S) + " hors limites");
-  const ARCNUM begin = ArcBegin(S), end = ArcEnd(S);
+void T_GRAPHE_LISTE::ListableArcs(NODE S, const char* caller, ARCNUM& begin, ARCNUM& end) const {
+  if (S + 1 >= kNodeSlots) Error(std::string(caller) + ": noeud " + EdInt(S) + " hors limites");
+  begin = ArcBegin(S);
+  end = ArcEnd(S);
   const ARCNUM degree = end > begin ? end - begin : 0;
   // The caller's array holds nodes 1..MAXNODE + 1 only; a node with more arcs
   // (multiple arcs are allowed) cannot be listed in it.
   if (degree >= static_cast<ARCNUM>(kNodeSlots))
-    Error("GetSucc: degre sortant " + EdInt(static_cast<int32_t>(degree)) + " du noeud " +
-          EdInt(S) + " depasse le tableau");
+    Error(std::string(caller) + ": degre sortant " + EdInt(static_cast<int32_t>(degree)) +
+          " du noeud " + EdInt(S) + " depasse le tableau");
+}
+
+void T_GRAPHE_LISTE::GetSucc(NODE S, TNODEINFO& SUCCNODE, NODE& LASTN) const {
+  ARCNUM begin = 0, end = 0;
+  ListableArcs(S, "GetSucc", begin, end);
   for (int x = 0; x <= GraphOrder(); ++x) SUCCNODE[x] = 0;
   LASTN = 0;
   for (ARCNUM k = begin; k < end; ++k) SUCCNODE[++LASTN] = SUCC[k];
 }
 
 void T_GRAPHE_LISTE::GetOutArc(NODE S, THEAD& SUCCARC, NODE& LASTB) const {
-  if (S + 1 >= kNodeSlots) Error("GetOutArc: noeud " + EdInt(S) + " hors limites");
-  const ARCNUM begin = ArcBegin(S), end = ArcEnd(S);
-  const ARCNUM degree = end > begin ? end - begin : 0;
-  if (degree >= static_cast<ARCNUM>(kNodeSlots))
-    Error("GetOutArc: degre sortant " + EdInt(static_cast<int32_t>(degree)) + " du noeud " +
-          EdInt(S) + " depasse le tableau");
+  ARCNUM begin = 0, end = 0;
+  ListableArcs(S, "GetOutArc", begin, end);
   for (int x = 0; x <= GraphOrder(); ++x) SUCCARC[x] = 0;
   LASTB = 0;
   for (ARCNUM k = begin; k < end; ++k) SUCCARC[++LASTB] = k;

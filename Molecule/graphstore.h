@@ -123,6 +123,9 @@ class T_GRAPHE_LISTE : public T_GRAPHE {
   // damaged HEAD never leads outside it.
   ARCNUM ArcBegin(NODE X) const;
   ARCNUM ArcEnd(NODE X) const;
+  // The arc range of S for a listing into a node array; refuses (naming
+  // `caller`) a node outside the store or more arcs than the array holds.
+  void ListableArcs(NODE S, const char* caller, ARCNUM& begin, ARCNUM& end) const;
 
   // Both arrays live at full capacity for the object's whole life: no query
   // or builder allocates per node or arc.

@@ -117,13 +117,16 @@ void TMoleculeBase::SetAtom(NODE I, PRAtom PAT) {
     MoleculeError("SetAtom: atom " + IntToStr(I) + " does not exist (the molecule has " +
                   IntToStr(NX) + " atoms)");
   RAtom* old = FAtmSet[I];
+  if (old != nullptr && old != PAT && !AtomHeldElsewhere(old, I)) delete old;
   FAtmSet[I] = PAT;
-  if (old != nullptr && old != PAT) {
-    bool held = false;
-    for (int x = 0; x <= std::max<int>(NX, atom_high_) && !held; ++x) held = FAtmSet[x] == old;
-    if (!held) delete old;
-  }
   atom_high_ = std::max<int>(atom_high_, I);
+}
+
+bool TMoleculeBase::AtomHeldElsewhere(PRAtom record, NODE slot) const {
+  const int high = std::max<int>(NX, atom_high_);
+  for (int x = 0; x <= high && x < static_cast<int>(FAtmSet.size()); ++x)
+    if (x != slot && FAtmSet[x] == record) return true;
+  return false;
 }
 
 PRBond TMoleculeBase::GetBond(ARCNUM I) const { return I < FBndSet.size() ? FBndSet[I] : nullptr; }
@@ -348,10 +351,8 @@ void TMoleculeBase::RemoveAtom(NODE X) {
       }
 
   RAtom* atom = FAtmSet[X];
+  if (atom != nullptr && !AtomHeldElsewhere(atom, X)) delete atom;
   FAtmSet[X] = nullptr;
-  bool held = false;
-  for (int x = 0; x <= std::max<int>(NX, atom_high_) && !held; ++x) held = FAtmSet[x] == atom;
-  if (!held) delete atom;
   for (int i = X; i <= NX + NY; ++i) HEAD[i] = HEAD[i + 1];
   for (int i = X; i < NX; ++i) FAtmSet[i] = FAtmSet[i + 1];
   FAtmSet[NX] = nullptr;

@@ -187,7 +187,8 @@ class TMoleculeBase : public T_GRAPHE_LISTE {
   int32_t FBBytSze = 0;
 
  private:
-  // True when a bond slot other than `slot` holds `record`.
+  // True when an atom or bond slot other than `slot` holds `record`.
+  bool AtomHeldElsewhere(PRAtom record, NODE slot) const;
   bool BondHeldElsewhere(PRBond record, ARCNUM slot) const;
   void CheckAtomNumber(int32_t x, const char* operation) const;
   RAtom* NewAtomRecord() const;

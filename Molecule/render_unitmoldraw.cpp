@@ -33,9 +33,13 @@ int PlainOrder(TB code) {
   return kSingle;
 }
 
+TFPColor MarkColor(TB T) {
+  return T == kMarkGreen ? kColorGreen : T == kMarkRed ? kColorRed : kColorBlack;
+}
+
 Pen MarkPen(TB T) {
   Pen pen;
-  pen.color = T == kMarkGreen ? kColorGreen : T == kMarkRed ? kColorRed : kColorBlack;
+  pen.color = MarkColor(T);
   pen.width = 3.0;
   return pen;
 }
@@ -45,10 +49,6 @@ Pen DotPen(TFPColor color) {
   pen.color = color;
   pen.style = StrokeStyle::Dot;
   return pen;
-}
-
-TFPColor MarkColor(TB T) {
-  return T == kMarkGreen ? kColorGreen : T == kMarkRed ? kColorRed : kColorBlack;
 }
 
 // Width of a symbol in ems, estimated from its letters (capitals and digits
@@ -64,6 +64,14 @@ double EstimatedWidthEm(const std::string& text) {
 }
 
 bool Finite(double x, double y) { return std::isfinite(x) && std::isfinite(y); }
+
+// A new page of the drawing area's size.
+VectorPage* AddSizedPage(VectorDocument& doc, double width, double height) {
+  VectorPage& page = doc.AddPage();
+  page.SetWidth(width);
+  page.SetHeight(height);
+  return &page;
+}
 
 }  // namespace
 
@@ -92,9 +100,7 @@ std::string ChargeText(int32_t charge) {
 }
 
 TMol2DVec::TMol2DVec() : FMolG(std::make_unique<TMoleculeGraphic>()) {
-  FVMolPage = &FVMolDoc.AddPage();
-  FVMolPage->SetWidth(FVMolWidth);
-  FVMolPage->SetHeight(FVMolHeight);
+  FVMolPage = AddSizedPage(FVMolDoc, FVMolWidth, FVMolHeight);
 }
 
 TMol2DVec::~TMol2DVec() = default;
@@ -103,9 +109,7 @@ void TMol2DVec::Clear() {
   FMolG->Clear();
   FVMolDoc.Clear();
   // A drawer without a page would fail on its next use; it gets a fresh one.
-  FVMolPage = &FVMolDoc.AddPage();
-  FVMolPage->SetWidth(FVMolWidth);
-  FVMolPage->SetHeight(FVMolHeight);
+  FVMolPage = AddSizedPage(FVMolDoc, FVMolWidth, FVMolHeight);
   FAtmCircles.clear();
 }
 

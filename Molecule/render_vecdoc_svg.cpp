@@ -172,9 +172,7 @@ std::string PageToSvg(const VectorPage& page) {
 }
 
 void WriteSvgFile(const VectorPage& page, const std::string& path) {
-  LineWriter writer(path);
-  for (const std::string& line : SplitLines(PageToSvg(page))) writer.Line(line);
-  writer.Close();
+  WriteLines(path, SplitLines(PageToSvg(page)));
 }
 
 }  // namespace suite

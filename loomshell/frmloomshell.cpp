@@ -70,14 +70,10 @@ void TFrmLoomshell::BtOKClick() {
   Guarded([this] {
     const MapFiles files{FileNameOf(ui_->EdDataPoints), FileNameOf(ui_->EdWPhi),
                          FileNameOf(ui_->EdXML)};
-    try {
-      LoadMap(files, scene_);
-    } catch (...) {
-      // Whatever was cleared must disappear from the view too.
-      ui_->GLSViewer->update();
-      throw;
-    }
+    // Only schedules a repaint, so it shows the loaded map, or the emptied
+    // scene when the load fails.
     ui_->GLSViewer->update();
+    LoadMap(files, scene_);
   });
 }
 

@@ -9,6 +9,7 @@
 #include "moltest_support.h"
 
 using namespace suite;
+using moltest::FailureText;
 
 namespace {
 
@@ -67,15 +68,6 @@ std::unique_ptr<TMoleculeBase> TwoAtoms() {
   mol->AddAtomPt();
   mol->AddAtomPt();
   return mol;
-}
-
-std::string FailureText(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const Failure& e) {
-    return e.what();
-  }
-  return "(no error)";
 }
 
 }  // namespace

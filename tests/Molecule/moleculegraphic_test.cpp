@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
@@ -15,19 +14,11 @@
 using namespace suite;
 using moltest::AtomLine;
 using moltest::BondLine;
+using moltest::FailureText;
 using moltest::Output;
 using moltest::Record;
 
 namespace {
-
-std::string FailureText(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const Failure& e) {
-    return e.what();
-  }
-  return "(no error)";
-}
 
 TStringList Benzene() {
   return Record(

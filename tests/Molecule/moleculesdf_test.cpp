@@ -1,7 +1,6 @@
 // The base molecule's SDF readers: structure, data fields and S-groups.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 
 #include "moleculebase.h"
@@ -10,6 +9,7 @@
 using namespace suite;
 using moltest::AtomLine;
 using moltest::BondLine;
+using moltest::FailureText;
 using moltest::Record;
 
 namespace {
@@ -19,15 +19,6 @@ TStringList Chain3() {
                 {AtomLine("0.0", "0.0", "0.0", "C"), AtomLine("1.0", "0.0", "0.0", "C"),
                  AtomLine("2.0", "0.0", "0.0", "O")},
                 {BondLine(1, 2, 1), BondLine(2, 3, 2)});
-}
-
-std::string FailureText(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const Failure& e) {
-    return e.what();
-  }
-  return "(no error)";
 }
 
 // The record with one line replaced.

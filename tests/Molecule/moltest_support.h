@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,16 @@ inline std::vector<suite::TStringList> SplitRecords(const std::string& path) {
   }
   if (records.back().empty()) records.pop_back();
   return records;
+}
+
+// The message of the Failure that `f` raises, or "(no error)".
+inline std::string FailureText(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const suite::Failure& e) {
+    return e.what();
+  }
+  return "(no error)";
 }
 
 // Runs `f` and returns what it wrote to standard output.

@@ -2,25 +2,19 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "errors.h"
 #include "map_files.h"
+#include "map_test_support.h"
 
 using namespace suite;
 using namespace suite::loomshell;
+using loomshell_test::kData;
+using loomshell_test::WriteTemp;
 
 namespace {
-
-const std::string kData = std::string(SUITE_TEST_DATA) + "/loomshell/";
-
-std::string WriteTemp(const std::string& name, const std::string& text) {
-  const std::string path = testing::TempDir() + name;
-  std::ofstream(path, std::ios::binary) << text;
-  return path;
-}
 
 void ExpectMentions(const std::string& message, const std::vector<std::string>& parts) {
   for (const std::string& p : parts) EXPECT_NE(message.find(p), std::string::npos) << message;

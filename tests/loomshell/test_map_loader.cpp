@@ -1,27 +1,21 @@
 // Loading the three files into the scene.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 
 #include "errors.h"
 #include "map_loader.h"
+#include "map_test_support.h"
 
 using namespace suite;
 using namespace suite::loomshell;
+using loomshell_test::kData;
+using loomshell_test::WriteTemp;
 
 namespace {
 
-const std::string kData = std::string(SUITE_TEST_DATA) + "/loomshell/";
-
 MapFiles SampleRun() {
   return {kData + "map25Z3D.mat", kData + "map25WPhi3D.mat", kData + "map25.xml"};
-}
-
-std::string WriteTemp(const std::string& name, const std::string& text) {
-  const std::string path = testing::TempDir() + name;
-  std::ofstream(path, std::ios::binary) << text;
-  return path;
 }
 
 }  // namespace
