@@ -46,16 +46,8 @@ void TcGTM::Init() {
 }
 
 void TcGTM::Init(int KSamples, int MTraits, double aSigma) {
+  // The base form calls the virtual Init(), which dimensions the work arrays.
   TGTMFull::Init(KSamples, MTraits, aSigma);
-  DimMatrix(FMatY, FK, FD);
-  DimVector(FPrZ, FM);
-  DimVector(FW_D, FM);
-  DimMatrix(FRZ, FK, FD);
-  DimMatrix(FDist2, FN, FK);
-  DimVector(FG, FK);
-  DimMatrix(FPGP, FM, FM);
-  DimMatrix(FPGPL, FM, FM);
-  DimVector(FLLM, FN);
   UpdateMatY();
   CompDist2();
 }

@@ -75,8 +75,8 @@ void TGTMFull::Init() {
 }
 
 void TGTMFull::Init(int KSamples, int MTraits, double aSigma) {
+  // The base form ends with the virtual Init(), which sizes R.
   TGTMBase::Init(KSamples, MTraits, aSigma);
-  DimMatrix(FR, FK, FN);
   if (!FRestart) InitFromPrincipalAxes();
 }
 

@@ -24,14 +24,11 @@ TGTMSparse::TGTMSparse() = default;
 TGTMSparse::~TGTMSparse() { FZ.Clear(); }
 
 void TGTMSparse::Init() {
+  // The base checks K and M and gives loaded weights of another shape their
+  // missing cells as 0; the data sizes are this model's to check.
   CheckInstanceCap(FN);
   CheckDescriptorCap(FD);
-  CheckSampleCap(FK);
-  CheckTraitCap(FM);
   TGTMBase::Init();
-  // Loaded weights of another shape (a model file with fewer traits than the
-  // options ask for) get the missing cells as 0 rather than being read past.
-  if (FW.Rows() != FD + 1 || FW.Cols() != FM + 1) DimMatrix(FW, FD, FM);
   DimMatrix(FR, FK, FN);
   FSetUp = true;
 }

@@ -286,6 +286,24 @@ ptrdiff_t TextOffset(pugi::xml_node node) {
   return node.offset_debug();
 }
 
+// A LatentSamples (K rows into MatX) or LatentTraits (M rows into MatM)
+// element, alike for every model; loadRows loads the element's text.
+template <class LoadRows>
+void ReadLatentPoints(TGTMBase& g, bool samples, ElementReader& el, const LoadRows& loadRows) {
+  if (samples)
+    g.DimMatX();
+  else
+    g.DimMatM();
+  TMatrix& P = samples ? g.MatX() : g.MatM();
+  const int count = samples ? g.K() : g.M();
+  loadRows();
+  for (int i = 1; i <= count; ++i) {
+    el.Row(i - 1, 2);
+    P[i][1] = el.StrictItem(0);
+    P[i][2] = el.StrictItem(1);
+  }
+}
+
 }  // namespace
 
 void TGTMXML::ReadGTMModel(TGTMFull& AGTMFull, const std::string& XMLNme) {
@@ -344,19 +362,7 @@ void TGTMXML::ReadNode(TGTMFull& AGTMFull) {
       for (int j = 0; j < 3; ++j) P[i][j + 1] = el.LenientItem(j);
     }
   } else if (name == "LatentSamples" || name == "LatentTraits") {
-    const bool samples = name == "LatentSamples";
-    if (samples)
-      AGTMFull.DimMatX();
-    else
-      AGTMFull.DimMatM();
-    TMatrix& P = samples ? AGTMFull.MatX() : AGTMFull.MatM();
-    const int count = samples ? AGTMFull.K() : AGTMFull.M();
-    loadRows();
-    for (int i = 1; i <= count; ++i) {
-      el.Row(i - 1, 2);
-      P[i][1] = el.StrictItem(0);
-      P[i][2] = el.StrictItem(1);
-    }
+    ReadLatentPoints(AGTMFull, name == "LatentSamples", el, loadRows);
   } else {
     const std::string line = "XML reader - ignored node: " + std::string(name) + "\n";
     std::fwrite(line.data(), 1, line.size(), stdout);
@@ -395,19 +401,7 @@ void TGTMXML::ReadNode(TGTMSparse& AGTMSparse) {
       for (int j = 0; j <= M; ++j) W[i][j] = el.StrictItem(j);
     }
   } else if (name == "LatentSamples" || name == "LatentTraits") {
-    const bool samples = name == "LatentSamples";
-    if (samples)
-      AGTMSparse.DimMatX();
-    else
-      AGTMSparse.DimMatM();
-    TMatrix& P = samples ? AGTMSparse.MatX() : AGTMSparse.MatM();
-    const int count = samples ? AGTMSparse.K() : AGTMSparse.M();
-    loadRows();
-    for (int i = 1; i <= count; ++i) {
-      el.Row(i - 1, 2);
-      P[i][1] = el.StrictItem(0);
-      P[i][2] = el.StrictItem(1);
-    }
+    ReadLatentPoints(AGTMSparse, name == "LatentSamples", el, loadRows);
   }
   // Elements of the dense models are of no use here.
 }
