@@ -34,17 +34,15 @@
 #include "ugtmxml.h"
 #include "unitproc.h"
 
+#include "bench_support.h"
+
 using namespace suite;
+
+using bench::Seconds;
 
 namespace {
 
 constexpr int kDescriptors = 40;
-
-double Seconds(const std::function<void()>& f) {
-  const auto t0 = std::chrono::steady_clock::now();
-  f();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
 
 // Instances around a curved sheet in kDescriptors dimensions, one per line.
 void WriteDataFile(const std::string& path, int lines) {

@@ -24,32 +24,18 @@
 #include "textfiles.h"
 #include "upca.h"
 
+#include "bench_support.h"
+
 using namespace suite;
+
+using bench::Seconds;
+using bench::CpuSeconds;
+using bench::PeakMiB;
 
 namespace {
 
 constexpr int kSamples = 625;
 constexpr int kTraits = 100;
-
-double Seconds(const std::function<void()>& f) {
-  const auto t0 = std::chrono::steady_clock::now();
-  f();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
-// Processor seconds of the whole process, to judge the wall times on a
-// machine that other work shares.
-double CpuSeconds() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return u.ru_utime.tv_sec + u.ru_stime.tv_sec + 1e-6 * (u.ru_utime.tv_usec + u.ru_stime.tv_usec);
-}
-
-double PeakMiB() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return u.ru_maxrss / 1024.0;  // kilobytes on Linux
-}
 
 // Instances scattered around a curved two-dimensional sheet in D dimensions,
 // with noise, so that the principal axes are well separated as in real data.

@@ -27,24 +27,17 @@
 #include "ugtmmn.h"
 #include "ulinalg.h"
 
+#include "bench_support.h"
+
 using namespace suite;
+
+using bench::Seconds;
+using bench::PeakMiB;
 
 namespace {
 
 constexpr int kSamples = 625;
 constexpr int kTraits = 100;
-
-double Seconds(const std::function<void()>& f) {
-  const auto t0 = std::chrono::steady_clock::now();
-  f();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
-double PeakMiB() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return u.ru_maxrss / 1024.0;  // kilobytes on Linux
-}
 
 // Count lines: descriptor d is present with a probability falling as 1 / (1 +
 // d / 50), its count 1..8.

@@ -15,13 +15,13 @@
 #include "rng.h"
 #include "upca.h"
 
+#include "bench_support.h"
+
 using namespace suite;
 
-namespace {
+using bench::Seconds;
 
-double Seconds(std::chrono::steady_clock::time_point t0) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
+namespace {
 
 // A few strong directions and noise, the way scaled descriptors look.
 TMatrix MakeTable(int n, int d) {

@@ -13,11 +13,11 @@
 #include "cgtm.h"
 #include "ugtmxml.h"
 
-namespace {
+#include "bench_support.h"
 
-double Seconds(std::chrono::steady_clock::time_point t0) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
+using bench::Seconds;
+
+namespace {
 
 double MegaBytes(const std::filesystem::path& p) {
   return std::filesystem::exists(p) ? std::filesystem::file_size(p) / 1e6 : 0.0;

@@ -15,6 +15,10 @@
 #include "textfiles.h"
 #include "ulinalgsparse.h"
 
+#include "bench_support.h"
+
+using bench::Seconds;
+
 namespace {
 
 std::string GenerateFile(int lines) {
@@ -37,10 +41,6 @@ std::string GenerateFile(int lines) {
   }
   out.Close();
   return path;
-}
-
-double Seconds(std::chrono::steady_clock::time_point t0) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
 }  // namespace

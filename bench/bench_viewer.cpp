@@ -14,14 +14,14 @@
 #include "textfiles.h"
 #include "unitloomsight.h"
 
+#include "bench_support.h"
+
 using namespace suite;
 namespace fs = std::filesystem;
 
-namespace {
-double Seconds(std::chrono::steady_clock::time_point t0) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
+using bench::Seconds;
 
+namespace {
 MapNodes Grid(const std::string&) {
   MapNodes m;
   m.D = 1024, m.K = 625, m.M = 100, m.Sigma = 1;
