@@ -11,7 +11,7 @@ top=$(pwd)
 
 packages=(cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6opengl6-dev libgl-dev libglu1-mesa-dev
-  libpugixml-dev libgtest-dev libgmock-dev libbenchmark-dev
+  libpugixml-dev libgtest-dev libgmock-dev libbenchmark-dev libboost-graph-dev
   xvfb xauth locales fonts-dejavu-core libgl1-mesa-dri)
 
 as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
@@ -48,10 +48,11 @@ run_tests() {  # run_tests DIR [env assignments...]
   local dir=$1; shift
   # Test processes run side by side: OpenMP threads that wait must sleep, not
   # spin, or they starve each other.
+  # No standard input: a console prompt returns at once instead of waiting.
   # LP_NUM_THREADS=0: the software OpenGL renderer draws on the test's own
   # thread, which the leak checker can follow.
   env OMP_WAIT_POLICY=PASSIVE LP_NUM_THREADS=0 "$@" xvfb-run -a -s "-screen 0 1600x1200x24" \
-    ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 900
+    ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 900 </dev/null
 }
 
 case "${1:-}" in

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "graphstore.h"
+#include "graph/graphtest_support.h"
 #include "moleculebase.h"
 #include "numtext.h"
 #include "textfiles.h"
@@ -66,46 +66,6 @@ inline std::vector<suite::TStringList> SplitRecords(const std::string& path) {
   if (records.back().empty()) records.pop_back();
   return records;
 }
-
-// The message of the Failure that `f` raises, or "(no error)".
-inline std::string FailureText(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const suite::Failure& e) {
-    return e.what();
-  }
-  return "(no error)";
-}
-
-// Runs `f` and returns what it wrote to standard output.
-template <typename F>
-std::string Output(F&& f) {
-  testing::internal::CaptureStdout();
-  try {
-    f();
-  } catch (...) {
-    testing::internal::GetCapturedStdout();
-    throw;
-  }
-  return testing::internal::GetCapturedStdout();
-}
-
-// Records what the graph library writes and answers every prompt at once.
-class RecordingConsole : public suite::GraphConsole {
- public:
-  RecordingConsole() : previous_(suite::SetGraphConsole(this)) {}
-  ~RecordingConsole() override { suite::SetGraphConsole(previous_); }
-  void Write(std::string_view text) override { written += text; }
-  std::string ReadLine() override {
-    ++reads;
-    return std::string();
-  }
-  std::string written;
-  int reads = 0;
-
- private:
-  suite::GraphConsole* previous_;
-};
 
 // Switches the C locale to one with a decimal comma for the scope, as the
 // viewer's toolkit does from the user's environment. `active` is false when

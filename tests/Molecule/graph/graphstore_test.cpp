@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "moltest_support.h"
+#include "graphtest_support.h"
 
 using namespace suite;
 
