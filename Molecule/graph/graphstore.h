@@ -84,6 +84,9 @@ class T_GRAPHE {
   // Raises at the first x in 1..N where the two arrays differ.
   void Compare(const TNODECOST& A, const TNODECOST& B, NODE N) const;
 
+  // ---- Graph text files: reading state shared by both stores
+
+
  protected:
   NODE NX = 0;
   NODE NY = 0;
@@ -118,6 +121,27 @@ class T_GRAPHE_LISTE : public T_GRAPHE {
   // Numbers of the arcs leaving S into SUCCARC[1..LASTB].
   void GetOutArc(NODE S, THEAD& SUCCARC, NODE& LASTB) const;
 
+  // ---- Graph text files
+
+  // ---- Construction and checks
+
+  // ---- Traversal and connectivity
+
+  // ---- Shortest paths
+
+  // ---- K shortest paths
+
+  // ---- Network flows
+
+  // ---- Matchings and trees
+
+  // ---- Euler walks and the postman tour
+
+  // ---- Assignment network and tours
+
+  // ---- Colouring
+
+
  protected:
   // First and one-past-last arc of node X, clipped to the arc array so that a
   // damaged HEAD never leads outside it.
@@ -143,6 +167,13 @@ class T_GRAPHE_MATRICIEL : public T_GRAPHE {
 
   // 0 for a bipartite matrix; else the number of i in 1..NX with A[i][i] != NOARC.
   NODE GraphLoops() const override;
+
+  // ---- Cost-matrix operations
+
+  // ---- Matrix files and listings
+
+  // ---- Assignment and tours
+
 
  protected:
   std::unique_ptr<COSTMATRIX> A_;
