@@ -1,0 +1,476 @@
+#include "mcs.h"
+
+#include <algorithm>
+#include <bit>
+#include <memory>
+
+#include "numtext.h"
+
+namespace suite {
+
+namespace {
+
+constexpr size_t WordOf(size_t v) { return v >> 6; }
+constexpr uint64_t BitOf(size_t v) { return uint64_t{1} << (v & 63); }
+// Bits of v's word above v.
+constexpr uint64_t BitsAbove(size_t v) { return ~((BitOf(v) << 1) - 1); }
+
+// Atoms farther apart than this count as unconnected in the distance test.
+constexpr int kDistanceCeiling = 20;
+constexpr int16_t kFar = static_cast<int16_t>(MAXCOST);
+constexpr int16_t kNoBond = -1;
+// Bond codes from this one up are reaction changes.
+constexpr TB kFirstDynamicCode = 14;
+
+[[noreturn]] void BudgetExhausted(uint64_t budget) {
+  T_GRAPHE::Error("MCS: recherche interrompue apres " + IntToStr(static_cast<long long>(budget)) +
+                  " noeuds");
+}
+
+// The atom-pair tables of one molecule that the compatibility test reads,
+// row-major over atom numbers 0..n.
+struct PairTables {
+  int n = 0;
+  std::vector<int16_t> code;  // bond code of the first arc a -> b, kNoBond when none
+  std::vector<int16_t> dist;  // bonds on a shortest path, kFar beyond the ceiling
+  int16_t Code(int a, int b) const { return code[static_cast<size_t>(a) * (n + 1) + b]; }
+  int16_t Dist(int a, int b) const { return dist[static_cast<size_t>(a) * (n + 1) + b]; }
+};
+
+// With unit bond costs, a breadth-first search from each atom gives the same
+// distances as a cheapest-path search with the ceiling.
+PairTables MakePairTables(const TMoleculeBase& mol, bool with_distances) {
+  PairTables t;
+  t.n = mol.ReadPNX();
+  const size_t row = static_cast<size_t>(t.n) + 1;
+  t.code.assign(row * row, kNoBond);
+  for (int a = 1; a <= t.n; ++a)
+    for (int b = 1; b <= t.n; ++b) {
+      const PRBond bond = mol.FindBond(static_cast<NODE>(a), static_cast<NODE>(b));
+      if (bond != nullptr) t.code[a * row + b] = bond->B;
+    }
+  if (!with_distances) return t;
+  t.dist.assign(row * row, kFar);
+  std::vector<NODE> queue(row);
+  for (int s = 1; s <= t.n; ++s) {
+    int16_t* d = &t.dist[s * row];
+    d[s] = 0;
+    size_t head = 0, tail = 0;
+    queue[tail++] = static_cast<NODE>(s);
+    while (head < tail) {
+      const NODE x = queue[head++];
+      if (d[x] == kDistanceCeiling) continue;
+      for (ARCNUM k = mol.Lire_HEAD(x); k < mol.Lire_HEAD(static_cast<NODE>(x + 1)); ++k) {
+        const NODE y = mol.Lire_SUCC(k);
+        if (y < 1 || y > t.n || d[y] != kFar) continue;
+        d[y] = static_cast<int16_t>(d[x] + 1);
+        queue[tail++] = y;
+      }
+    }
+  }
+  return t;
+}
+
+bool HasEdge(const AAoB& graph, NODE size_graph) {
+  const uint64_t first_word_mask = ~uint64_t{1};  // column 0 is unused
+  const size_t last_word = WordOf(size_graph);
+  const uint64_t last_word_mask = ~BitsAbove(size_graph);
+  for (NODE p = 1; p <= size_graph; ++p) {
+    const uint64_t* row = graph[p].Words();
+    for (size_t w = 0; w <= last_word; ++w) {
+      uint64_t bits = row[w];
+      if (w == 0) bits &= first_word_mask;
+      if (w == last_word) bits &= last_word_mask;
+      if (bits != 0) return true;
+    }
+  }
+  return false;
+}
+
+// The branch-and-bound search over bit sets of candidates. Branches follow
+// the candidates in increasing vertex order, as lists would; the bounds are
+// colour counts, which bound the size of any clique among the candidates, so
+// no branch holding a clique larger than the best is ever cut.
+class CliqueSearch {
+ public:
+  // The candidates of the branch whose clique has `size` members.
+  struct Level {
+    std::vector<uint64_t> words;  // over the whole vertex range
+    size_t lo = 0, hi = 0;        // words [lo, hi) may hold candidates
+    NODE count = 0;
+    std::vector<NODE> order;  // the candidates in increasing order
+    std::vector<NODE> bound;  // for order[k]: colours used by order[k..]
+  };
+
+  CliqueSearch(const AAoB& graph, const AAoB& dyn, TVertexList& max_clique, NODE& max_size,
+               uint64_t budget, uint64_t& nodes)
+      : graph_(graph),
+        dyn_(dyn),
+        max_clique_(max_clique),
+        max_size_(max_size),
+        budget_(budget),
+        nodes_(nodes),
+        words_(graph.Size() == 0 ? 0 : graph[0].WordCount()),
+        clique(graph.Size() + 1, 0),
+        u_(words_),
+        q_(words_),
+        colour_(graph.Size(), 0) {}
+
+  Level& LevelOf(NODE size) {
+    while (levels_.size() <= size) {
+      levels_.push_back(std::make_unique<Level>());
+      levels_.back()->words.assign(words_, 0);
+    }
+    return *levels_[size];
+  }
+
+  // Visits the branch whose clique is clique[1..size] and whose candidates are
+  // in LevelOf(size); false once the budget has run out.
+  bool Branch(NODE size, bool dyn_def) {
+    if (nodes_ >= budget_) return false;
+    ++nodes_;
+    Level& level = LevelOf(size);
+    if (level.count == 0) {
+      if (size > max_size_ && dyn_def) {
+        max_size_ = size;
+        std::copy(clique.begin() + 1, clique.begin() + size + 1, max_clique_.begin() + 1);
+      }
+      return true;
+    }
+    Colour(level);
+    const NODE child = static_cast<NODE>(size + 1);
+    Level& next = LevelOf(child);
+    for (size_t k = 0; k < level.order.size(); ++k) {
+      // Every later candidate's branch is bounded by this count too.
+      if (size + level.bound[k] <= max_size_) break;
+      const NODE i = level.order[k];
+      clique[child] = i;
+      const uint64_t* row = graph_[i].Words();
+      const size_t w0 = WordOf(i);
+      next.lo = w0;
+      next.hi = level.hi;
+      next.words[w0] = level.words[w0] & row[w0] & BitsAbove(i);
+      int count = std::popcount(next.words[w0]);
+      for (size_t w = w0 + 1; w < level.hi; ++w) {
+        next.words[w] = level.words[w] & row[w];
+        count += std::popcount(next.words[w]);
+      }
+      next.count = static_cast<NODE>(count);
+      if (child + count <= max_size_) continue;
+      bool dyn = dyn_def;
+      for (NODE m = 1; m <= size && !dyn; ++m) dyn = dyn_[i][clique[m]];
+      if (!Branch(child, dyn)) return false;
+    }
+    return true;
+  }
+
+  const AAoB& Graph() const { return graph_; }
+
+ private:
+  // Greedy colouring of the candidates from the highest vertex down, one
+  // colour class at a time (the same classes as first-fit in that order). A
+  // vertex's colour then depends only on the vertices above it, so the
+  // colours used by order[k..] bound the cliques among them.
+  void Colour(Level& level) {
+    const size_t lo = level.lo, hi = level.hi;
+    std::copy(level.words.begin() + lo, level.words.begin() + hi, u_.begin() + lo);
+    NODE colours = 0;
+    int left = level.count;
+    while (left > 0) {
+      ++colours;
+      std::copy(u_.begin() + lo, u_.begin() + hi, q_.begin() + lo);
+      size_t top = hi;
+      while (true) {
+        while (top > lo && q_[top - 1] == 0) --top;
+        if (top == lo) break;
+        const size_t w = top - 1;
+        const int b = 63 - std::countl_zero(q_[w]);
+        const NODE v = static_cast<NODE>(w * 64 + b);
+        colour_[v] = colours;
+        u_[w] &= ~BitOf(v);
+        q_[w] &= ~BitOf(v);
+        --left;
+        const uint64_t* row = graph_[v].Words();
+        for (size_t x = lo; x <= w; ++x) q_[x] &= ~row[x];
+      }
+    }
+    level.order.resize(level.count);
+    level.bound.resize(level.count);
+    size_t k = 0;
+    for (size_t w = lo; w < hi; ++w)
+      for (uint64_t bits = level.words[w]; bits != 0; bits &= bits - 1)
+        level.order[k++] = static_cast<NODE>(w * 64 + std::countr_zero(bits));
+    NODE most = 0;
+    for (k = level.count; k-- > 0;) {
+      most = std::max(most, colour_[level.order[k]]);
+      level.bound[k] = most;
+    }
+  }
+
+  const AAoB& graph_;
+  const AAoB& dyn_;
+  TVertexList& max_clique_;
+  NODE& max_size_;
+  const uint64_t budget_;
+  uint64_t& nodes_;
+  const size_t words_;
+
+ public:
+  TVertexList clique;  // the current clique, positions 1..
+
+ private:
+  std::vector<std::unique_ptr<Level>> levels_;
+  std::vector<uint64_t> u_, q_;  // colouring: uncoloured candidates, current class's choice
+  std::vector<NODE> colour_;
+};
+
+void CheckGraphs(const AAoB& Graph, const AAoB& DynGraph, size_t vertices, const char* caller) {
+  if (Graph.Size() < vertices + 1 || DynGraph.Size() != Graph.Size())
+    T_GRAPHE::Error(std::string(caller) + ": graphes de tailles incompatibles");
+}
+
+// Right-aligned in `width` characters; a longer text is written whole.
+std::string Field(long long value, size_t width) {
+  std::string text = IntToStr(value);
+  if (text.size() < width) text.insert(0, width - text.size(), ' ');
+  return text;
+}
+
+struct SdfBondColumns {
+  int type, centre;
+};
+
+SdfBondColumns BondColumns(TB code) {
+  // Codes 14..33 in order.
+  static constexpr SdfBondColumns kDynamic[] = {
+      {81, 4}, {82, 4}, {83, 4}, {84, 4}, {18, 4}, {28, 4}, {38, 4}, {48, 4}, {12, 8}, {13, 8},
+      {14, 8}, {21, 8}, {23, 8}, {24, 8}, {31, 8}, {32, 8}, {34, 8}, {41, 8}, {42, 8}, {43, 8},
+  };
+  if (code >= 14 && code <= 33) return kDynamic[code - 14];
+  return {code, 0};
+}
+
+}  // namespace
+
+void TBits::Set(size_t i, bool on) {
+  if (i >= size_) T_GRAPHE::Error("TBits: position " + IntToStr(static_cast<long long>(i)) +
+                                  " hors de 0.." + IntToStr(static_cast<long long>(size_) - 1));
+  if (on)
+    words_[i >> 6] |= BitOf(i);
+  else
+    words_[i >> 6] &= ~BitOf(i);
+}
+
+int32_t CountOn(const TBits& BV) {
+  int32_t count = 0;
+  for (size_t w = 0; w < BV.WordCount(); ++w) count += std::popcount(BV.Words()[w]);
+  return count;
+}
+
+int32_t CalcCompatibilityGraphSize(const TMoleculeBase& Mol1, const TMoleculeBase& Mol2) {
+  int32_t n = 0;
+  for (int a = 1; a <= Mol1.ReadPNX(); ++a) {
+    const TS symbol = Mol1.GetS(static_cast<NODE>(a));
+    for (int b = 1; b <= Mol2.ReadPNX(); ++b)
+      if (Mol2.GetS(static_cast<NODE>(b)) == symbol) ++n;
+  }
+  return n;
+}
+
+void MakeCompatibilityGraph(const TMoleculeBase& Mol1, const TMoleculeBase& Mol2, bool bUseDist,
+                            AAoB& DynCompatGraph, AAoB& CompatGraph, TVertexList& Index1,
+                            TVertexList& Index2) {
+  const int32_t n = CalcCompatibilityGraphSize(Mol1, Mol2);
+  if (n > kMaxCompatibilityVertices) T_GRAPHE::Error("MCS: graphe de compatibilite trop grand");
+  Index1.assign(static_cast<size_t>(n) + 1, 0);
+  Index2.assign(static_cast<size_t>(n) + 1, 0);
+  NODE v = 0;
+  for (int a = 1; a <= Mol1.ReadPNX(); ++a) {
+    const TS symbol = Mol1.GetS(static_cast<NODE>(a));
+    for (int b = 1; b <= Mol2.ReadPNX(); ++b)
+      if (Mol2.GetS(static_cast<NODE>(b)) == symbol) {
+        ++v;
+        Index1[v] = static_cast<NODE>(a);
+        Index2[v] = static_cast<NODE>(b);
+      }
+  }
+  CompatGraph = AAoB(static_cast<size_t>(n) + 1);
+  DynCompatGraph = AAoB(static_cast<size_t>(n) + 1);
+  const PairTables t1 = MakePairTables(Mol1, bUseDist);
+  const PairTables t2 = MakePairTables(Mol2, bUseDist);
+  for (int p = 1; p < n; ++p) {
+    const int a1 = Index1[p], b1 = Index2[p];
+    for (int q = p + 1; q <= n; ++q) {
+      const int a2 = Index1[q], b2 = Index2[q];
+      if (a1 == a2 || b1 == b2) continue;
+      if (bUseDist && t1.Dist(a1, a2) != t2.Dist(b1, b2)) continue;
+      // Equal codes, or no bond on either side.
+      const int16_t code = t1.Code(a1, a2);
+      if (code != t2.Code(b1, b2)) continue;
+      CompatGraph.Set(p, q, true);
+      CompatGraph.Set(q, p, true);
+      if (code >= kFirstDynamicCode) {
+        DynCompatGraph.Set(p, q, true);
+        DynCompatGraph.Set(q, p, true);
+      }
+    }
+  }
+}
+
+bool SearchClique(const AAoB& Graph, const AAoB& DynGraph, NODE SizeGraph, TVertexList& MaxClique,
+                  uint64_t Budget, NODE& MaxSizeClique, uint64_t& Nodes) {
+  CheckGraphs(Graph, DynGraph, SizeGraph, "SearchClique");
+  if (MaxClique.size() < static_cast<size_t>(SizeGraph) + 1) MaxClique.resize(SizeGraph + 1, 0);
+  MaxSizeClique = 1;
+  Nodes = 0;
+  // An accepted clique needs a dynamic edge, and every dynamic edge is itself a
+  // compatible pair that the search would meet: without one the answer is 1.
+  if (!HasEdge(DynGraph, SizeGraph)) return true;
+
+  CliqueSearch search(Graph, DynGraph, MaxClique, MaxSizeClique, Budget, Nodes);
+  CliqueSearch::Level& root = search.LevelOf(1);
+  // A first-fit colouring of the growing candidate list bounds each prefix's
+  // cliques; a prefix whose bound cannot beat the best is not searched.
+  std::vector<NODE> colour(Graph.Size(), 0);
+  std::vector<uint32_t> seen(Graph.Size() + 1, 0);
+  uint32_t stamp = 0;
+  for (NODE I = 1; I <= SizeGraph; ++I) {
+    const uint64_t* row = Graph[I].Words();
+    const size_t lo = WordOf(I);
+    const size_t end = WordOf(SizeGraph) + 1;
+    std::fill(root.words.begin() + lo, root.words.begin() + end, 0);
+    root.lo = lo;
+    search.clique[1] = I;
+    NODE listed = 0, colours = 0;
+    for (size_t w = lo; w < end; ++w) {
+      uint64_t bits = row[w];
+      if (w == lo) bits &= BitsAbove(I);
+      for (; bits != 0; bits &= bits - 1) {
+        const NODE J = static_cast<NODE>(w * 64 + std::countr_zero(bits));
+        if (J > SizeGraph) break;
+        // Smallest colour that no earlier candidate joined to J has.
+        ++stamp;
+        const uint64_t* row_j = Graph[J].Words();
+        for (size_t x = lo; x <= w; ++x)
+          for (uint64_t both = root.words[x] & row_j[x]; both != 0; both &= both - 1)
+            seen[colour[x * 64 + std::countr_zero(both)]] = stamp;
+        NODE c = 1;
+        while (seen[c] == stamp) ++c;
+        colour[J] = c;
+        colours = std::max(colours, c);
+        root.words[w] |= BitOf(J);
+        root.count = ++listed;
+        root.hi = w + 1;
+        if (1 + listed > MaxSizeClique && 1 + colours > MaxSizeClique &&
+            !search.Branch(1, false))
+          return false;
+      }
+    }
+  }
+  return true;
+}
+
+NODE SearchClique(const AAoB& Graph, const AAoB& DynGraph, NODE SizeGraph, TVertexList& MaxClique,
+                  uint64_t Budget) {
+  NODE size = 1;
+  uint64_t nodes = 0;
+  if (!SearchClique(Graph, DynGraph, SizeGraph, MaxClique, Budget, size, nodes))
+    BudgetExhausted(Budget);
+  return size;
+}
+
+bool RecursiveSearchClique(const AAoB& Graph, const AAoB& DynGraph, bool DynDef,
+                           const TVertexList& Clique, NODE SizeClique,
+                           const TVertexList& Candidates, NODE NumCandidates,
+                           TVertexList& MaxClique, NODE& MaxSizeClique, uint64_t Budget,
+                           uint64_t& Nodes) {
+  const size_t vertices = Graph.Size() == 0 ? 0 : Graph.Size() - 1;
+  CheckGraphs(Graph, DynGraph, vertices, "RecursiveSearchClique");
+  bool valid = Clique.size() > SizeClique && Candidates.size() > NumCandidates;
+  for (NODE k = 1; valid && k <= SizeClique; ++k)
+    valid = Clique[k] >= 1 && Clique[k] <= vertices;
+  for (NODE k = 1; valid && k <= NumCandidates; ++k)
+    valid = Candidates[k] >= 1 && Candidates[k] <= vertices &&
+            (k == 1 || Candidates[k] > Candidates[k - 1]);
+  if (!valid) T_GRAPHE::Error("RecursiveSearchClique: liste de sommets invalide");
+  if (MaxClique.size() < vertices + 1) MaxClique.resize(vertices + 1, 0);
+
+  CliqueSearch search(Graph, DynGraph, MaxClique, MaxSizeClique, Budget, Nodes);
+  std::copy(Clique.begin() + 1, Clique.begin() + SizeClique + 1, search.clique.begin() + 1);
+  CliqueSearch::Level& level = search.LevelOf(SizeClique);
+  for (NODE k = 1; k <= NumCandidates; ++k)
+    level.words[WordOf(Candidates[k])] |= BitOf(Candidates[k]);
+  level.count = NumCandidates;
+  level.lo = NumCandidates == 0 ? 0 : WordOf(Candidates[1]);
+  level.hi = NumCandidates == 0 ? 0 : WordOf(Candidates[NumCandidates]) + 1;
+  return search.Branch(SizeClique, DynDef);
+}
+
+bool MCS(const TMoleculeBase& Mol1, const TMoleculeBase& Mol2, bool bUseDist, TNODEINFO& First,
+         TNODEINFO& Second, uint64_t Budget, NODE& Size) {
+  const int32_t n = CalcCompatibilityGraphSize(Mol1, Mol2);
+  if (n == 0) {
+    Size = 0;
+    return true;
+  }
+  AAoB dyn_graph, compat_graph;
+  TVertexList index1, index2;
+  MakeCompatibilityGraph(Mol1, Mol2, bUseDist, dyn_graph, compat_graph, index1, index2);
+  TVertexList clique(static_cast<size_t>(n) + 1, 0);
+  NODE s = 1;
+  uint64_t nodes = 0;
+  const bool complete =
+      SearchClique(compat_graph, dyn_graph, static_cast<NODE>(n), clique, Budget, s, nodes);
+  if (s >= 2) {
+    for (NODE k = 1; k <= s; ++k) {
+      First[k] = index1[clique[k]];
+      Second[k] = index2[clique[k]];
+    }
+  } else {
+    // No clique accepted: the first compatible pair.
+    First[1] = index1[1];
+    Second[1] = index2[1];
+  }
+  Size = s;
+  return complete;
+}
+
+NODE MCS(const TMoleculeBase& Mol1, const TMoleculeBase& Mol2, bool bUseDist, TNODEINFO& First,
+         TNODEINFO& Second, uint64_t Budget) {
+  TNODEINFO first = First, second = Second;
+  NODE size = 0;
+  if (!MCS(Mol1, Mol2, bUseDist, first, second, Budget, size)) BudgetExhausted(Budget);
+  First = first;
+  Second = second;
+  return size;
+}
+
+void ResultInSDF(const TMoleculeBase& Mol, const TNODEINFO& First, NODE SzeMCS,
+                 LineWriter& FileOut) {
+  if (SzeMCS > MAXNODE + 1) T_GRAPHE::Error("ResultInSDF: trop d'atomes");
+  // Every line is made before the first is written, so that a bad atom number
+  // leaves the file as it was.
+  std::vector<std::string> bond_lines;
+  for (NODE i = 1; i < SzeMCS; ++i)
+    for (NODE j = static_cast<NODE>(i + 1); j <= SzeMCS; ++j) {
+      const PRBond bond = Mol.FindBond(First[i], First[j]);
+      if (bond == nullptr) continue;
+      const SdfBondColumns columns = BondColumns(bond->B);
+      bond_lines.push_back(Field(i, 3) + Field(j, 3) + Field(columns.type, 3) + "  0  0  0" +
+                           Field(columns.centre, 3));
+    }
+  std::vector<std::string> lines = {"", "  MaxCommonSubstructure", ""};
+  lines.push_back(Field(SzeMCS, 3) + Field(static_cast<long long>(bond_lines.size()), 3) +
+                  "  0  0  0  0" + std::string(12, ' ') + "999 V2000");
+  for (NODE i = 1; i <= SzeMCS; ++i) {
+    std::string symbol = Mol.GetS(First[i]);
+    if (symbol.size() < 3) symbol.resize(3, ' ');
+    lines.push_back("    0.0000    0.0000    0.0000 " + symbol + " 0  0  0  0  0  0  0  0  0" +
+                    Field(First[i], 3) + "  0  0");
+  }
+  lines.insert(lines.end(), bond_lines.begin(), bond_lines.end());
+  lines.insert(lines.end(), {"M  END", "", "$$$$"});
+  for (const std::string& line : lines) FileOut.Line(line);
+}
+
+}  // namespace suite

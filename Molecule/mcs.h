@@ -1,0 +1,143 @@
+#pragma once
+// Maximum common substructure of two molecules by the clique method.
+//
+// Vertex v of the compatibility graph is the pair (Index1[v], Index2[v]) of an
+// atom of the first molecule and an atom of the second with the same symbol,
+// numbered 1.. with the first molecule's atom in the outer loop. Two vertices
+// are joined when their atoms are distinct on both sides, agree on bonding
+// (no bond on either side, or bonds of one code) and, with bUseDist, lie the
+// same number of bonds apart (at most 20; farther or unconnected counts as
+// 32767). The dynamic graph keeps the edges whose common bond has a
+// reaction-change code (14 or more).
+//
+// The search accepts only cliques that hold a dynamic edge, so it is meant for
+// reaction graphs: on ordinary molecules it answers with the first compatible
+// pair. Of several largest cliques the first one met wins: candidates are
+// tried in increasing vertex order, and the search of each vertex runs again
+// on every prefix of its candidate list. The bounds used to prune (colour
+// counts of the candidates) never cut a branch that holds a clique larger than
+// the best so far, so they decide nothing but the time.
+//
+// Errors are raised through T_GRAPHE::Error.
+#include <cstdint>
+#include <vector>
+
+#include "moleculebase.h"
+#include "textfiles.h"
+
+namespace suite {
+
+// Most vertices of a compatibility graph: its two bit matrices then take
+// about 100 MB.
+constexpr int32_t kMaxCompatibilityVertices = 20000;
+// Default number of search-tree nodes (calls of RecursiveSearchClique) that a
+// search may visit before it gives up.
+constexpr uint64_t kCliqueSearchBudget = 100000000;
+
+// A dynamic bit set: positions 0..Size()-1, all clear when made.
+class TBits {
+ public:
+  TBits() = default;
+  explicit TBits(size_t size) : size_(size), words_((size + 63) / 64, 0) {}
+  size_t Size() const { return size_; }
+  bool operator[](size_t i) const { return i < size_ && ((words_[i >> 6] >> (i & 63)) & 1u) != 0; }
+  // Positions outside 0..Size()-1 are refused.
+  void Set(size_t i, bool on = true);
+  // The positions as 64-bit words, position i at bit i % 64 of word i / 64;
+  // bits past Size() are clear.
+  const uint64_t* Words() const { return words_.data(); }
+  size_t WordCount() const { return words_.size(); }
+
+ private:
+  size_t size_ = 0;
+  std::vector<uint64_t> words_;
+};
+
+// Number of set positions among 0..Size()-1.
+int32_t CountOn(const TBits& BV);
+
+// Adjacency matrix of a compatibility graph with vertices 1..n: n+1 bit rows of
+// n+1 positions, row and column 0 unused, all false when made.
+class AAoB {
+ public:
+  AAoB() = default;
+  explicit AAoB(size_t size) : rows_(size, TBits(size)) {}
+  // Number of rows (n + 1 for vertices 1..n).
+  size_t Size() const { return rows_.size(); }
+  const TBits& operator[](size_t p) const { return rows_.at(p); }
+  void Set(size_t p, size_t q, bool on) { rows_.at(p).Set(q, on); }
+
+ private:
+  std::vector<TBits> rows_;
+};
+
+// Vertex lists of a compatibility graph (pairs, cliques, candidates), used
+// from position 1.
+using TVertexList = std::vector<NODE>;
+
+// The number of atom pairs with equal symbols (exact comparison).
+int32_t CalcCompatibilityGraphSize(const TMoleculeBase& Mol1, const TMoleculeBase& Mol2);
+
+// Fills Index1/Index2[1..n] with the vertex pairs and makes both matrices
+// afresh with n+1 rows. Refuses n above kMaxCompatibilityVertices. The
+// molecules are not changed.
+void MakeCompatibilityGraph(const TMoleculeBase& Mol1, const TMoleculeBase& Mol2, bool bUseDist,
+                            AAoB& DynCompatGraph, AAoB& CompatGraph, TVertexList& Index1,
+                            TVertexList& Index2);
+
+// Size of the best accepted clique of Graph over vertices 1..SizeGraph, or 1
+// when none is accepted; an accepted clique goes to MaxClique[1..size] in the
+// order it was built, and MaxClique is not touched otherwise (it is grown to
+// SizeGraph+1 entries when shorter). Graph must be symmetric, as
+// MakeCompatibilityGraph makes it. A DynGraph without edges gives 1 at once.
+// Raises "MCS: recherche interrompue apres <Budget> noeuds" when the search
+// needs more than Budget nodes.
+NODE SearchClique(const AAoB& Graph, const AAoB& DynGraph, NODE SizeGraph, TVertexList& MaxClique,
+                  uint64_t Budget = kCliqueSearchBudget);
+// The same without raising: MaxSizeClique and MaxClique hold the best clique
+// found within the budget; Nodes the number of search-tree nodes visited.
+// Returns whether the search completed.
+bool SearchClique(const AAoB& Graph, const AAoB& DynGraph, NODE SizeGraph, TVertexList& MaxClique,
+                  uint64_t Budget, NODE& MaxSizeClique, uint64_t& Nodes);
+
+// One branch of the search: Clique[1..SizeClique] (DynDef: it already holds a
+// dynamic edge) with the vertices that may extend it, Candidates[1..
+// NumCandidates], each joined to every member and listed in increasing order.
+// A larger accepted clique replaces MaxClique and MaxSizeClique. Each call of
+// the branch, this one included, counts one node against Budget; returns
+// false when the budget ran out.
+bool RecursiveSearchClique(const AAoB& Graph, const AAoB& DynGraph, bool DynDef,
+                           const TVertexList& Clique, NODE SizeClique,
+                           const TVertexList& Candidates, NODE NumCandidates,
+                           TVertexList& MaxClique, NODE& MaxSizeClique, uint64_t Budget,
+                           uint64_t& Nodes);
+
+// The size of the common substructure, with its atoms in First[1..size]
+// (Mol1) and Second[1..size] (Mol2); 0, with First and Second untouched, when
+// the molecules share no atom symbol. When no clique is accepted the answer is
+// 1 with the first compatible pair. Raises (First and Second untouched) when
+// the search runs out of its budget or the compatibility graph is too large.
+NODE MCS(const TMoleculeBase& Mol1, const TMoleculeBase& Mol2, bool bUseDist, TNODEINFO& First,
+         TNODEINFO& Second, uint64_t Budget = kCliqueSearchBudget);
+// The same without raising on the budget: Size and the two arrays hold the
+// best result found within it; returns whether the search completed.
+bool MCS(const TMoleculeBase& Mol1, const TMoleculeBase& Mol2, bool bUseDist, TNODEINFO& First,
+         TNODEINFO& Second, uint64_t Budget, NODE& Size);
+
+// Writes the substructure of Mol made of the atoms First[1..SzeMCS] (numbered
+// 1..SzeMCS in that order) and of the bonds of Mol between them as one SDF
+// record at the writer's position: an empty name line, "  MaxCommonSubstructure",
+// an empty line, the counts line, the atoms, the bonds, "M  END", an empty line
+// and "$$$$". Each atom line has zero coordinates, the symbol and, in the
+// atom-atom mapping column, the atom's number in Mol; charges and coordinates
+// are not written, and a symbol longer than three characters is written whole
+// and shifts the columns after it. A bond line carries the bond code as its
+// type, except the reaction-change codes 14..33, which are written as two-digit
+// types with reacting centre 4 or 8 (81..84, 18, 28, 38, 48 / 12, 13, 14, 21,
+// 23, 24, 31, 32, 34, 41, 42, 43): the suite's readers take such a type for the
+// unrecognised bond (98), so those bonds do not read back to their codes.
+// Mol is not changed; a write error is the writer's FileError.
+void ResultInSDF(const TMoleculeBase& Mol, const TNODEINFO& First, NODE SzeMCS,
+                 LineWriter& FileOut);
+
+}  // namespace suite

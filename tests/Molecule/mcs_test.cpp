@@ -1,0 +1,577 @@
+// Common substructure by cliques: compatibility graphs, the clique search, the
+// answers on sample pairs and the SDF record of a result. Expected numbers come
+// from tests/Molecule/make_mcs_expected.py (networkx), committed in
+// tests/data/graph/mcs_expected.txt.
+#include "mcs.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "moleculegraphic.h"
+#include "moltest_support.h"
+#include "numtext.h"
+#include "textfiles.h"
+
+using namespace suite;
+using moltest::AtomLine;
+using moltest::BondLine;
+using moltest::FailureText;
+using moltest::Record;
+
+namespace {
+
+const std::string kPrefix = "Unite: U_GRAPHES, Message : ";
+
+std::unique_ptr<TMoleculeBase> Molecule(const TStringList& lines) {
+  auto mol = std::make_unique<TMoleculeBase>();
+  mol->LoadSDF(lines);
+  return mol;
+}
+
+// Atoms given by symbol only, at the origin.
+std::vector<std::string> Atoms(const std::vector<std::string>& symbols) {
+  std::vector<std::string> lines;
+  for (const std::string& s : symbols) lines.push_back(AtomLine("0.0000", "0.0000", "0.0000", s));
+  return lines;
+}
+
+const std::vector<TStringList>& Bzr() {
+  static const std::vector<TStringList> records =
+      moltest::SplitRecords(std::string(SUITE_SAMPLE_DATA) + "/bzr.sdf");
+  return records;
+}
+
+// The record with the bond between atoms a and b given reacting
+// centre 4; a = 0 leaves the record as it is.
+TStringList WithDynamicBond(TStringList lines, int a, int b) {
+  if (a == 0) return lines;
+  const int atoms = TMoleculeBase::Int_ReadPos(lines.at(3), 1, 3);
+  const int bonds = TMoleculeBase::Int_ReadPos(lines.at(3), 4, 3);
+  for (int j = 1; j <= bonds; ++j) {
+    std::string& line = lines.at(3 + atoms + j);
+    const int t = TMoleculeBase::Int_ReadPos(line, 1, 3);
+    const int h = TMoleculeBase::Int_ReadPos(line, 4, 3);
+    if ((t == a && h == b) || (t == b && h == a)) {
+      line = BondLine(t, h, TMoleculeBase::Int_ReadPos(line, 7, 3), 0, 4);
+      return lines;
+    }
+  }
+  ADD_FAILURE() << "no bond " << a << "-" << b;
+  return lines;
+}
+
+std::unique_ptr<TMoleculeBase> BzrMolecule(int record, int a = 0, int b = 0) {
+  return Molecule(WithDynamicBond(Bzr().at(record - 1), a, b));
+}
+
+TNODEINFO Junk() {
+  TNODEINFO junk;
+  junk.fill(777);
+  return junk;
+}
+
+std::vector<NODE> Prefix(const TNODEINFO& a, size_t size) {
+  return std::vector<NODE>(a.begin() + 1, a.begin() + 1 + size);
+}
+
+int EdgeCount(const AAoB& graph) {
+  int count = 0;
+  for (size_t p = 0; p < graph.Size(); ++p) count += CountOn(graph[p]);
+  return count / 2;
+}
+
+// One line of the expected-answers file: leading words, then "key values..." runs.
+struct ExpectedLine {
+  std::vector<int> head;
+  std::map<std::string, std::vector<int>> values;
+};
+
+std::vector<ExpectedLine> Expected(const std::string& kind) {
+  std::vector<ExpectedLine> lines;
+  for (const std::string& text :
+       ReadLines(std::string(SUITE_TEST_DATA) + "/graph/mcs_expected.txt")) {
+    if (text.rfind(kind + " ", 0) != 0) continue;
+    ExpectedLine line;
+    std::string key;
+    size_t pos = kind.size() + 1;
+    while (pos < text.size()) {
+      const size_t end = std::min(text.find(' ', pos), text.size());
+      const std::string word = text.substr(pos, end - pos);
+      pos = end + 1;
+      int32_t value = 0;
+      if (!TryParseInt(word, value)) {
+        key = word;
+        line.values[key];
+      } else if (key.empty()) {
+        line.head.push_back(value);
+      } else {
+        line.values[key].push_back(value);
+      }
+    }
+    lines.push_back(line);
+  }
+  EXPECT_FALSE(lines.empty()) << kind;
+  return lines;
+}
+
+// The generator the expected-answers script uses for its random graphs.
+class SplitMix64 {
+ public:
+  explicit SplitMix64(uint64_t seed) : state_(seed) {}
+  uint64_t Next() {
+    uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+  }
+
+ private:
+  uint64_t state_;
+};
+
+// Edges i < j in row order with probability permille/1000, then dynamic
+// edges among them with dyn_permille/1000 (dyn_permille < 0: all edges).
+void RandomGraphs(uint64_t seed, int n, int permille, int dyn_permille, AAoB& graph, AAoB& dyn) {
+  SplitMix64 rng(seed);
+  graph = AAoB(n + 1);
+  dyn = AAoB(n + 1);
+  for (int i = 1; i <= n; ++i)
+    for (int j = i + 1; j <= n; ++j)
+      if (static_cast<int>(rng.Next() % 1000) < permille) {
+        graph.Set(i, j, true);
+        graph.Set(j, i, true);
+      }
+  for (int i = 1; i <= n; ++i)
+    for (int j = i + 1; j <= n; ++j)
+      if (graph[i][j] && (dyn_permille < 0 || static_cast<int>(rng.Next() % 1000) < dyn_permille)) {
+        dyn.Set(i, j, true);
+        dyn.Set(j, i, true);
+      }
+}
+
+bool IsClique(const AAoB& graph, const std::vector<NODE>& members) {
+  for (size_t a = 0; a < members.size(); ++a)
+    for (size_t b = a + 1; b < members.size(); ++b)
+      if (!graph[members[a]][members[b]]) return false;
+  return true;
+}
+
+std::string TempPath(const std::string& name) { return testing::TempDir() + name; }
+
+std::string WrittenRecord(const TMoleculeBase& mol, const std::vector<NODE>& first) {
+  TNODEINFO atoms = Junk();
+  for (size_t k = 0; k < first.size(); ++k) atoms[k + 1] = first[k];
+  const std::string path = TempPath("mcs_record.sdf");
+  LineWriter writer(path);
+  ResultInSDF(mol, atoms, static_cast<NODE>(first.size()), writer);
+  writer.Close();
+  return ReadWholeFile(path);
+}
+
+}  // namespace
+
+TEST(BitRows, CountAndMatrixStartClear) {
+  TBits bits(130);
+  EXPECT_EQ(CountOn(bits), 0);
+  for (size_t i : {0, 63, 64, 129}) bits.Set(i);
+  bits.Set(63, false);
+  EXPECT_EQ(CountOn(bits), 3);
+  EXPECT_TRUE(bits[129]);
+  EXPECT_FALSE(bits[130]);  // outside the set reads as clear
+  EXPECT_EQ(FailureText([&] { bits.Set(130); }).rfind(kPrefix, 0), 0u);
+  EXPECT_EQ(CountOn(TBits()), 0);
+
+  const AAoB graph(5);  // vertices 1..4
+  ASSERT_EQ(graph.Size(), 5u);
+  for (size_t p = 0; p < 5; ++p) {
+    EXPECT_EQ(graph[p].Size(), 5u);
+    EXPECT_EQ(CountOn(graph[p]), 0);
+  }
+}
+
+TEST(CommonSubstructure, NoSharedSymbolLeavesTheArraysUntouched) {
+  const auto mol1 = Molecule(Record("a", Atoms({"C", "C"}), {BondLine(1, 2, 1)}));
+  const auto mol2 = Molecule(Record("b", Atoms({"N", "O"}), {BondLine(1, 2, 1)}));
+  for (bool use_dist : {false, true}) {
+    TNODEINFO first = Junk(), second = Junk();
+    EXPECT_EQ(MCS(*mol1, *mol2, use_dist, first, second), 0);
+    EXPECT_EQ(first, Junk());
+    EXPECT_EQ(second, Junk());
+  }
+}
+
+TEST(CommonSubstructure, OrdinaryMoleculesGiveTheFirstCompatiblePair) {
+  // O-C-C against C-C-N: no reaction-change bond, so no clique is accepted.
+  const auto mol1 = Molecule(Record("a", Atoms({"O", "C", "C"}), {BondLine(1, 2, 1), BondLine(2, 3, 1)}));
+  const auto mol2 = Molecule(Record("b", Atoms({"C", "C", "N"}), {BondLine(1, 2, 1), BondLine(2, 3, 1)}));
+  for (bool use_dist : {false, true}) {
+    TNODEINFO first = Junk(), second = Junk();
+    EXPECT_EQ(MCS(*mol1, *mol2, use_dist, first, second), 1);
+    EXPECT_EQ(first[1], 2);
+    EXPECT_EQ(second[1], 1);
+    EXPECT_EQ(first[2], 777);  // only the answer is written
+  }
+}
+
+TEST(CommonSubstructure, SharedDynamicBondIsMatched) {
+  // C1-C2 changes in the first molecule, C2-C3 in the second; O-C is plain in
+  // both. The whole of each matches, the first molecule's atoms 1, 2, 3 to 3, 2, 1.
+  const auto mol1 = Molecule(Record("a", Atoms({"C", "C", "O"}),
+                                    {BondLine(1, 2, 1, 0, 4), BondLine(2, 3, 1)}));
+  const auto mol2 = Molecule(Record("b", Atoms({"O", "C", "C"}),
+                                    {BondLine(1, 2, 1), BondLine(2, 3, 1, 0, 4)}));
+  AAoB dyn, compat;
+  TVertexList index1, index2;
+  MakeCompatibilityGraph(*mol1, *mol2, true, dyn, compat, index1, index2);
+  // Vertices: (1,2) (1,3) (2,2) (2,3) (3,1).
+  EXPECT_EQ(index1, (TVertexList{0, 1, 1, 2, 2, 3}));
+  EXPECT_EQ(index2, (TVertexList{0, 2, 3, 2, 3, 1}));
+  EXPECT_EQ(EdgeCount(dyn), 2);  // (1,2)-(2,3) and (1,3)-(2,2)
+  EXPECT_TRUE(dyn[2][3]);
+  EXPECT_TRUE(dyn[1][4]);
+  for (bool use_dist : {false, true}) {
+    TNODEINFO first = Junk(), second = Junk();
+    ASSERT_EQ(MCS(*mol1, *mol2, use_dist, first, second), 3);
+    EXPECT_EQ(Prefix(first, 3), (std::vector<NODE>{1, 2, 3}));
+    EXPECT_EQ(Prefix(second, 3), (std::vector<NODE>{3, 2, 1}));
+  }
+}
+
+TEST(CompatibilityGraph, DistanceTestOnALargeRing) {
+  // Rings of 44 carbons: atoms more than 20 bonds apart count as equally far.
+  std::vector<std::string> bonds;
+  for (int i = 1; i <= 44; ++i) bonds.push_back(BondLine(i, i % 44 + 1, 1));
+  const auto ring = Molecule(Record("ring", Atoms(std::vector<std::string>(44, "C")), bonds));
+  AAoB dyn, with_dist, without_dist;
+  TVertexList index1, index2;
+  MakeCompatibilityGraph(*ring, *ring, false, dyn, without_dist, index1, index2);
+  MakeCompatibilityGraph(*ring, *ring, true, dyn, with_dist, index1, index2);
+  ASSERT_EQ(index1.size(), 44u * 44u + 1);
+  auto vertex = [](int a, int b) { return (a - 1) * 44 + b; };
+  struct Case {
+    int a1, b1, a2, b2;
+    bool compatible;
+  } cases[] = {
+      {1, 1, 23, 23, true},   // 22 bonds apart on both sides
+      {1, 1, 23, 24, true},   // 22 and 21: both beyond the ceiling
+      {1, 1, 21, 21, true},   // 20 and 20
+      {1, 1, 21, 22, false},  // 20 against 21
+      {1, 1, 3, 4, false},    // 2 against 3
+      {1, 1, 2, 2, true},     // bonded on both sides
+      {1, 1, 2, 3, false},    // bonded on one side only
+      {1, 1, 1, 2, false},    // one atom twice
+  };
+  for (const Case& c : cases) {
+    const int p = vertex(c.a1, c.b1), q = vertex(c.a2, c.b2);
+    EXPECT_EQ(with_dist[p][q], c.compatible) << c.a2 << "," << c.b2;
+    EXPECT_EQ(with_dist[q][p], c.compatible) << c.a2 << "," << c.b2;
+  }
+  // Without the distance test only bonding decides.
+  EXPECT_TRUE(without_dist[vertex(1, 1)][vertex(3, 4)]);
+  EXPECT_EQ(CountOn(with_dist[0]), 0);
+}
+
+TEST(CompatibilityGraph, SampleMoleculesMatchTheIndependentCount) {
+  for (const ExpectedLine& line : Expected("pair")) {
+    const std::vector<int>& h = line.head;  // R1 R2 A1 B1 A2 B2 DIST
+    SCOPED_TRACE(IntToStr(h[0]) + "/" + IntToStr(h[1]) + " dist " + IntToStr(h[6]));
+    const auto mol1 = BzrMolecule(h[0], h[2], h[3]);
+    const auto mol2 = BzrMolecule(h[1], h[4], h[5]);
+    AAoB dyn, compat;
+    TVertexList index1, index2;
+    MakeCompatibilityGraph(*mol1, *mol2, h[6] == 1, dyn, compat, index1, index2);
+    EXPECT_EQ(static_cast<int>(index1.size()) - 1, line.values.at("vertices")[0]);
+    EXPECT_EQ(CalcCompatibilityGraphSize(*mol1, *mol2), line.values.at("vertices")[0]);
+    EXPECT_EQ(EdgeCount(compat), line.values.at("compat")[0]);
+    EXPECT_EQ(EdgeCount(dyn), line.values.at("dyn")[0]);
+
+    TNODEINFO first = Junk(), second = Junk();
+    const size_t size = line.values.at("size")[0];
+    ASSERT_EQ(MCS(*mol1, *mol2, h[6] == 1, first, second), size);
+    const std::vector<int>& f = line.values.at("first");
+    const std::vector<int>& s = line.values.at("second");
+    EXPECT_EQ(Prefix(first, size), std::vector<NODE>(f.begin(), f.end()));
+    EXPECT_EQ(Prefix(second, size), std::vector<NODE>(s.begin(), s.end()));
+  }
+}
+
+TEST(CommonSubstructure, DiazepamAndDelorazepam) {
+  // As read: no reaction-change bond, so the answer comes without a search
+  // (a budget of no node at all is enough).
+  const auto diazepam = BzrMolecule(12), delorazepam = BzrMolecule(8);
+  ASSERT_EQ(diazepam->MolName(), "Diazepam");
+  ASSERT_EQ(delorazepam->MolName(), "Delorazepam");
+  for (bool use_dist : {false, true}) {
+    AAoB dyn, compat;
+    TVertexList index1, index2;
+    MakeCompatibilityGraph(*diazepam, *delorazepam, use_dist, dyn, compat, index1, index2);
+    EXPECT_EQ(index1.size(), 248u);
+    EXPECT_EQ(EdgeCount(dyn), 0);
+    TNODEINFO first = Junk(), second = Junk();
+    NODE size = 0;
+    EXPECT_TRUE(MCS(*diazepam, *delorazepam, use_dist, first, second, 0, size));
+    EXPECT_EQ(size, 1);
+    EXPECT_EQ(first[1], 1);
+    EXPECT_EQ(second[1], 1);
+  }
+
+  // The carbonyl bond as a reaction change in both (code 15).
+  const auto dia = BzrMolecule(12, 8, 18), delo = BzrMolecule(8, 8, 19);
+  ASSERT_EQ(dia->FindBond(8, 18)->B, 15);
+  TNODEINFO first = Junk(), second = Junk();
+  ASSERT_EQ(MCS(*dia, *delo, true, first, second), 19);
+  // All but the N-methyl carbon 19 of Diazepam and the phenyl chlorine 18 of
+  // Delorazepam.
+  EXPECT_EQ(Prefix(first, 19), (std::vector<NODE>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14,
+                                                 15, 16, 17, 18, 20}));
+  EXPECT_EQ(Prefix(second, 19), (std::vector<NODE>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13,
+                                                  14, 15, 16, 17, 19, 20}));
+  EXPECT_EQ(first[20], 777);
+}
+
+TEST(CommonSubstructure, ResultRecordOfDiazepamAndDelorazepam) {
+  const auto dia = BzrMolecule(12, 8, 18), delo = BzrMolecule(8, 8, 19);
+  TNODEINFO first = Junk(), second = Junk();
+  ASSERT_EQ(MCS(*dia, *delo, true, first, second), 19);
+  const std::string text = WrittenRecord(*dia, Prefix(first, 19));
+  EXPECT_EQ(text, ReadWholeFile(std::string(SUITE_TEST_DATA) + "/graph/mcs_result_12_8.sdf"));
+
+  const std::vector<std::string> lines = SplitLines(text);
+  ASSERT_EQ(lines.size(), 4u + 19 + 21 + 3);
+  EXPECT_EQ(lines[0], "");
+  EXPECT_EQ(lines[1], "  MaxCommonSubstructure");
+  EXPECT_EQ(lines[2], "");
+  EXPECT_EQ(lines[3], " 19 21  0  0  0  0            999 V2000");
+  EXPECT_EQ(lines[4], "    0.0000    0.0000    0.0000 C   0  0  0  0  0  0  0  0  0  1  0  0");
+  EXPECT_EQ(lines[22], "    0.0000    0.0000    0.0000 Cl  0  0  0  0  0  0  0  0  0 20  0  0");
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "  8 18 82  0  0  0  4"), lines.end());
+  EXPECT_EQ(lines[44], "M  END");
+  EXPECT_EQ(lines[45], "");
+  EXPECT_EQ(lines[46], "$$$$");
+  EXPECT_EQ(text.find('\r'), std::string::npos);
+
+  // Read back with the record reader: the plain bonds keep their codes, the
+  // two-digit type of the reaction change is not one it knows.
+  TMoleculeGraphic back;
+  back.LoadSDF(TStringList(lines.begin(), lines.end() - 1));
+  ASSERT_EQ(back.ReadPNX(), 19);
+  ASSERT_EQ(back.ReadPM(), 42);
+  for (NODE i = 1; i <= 19; ++i)
+    for (NODE j = 1; j <= 19; ++j) {
+      const PRBond original = dia->FindBond(first[i], first[j]);
+      const PRBond read = back.FindBond(i, j);
+      ASSERT_EQ(original == nullptr, read == nullptr) << i << "-" << j;
+      if (read != nullptr) {
+        EXPECT_EQ(read->B, original->B == 15 ? 98 : original->B) << i << "-" << j;
+      }
+    }
+}
+
+TEST(ResultRecord, BondTypesAndCentres) {
+  // Codes 14 (type 1, centre 4), 22 (type 2, centre 8) and 2.
+  const auto mol = Molecule(Record("m", Atoms({"C", "N", "O", "Cl"}),
+                                   {BondLine(1, 2, 1, 0, 4), BondLine(2, 3, 2, 0, 8),
+                                    BondLine(3, 4, 2)}));
+  ASSERT_EQ(mol->FindBond(1, 2)->B, 14);
+  ASSERT_EQ(mol->FindBond(2, 3)->B, 22);
+  const std::string atom = "    0.0000    0.0000    0.0000 ";
+  EXPECT_EQ(WrittenRecord(*mol, {1, 2, 3, 4}),
+            "\n  MaxCommonSubstructure\n\n"
+            "  4  3  0  0  0  0            999 V2000\n" +
+                atom + "C   0  0  0  0  0  0  0  0  0  1  0  0\n" + atom +
+                "N   0  0  0  0  0  0  0  0  0  2  0  0\n" + atom +
+                "O   0  0  0  0  0  0  0  0  0  3  0  0\n" + atom +
+                "Cl  0  0  0  0  0  0  0  0  0  4  0  0\n"
+                "  1  2 81  0  0  0  4\n"
+                "  2  3 12  0  0  0  8\n"
+                "  3  4  2  0  0  0  0\n"
+                "M  END\n\n$$$$\n");
+  // Atoms in the order given, bonds by position; one atom gives no bond line.
+  EXPECT_EQ(WrittenRecord(*mol, {4, 3}),
+            "\n  MaxCommonSubstructure\n\n"
+            "  2  1  0  0  0  0            999 V2000\n" +
+                atom + "Cl  0  0  0  0  0  0  0  0  0  4  0  0\n" + atom +
+                "O   0  0  0  0  0  0  0  0  0  3  0  0\n"
+                "  1  2  2  0  0  0  0\n"
+                "M  END\n\n$$$$\n");
+  EXPECT_EQ(WrittenRecord(*mol, {2}),
+            "\n  MaxCommonSubstructure\n\n"
+            "  1  0  0  0  0  0            999 V2000\n" +
+                atom + "N   0  0  0  0  0  0  0  0  0  2  0  0\nM  END\n\n$$$$\n");
+
+  // A bad atom number writes nothing.
+  const std::string path = TempPath("mcs_bad.sdf");
+  {
+    LineWriter writer(path);
+    writer.Line("before");
+    TNODEINFO first = Junk();
+    first[1] = 1;
+    EXPECT_NE(FailureText([&] { ResultInSDF(*mol, first, 2, writer); }), "(no error)");
+    writer.Close();
+  }
+  EXPECT_EQ(ReadWholeFile(path), "before\n");
+}
+
+TEST(CliqueSearch, CliqueNumbersOfRandomGraphs) {
+  for (const ExpectedLine& line : Expected("random")) {
+    const std::vector<int>& h = line.head;  // SEED N PERMILLE DYN
+    SCOPED_TRACE("seed " + IntToStr(h[0]));
+    AAoB graph, dyn;
+    RandomGraphs(h[0], h[1], h[2], h[3], graph, dyn);
+    const AAoB& dynamic = h[3] < 0 ? graph : dyn;
+    TVertexList clique(h[1] + 1, 777);
+    const NODE size = SearchClique(graph, dynamic, h[1], clique);
+    EXPECT_EQ(size, line.values.at("size")[0]);
+    const auto expected = line.values.find("clique");
+    if (expected != line.values.end()) {
+      EXPECT_EQ(TVertexList(clique.begin() + 1, clique.begin() + 1 + size),
+                TVertexList(expected->second.begin(), expected->second.end()));
+    } else if (size == 1) {
+      EXPECT_EQ(clique, TVertexList(h[1] + 1, 777));
+    } else {
+      EXPECT_TRUE(IsClique(graph, TVertexList(clique.begin() + 1, clique.begin() + 1 + size)));
+    }
+  }
+}
+
+TEST(CliqueSearch, OneBranchAndItsBudget) {
+  // K4 on 1..4 with a fifth vertex joined to 1 only; dynamic edge 3-4.
+  AAoB graph(6), dyn(6);
+  for (int p = 1; p <= 4; ++p)
+    for (int q = p + 1; q <= 4; ++q) {
+      graph.Set(p, q, true);
+      graph.Set(q, p, true);
+    }
+  graph.Set(1, 5, true);
+  graph.Set(5, 1, true);
+  dyn.Set(3, 4, true);
+  dyn.Set(4, 3, true);
+
+  TVertexList max_clique(6, 777);
+  NODE max_size = 1;
+  uint64_t nodes = 0;
+  EXPECT_TRUE(RecursiveSearchClique(graph, dyn, false, {0, 1}, 1, {0, 2, 3, 4, 5}, 4, max_clique,
+                                    max_size, 100, nodes));
+  EXPECT_EQ(max_size, 4);
+  EXPECT_EQ(max_clique, (TVertexList{777, 1, 2, 3, 4, 777}));
+  EXPECT_GT(nodes, 1u);
+
+  // A branch whose clique already holds the dynamic edge.
+  max_size = 1;
+  nodes = 0;
+  EXPECT_TRUE(RecursiveSearchClique(graph, dyn, true, {0, 3, 4}, 2, {0}, 0, max_clique, max_size,
+                                    100, nodes));
+  EXPECT_EQ(max_size, 2);
+  EXPECT_EQ(nodes, 1u);
+  // Without the dynamic edge nothing is accepted.
+  max_size = 1;
+  EXPECT_TRUE(RecursiveSearchClique(graph, dyn, false, {0, 1, 5}, 2, {0}, 0, max_clique, max_size,
+                                    100, nodes));
+  EXPECT_EQ(max_size, 1);
+
+  // The budget counts this call too.
+  nodes = 0;
+  max_size = 1;
+  EXPECT_FALSE(RecursiveSearchClique(graph, dyn, false, {0, 1}, 1, {0, 2, 3, 4}, 3, max_clique,
+                                     max_size, 1, nodes));
+  EXPECT_EQ(nodes, 1u);
+
+  // Candidates out of order or outside the graph are refused.
+  EXPECT_EQ(FailureText([&] {
+              RecursiveSearchClique(graph, dyn, false, {0, 1}, 1, {0, 3, 2}, 2, max_clique,
+                                    max_size, 100, nodes);
+            }),
+            kPrefix + "RecursiveSearchClique: liste de sommets invalide");
+  EXPECT_EQ(FailureText([&] {
+              RecursiveSearchClique(graph, dyn, false, {0, 1}, 1, {0, 6}, 1, max_clique, max_size,
+                                    100, nodes);
+            }),
+            kPrefix + "RecursiveSearchClique: liste de sommets invalide");
+  // A graph smaller than the vertex count.
+  EXPECT_EQ(FailureText([&] { SearchClique(graph, dyn, 6, max_clique); }),
+            kPrefix + "SearchClique: graphes de tailles incompatibles");
+  // Without a dynamic edge the answer is 1, found without a search.
+  EXPECT_TRUE(SearchClique(graph, AAoB(6), 5, max_clique, 0, max_size, nodes));
+  EXPECT_EQ(max_size, 1);
+  EXPECT_EQ(nodes, 0u);
+}
+
+TEST(CommonSubstructure, BudgetRunsOut) {
+  const auto dia = BzrMolecule(12, 8, 18), delo = BzrMolecule(8, 8, 19);
+  AAoB dyn, compat;
+  TVertexList index1, index2;
+  MakeCompatibilityGraph(*dia, *delo, true, dyn, compat, index1, index2);
+  TVertexList clique(index1.size(), 0);
+  NODE size = 0;
+  uint64_t needed = 0;
+  ASSERT_TRUE(SearchClique(compat, dyn, index1.size() - 1, clique, 1000000000, size, needed));
+  ASSERT_EQ(size, 19);
+  ASSERT_GT(needed, 10u);
+
+  TNODEINFO first = Junk(), second = Junk();
+  EXPECT_TRUE(MCS(*dia, *delo, true, first, second, needed, size));
+  EXPECT_EQ(size, 19);
+
+  const uint64_t budget = needed - 1;
+  first = Junk();
+  EXPECT_EQ(FailureText([&] { MCS(*dia, *delo, true, first, second, budget); }),
+            kPrefix + "MCS: recherche interrompue apres " + IntToStr(budget) + " noeuds");
+  EXPECT_EQ(first, Junk());
+  EXPECT_EQ(FailureText([&] { SearchClique(compat, dyn, index1.size() - 1, clique, budget); }),
+            kPrefix + "MCS: recherche interrompue apres " + IntToStr(budget) + " noeuds");
+
+  for (uint64_t small : {budget, needed / 2, uint64_t{3}}) {
+    first = Junk();
+    second = Junk();
+    EXPECT_FALSE(MCS(*dia, *delo, true, first, second, small, size));
+    ASSERT_GE(size, 1);
+    ASSERT_LE(size, 19);
+    // The pairs found so far are vertices of the compatibility graph that
+    // form a clique of it.
+    std::vector<NODE> vertices;
+    for (NODE k = 1; k <= size; ++k) {
+      NODE v = 1;
+      while (v < index1.size() && (index1[v] != first[k] || index2[v] != second[k])) ++v;
+      ASSERT_LT(v, index1.size());
+      vertices.push_back(v);
+    }
+    EXPECT_TRUE(IsClique(compat, vertices));
+  }
+}
+
+TEST(CommonSubstructure, TooLargeACompatibilityGraphIsRefused) {
+  // 150 carbons on each side: 22 500 pairs.
+  const auto big = Molecule(Record("big", Atoms(std::vector<std::string>(150, "C")), {}));
+  EXPECT_EQ(CalcCompatibilityGraphSize(*big, *big), 22500);
+  TNODEINFO first = Junk(), second = Junk();
+  EXPECT_EQ(FailureText([&] { MCS(*big, *big, false, first, second); }),
+            kPrefix + "MCS: graphe de compatibilite trop grand");
+  EXPECT_EQ(first, Junk());
+}
+
+TEST(CommonSubstructure, FortyAtomsAgainstThemselves) {
+  // More than 1000 compatibility vertices.
+  const ExpectedLine line = Expected("ladder").at(0);
+  const TStringList record = moltest::SplitRecords(std::string(SUITE_TEST_DATA) +
+                                                   "/graph/mcs_ladder40.sdf").at(0);
+  const auto mol = Molecule(WithDynamicBond(record, 1, 2));
+  ASSERT_EQ(mol->ReadPNX(), 40);
+  AAoB dyn, compat;
+  TVertexList index1, index2;
+  MakeCompatibilityGraph(*mol, *mol, true, dyn, compat, index1, index2);
+  EXPECT_EQ(static_cast<int>(index1.size()) - 1, line.values.at("vertices")[0]);
+  EXPECT_GT(index1.size(), 1001u);
+  EXPECT_EQ(EdgeCount(compat), line.values.at("compat")[0]);
+  EXPECT_EQ(EdgeCount(dyn), line.values.at("dyn")[0]);
+  TNODEINFO first = Junk(), second = Junk();
+  const size_t size = line.values.at("size")[0];
+  ASSERT_EQ(MCS(*mol, *mol, true, first, second), size);
+  const std::vector<int>& f = line.values.at("first");
+  const std::vector<int>& s = line.values.at("second");
+  EXPECT_EQ(Prefix(first, size), std::vector<NODE>(f.begin(), f.end()));
+  EXPECT_EQ(Prefix(second, size), std::vector<NODE>(s.begin(), s.end()));
+}
