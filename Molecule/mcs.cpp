@@ -89,8 +89,10 @@ bool HasEdge(const AAoB& graph, NODE size_graph) {
 
 // The branch-and-bound search over bit sets of candidates. Branches follow
 // the candidates in increasing vertex order, as lists would; the bounds are
-// colour counts, which bound the size of any clique among the candidates, so
-// no branch holding a clique larger than the best is ever cut.
+// colour counts, which bound the size of any clique among the candidates, and
+// a branch is cut only when none of its cliques could replace the best (too
+// small, or without a way to a dynamic edge), so the accepted cliques are
+// those of the plain size bound.
 class CliqueSearch {
  public:
   // The candidates of the branch whose clique has `size` members.
@@ -114,7 +116,11 @@ class CliqueSearch {
         clique(graph.Size() + 1, 0),
         u_(words_),
         q_(words_),
-        colour_(graph.Size(), 0) {}
+        colour_(graph.Size(), 0),
+        dyn_ends_(words_, 0) {
+    for (size_t p = 1; p < dyn.Size() && p < graph.Size(); ++p)
+      if (CountOn(dyn[p]) > 0) dyn_ends_[WordOf(p)] |= BitOf(p);
+  }
 
   Level& LevelOf(NODE size) {
     while (levels_.size() <= size) {
@@ -159,14 +165,21 @@ class CliqueSearch {
       if (child + count <= max_size_) continue;
       bool dyn = dyn_def;
       for (NODE m = 1; m <= size && !dyn; ++m) dyn = dyn_[i][clique[m]];
+      // Without a dynamic edge yet, some new candidate must bring one, or no
+      // clique of the branch can be accepted.
+      if (!dyn && !Meets(next, dyn_ends_)) continue;
       if (!Branch(child, dyn)) return false;
     }
     return true;
   }
 
-  const AAoB& Graph() const { return graph_; }
-
  private:
+  static bool Meets(const Level& level, const std::vector<uint64_t>& set) {
+    for (size_t w = level.lo; w < level.hi; ++w)
+      if ((level.words[w] & set[w]) != 0) return true;
+    return false;
+  }
+
   // Greedy colouring of the candidates from the highest vertex down, one
   // colour class at a time (the same classes as first-fit in that order). A
   // vertex's colour then depends only on the vertices above it, so the
@@ -222,6 +235,7 @@ class CliqueSearch {
   std::vector<std::unique_ptr<Level>> levels_;
   std::vector<uint64_t> u_, q_;  // colouring: uncoloured candidates, current class's choice
   std::vector<NODE> colour_;
+  std::vector<uint64_t> dyn_ends_;  // vertices with a dynamic edge
 };
 
 void CheckGraphs(const AAoB& Graph, const AAoB& DynGraph, size_t vertices, const char* caller) {

@@ -14,9 +14,10 @@
 // reaction graphs: on ordinary molecules it answers with the first compatible
 // pair. Of several largest cliques the first one met wins: candidates are
 // tried in increasing vertex order, and the search of each vertex runs again
-// on every prefix of its candidate list. The bounds used to prune (colour
-// counts of the candidates) never cut a branch that holds a clique larger than
-// the best so far, so they decide nothing but the time.
+// on every prefix of its candidate list. The search cuts a branch only when
+// none of its cliques could replace the best: when a colour count of the
+// candidates shows that none is larger, or when no dynamic edge can be reached
+// in it. So the cuts decide nothing but the time.
 //
 // Errors are raised through T_GRAPHE::Error.
 #include <cstdint>

@@ -301,7 +301,7 @@ def main():
             seed, n, permille, size, "" if clique is None else " clique " +
             " ".join(map(str, clique))))
     for n, permille, dyn in ((60, 400, 20), (80, 500, 5), (120, 300, 10), (120, 450, 2),
-                             (90, 200, 0)):
+                             (90, 200, 0), (100, 400, 60), (70, 600, 150)):
         seed = 7 * n + permille + dyn
         g, d = random_graphs(seed, n, permille, dyn)
         clique = chosen_clique(g, d)
