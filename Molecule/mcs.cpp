@@ -393,7 +393,7 @@ NODE SearchClique(const AAoB& Graph, const AAoB& DynGraph, NODE SizeGraph, TVert
   return size;
 }
 
-bool RecursiveSearchClique(const AAoB& Graph, const AAoB& DynGraph, bool DynDef,
+bool RecursiveSearchClique(const AAoB& Graph, const AAoB& DynGraph, bool /*DynDef*/,
                            const TVertexList& Clique, NODE SizeClique,
                            const TVertexList& Candidates, NODE NumCandidates,
                            TVertexList& MaxClique, NODE& MaxSizeClique, uint64_t Budget,
@@ -417,7 +417,12 @@ bool RecursiveSearchClique(const AAoB& Graph, const AAoB& DynGraph, bool DynDef,
   level.count = NumCandidates;
   level.lo = NumCandidates == 0 ? 0 : WordOf(Candidates[1]);
   level.hi = NumCandidates == 0 ? 0 : WordOf(Candidates[NumCandidates]) + 1;
-  return search.Branch(SizeClique, DynDef);
+  // The flag only saves the leaves a test of every pair; the clique given
+  // decides, so that a wrong flag changes no result.
+  bool dyn_def = false;
+  for (NODE a = 1; a <= SizeClique && !dyn_def; ++a)
+    for (NODE b = 1; b < a && !dyn_def; ++b) dyn_def = DynGraph[Clique[a]][Clique[b]];
+  return search.Branch(SizeClique, dyn_def);
 }
 
 bool MCS(const TMoleculeBase& Mol1, const TMoleculeBase& Mol2, bool bUseDist, TNODEINFO& First,

@@ -101,9 +101,12 @@ NODE SearchClique(const AAoB& Graph, const AAoB& DynGraph, NODE SizeGraph, TVert
 bool SearchClique(const AAoB& Graph, const AAoB& DynGraph, NODE SizeGraph, TVertexList& MaxClique,
                   uint64_t Budget, NODE& MaxSizeClique, uint64_t& Nodes);
 
-// One branch of the search: Clique[1..SizeClique] (DynDef: it already holds a
-// dynamic edge) with the vertices that may extend it, Candidates[1..
-// NumCandidates], each joined to every member and listed in increasing order.
+// One branch of the search: Clique[1..SizeClique] with the vertices that may
+// extend it, Candidates[1..NumCandidates], each joined to every member and
+// listed in increasing order. DynDef says whether the clique holds a dynamic
+// edge; inside the search it is carried down so that a leaf need not test
+// every pair, and here the clique given is tested instead, so the flag never
+// changes the result.
 // A larger accepted clique replaces MaxClique and MaxSizeClique. Each call of
 // the branch, this one included, counts one node against Budget; returns
 // false when the budget ran out.

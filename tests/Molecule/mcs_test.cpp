@@ -467,9 +467,14 @@ TEST(CliqueSearch, OneBranchAndItsBudget) {
                                     100, nodes));
   EXPECT_EQ(max_size, 2);
   EXPECT_EQ(nodes, 1u);
-  // Without the dynamic edge nothing is accepted.
+  // The clique decides, not the flag.
   max_size = 1;
-  EXPECT_TRUE(RecursiveSearchClique(graph, dyn, false, {0, 1, 5}, 2, {0}, 0, max_clique, max_size,
+  EXPECT_TRUE(RecursiveSearchClique(graph, dyn, false, {0, 4, 3}, 2, {0}, 0, max_clique, max_size,
+                                    100, nodes));
+  EXPECT_EQ(max_size, 2);
+  EXPECT_EQ(max_clique[1], 4);
+  max_size = 1;
+  EXPECT_TRUE(RecursiveSearchClique(graph, dyn, true, {0, 1, 5}, 2, {0}, 0, max_clique, max_size,
                                     100, nodes));
   EXPECT_EQ(max_size, 1);
 
