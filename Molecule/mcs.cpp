@@ -267,8 +267,9 @@ SdfBondColumns BondColumns(TB code) {
 }  // namespace
 
 void TBits::Set(size_t i, bool on) {
-  if (i >= size_) T_GRAPHE::Error("TBits: position " + IntToStr(static_cast<long long>(i)) +
-                                  " hors de 0.." + IntToStr(static_cast<long long>(size_) - 1));
+  if (i >= size_)
+    T_GRAPHE::Error("TBits: position " + IntToStr(static_cast<long long>(i)) + " hors de 0.." +
+                    IntToStr(static_cast<long long>(size_) - 1));
   if (on)
     words_[i >> 6] |= BitOf(i);
   else
@@ -375,8 +376,7 @@ bool SearchClique(const AAoB& Graph, const AAoB& DynGraph, NODE SizeGraph, TVert
         root.words[w] |= BitOf(J);
         root.count = ++listed;
         root.hi = w + 1;
-        if (1 + listed > MaxSizeClique && 1 + colours > MaxSizeClique &&
-            !search.Branch(1, false))
+        if (1 + listed > MaxSizeClique && 1 + colours > MaxSizeClique && !search.Branch(1, false))
           return false;
       }
     }
@@ -401,8 +401,7 @@ bool RecursiveSearchClique(const AAoB& Graph, const AAoB& DynGraph, bool /*DynDe
   const size_t vertices = Graph.Size() == 0 ? 0 : Graph.Size() - 1;
   CheckGraphs(Graph, DynGraph, vertices, "RecursiveSearchClique");
   bool valid = Clique.size() > SizeClique && Candidates.size() > NumCandidates;
-  for (NODE k = 1; valid && k <= SizeClique; ++k)
-    valid = Clique[k] >= 1 && Clique[k] <= vertices;
+  for (NODE k = 1; valid && k <= SizeClique; ++k) valid = Clique[k] >= 1 && Clique[k] <= vertices;
   for (NODE k = 1; valid && k <= NumCandidates; ++k)
     valid = Candidates[k] >= 1 && Candidates[k] <= vertices &&
             (k == 1 || Candidates[k] > Candidates[k - 1]);

@@ -206,8 +206,10 @@ TEST(CommonSubstructure, NoSharedSymbolLeavesTheArraysUntouched) {
 
 TEST(CommonSubstructure, OrdinaryMoleculesGiveTheFirstCompatiblePair) {
   // O-C-C against C-C-N: no reaction-change bond, so no clique is accepted.
-  const auto mol1 = Molecule(Record("a", Atoms({"O", "C", "C"}), {BondLine(1, 2, 1), BondLine(2, 3, 1)}));
-  const auto mol2 = Molecule(Record("b", Atoms({"C", "C", "N"}), {BondLine(1, 2, 1), BondLine(2, 3, 1)}));
+  const auto mol1 =
+      Molecule(Record("a", Atoms({"O", "C", "C"}), {BondLine(1, 2, 1), BondLine(2, 3, 1)}));
+  const auto mol2 =
+      Molecule(Record("b", Atoms({"C", "C", "N"}), {BondLine(1, 2, 1), BondLine(2, 3, 1)}));
   for (bool use_dist : {false, true}) {
     TNODEINFO first = Junk(), second = Junk();
     EXPECT_EQ(MCS(*mol1, *mol2, use_dist, first, second), 1);
@@ -220,10 +222,10 @@ TEST(CommonSubstructure, OrdinaryMoleculesGiveTheFirstCompatiblePair) {
 TEST(CommonSubstructure, SharedDynamicBondIsMatched) {
   // C1-C2 changes in the first molecule, C2-C3 in the second; O-C is plain in
   // both. The whole of each matches, the first molecule's atoms 1, 2, 3 to 3, 2, 1.
-  const auto mol1 = Molecule(Record("a", Atoms({"C", "C", "O"}),
-                                    {BondLine(1, 2, 1, 0, 4), BondLine(2, 3, 1)}));
-  const auto mol2 = Molecule(Record("b", Atoms({"O", "C", "C"}),
-                                    {BondLine(1, 2, 1), BondLine(2, 3, 1, 0, 4)}));
+  const auto mol1 =
+      Molecule(Record("a", Atoms({"C", "C", "O"}), {BondLine(1, 2, 1, 0, 4), BondLine(2, 3, 1)}));
+  const auto mol2 =
+      Molecule(Record("b", Atoms({"O", "C", "C"}), {BondLine(1, 2, 1), BondLine(2, 3, 1, 0, 4)}));
   AAoB dyn, compat;
   TVertexList index1, index2;
   MakeCompatibilityGraph(*mol1, *mol2, true, dyn, compat, index1, index2);
@@ -326,10 +328,10 @@ TEST(CommonSubstructure, DiazepamAndDelorazepam) {
   ASSERT_EQ(MCS(*dia, *delo, true, first, second), 19);
   // All but the N-methyl carbon 19 of Diazepam and the phenyl chlorine 18 of
   // Delorazepam.
-  EXPECT_EQ(Prefix(first, 19), (std::vector<NODE>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14,
-                                                 15, 16, 17, 18, 20}));
-  EXPECT_EQ(Prefix(second, 19), (std::vector<NODE>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13,
-                                                  14, 15, 16, 17, 19, 20}));
+  EXPECT_EQ(Prefix(first, 19),
+            (std::vector<NODE>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 20}));
+  EXPECT_EQ(Prefix(second, 19),
+            (std::vector<NODE>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 19, 20}));
   EXPECT_EQ(first[20], 777);
 }
 
@@ -373,9 +375,9 @@ TEST(CommonSubstructure, ResultRecordOfDiazepamAndDelorazepam) {
 
 TEST(ResultRecord, BondTypesAndCentres) {
   // Codes 14 (type 1, centre 4), 22 (type 2, centre 8) and 2.
-  const auto mol = Molecule(Record("m", Atoms({"C", "N", "O", "Cl"}),
-                                   {BondLine(1, 2, 1, 0, 4), BondLine(2, 3, 2, 0, 8),
-                                    BondLine(3, 4, 2)}));
+  const auto mol =
+      Molecule(Record("m", Atoms({"C", "N", "O", "Cl"}),
+                      {BondLine(1, 2, 1, 0, 4), BondLine(2, 3, 2, 0, 8), BondLine(3, 4, 2)}));
   ASSERT_EQ(mol->FindBond(1, 2)->B, 14);
   ASSERT_EQ(mol->FindBond(2, 3)->B, 22);
   const std::string atom = "    0.0000    0.0000    0.0000 ";
@@ -561,8 +563,8 @@ TEST(CommonSubstructure, TooLargeACompatibilityGraphIsRefused) {
 TEST(CommonSubstructure, FortyAtomsAgainstThemselves) {
   // More than 1000 compatibility vertices.
   const ExpectedLine line = Expected("ladder").at(0);
-  const TStringList record = moltest::SplitRecords(std::string(SUITE_TEST_DATA) +
-                                                   "/graph/mcs_ladder40.sdf").at(0);
+  const TStringList record =
+      moltest::SplitRecords(std::string(SUITE_TEST_DATA) + "/graph/mcs_ladder40.sdf").at(0);
   const auto mol = Molecule(WithDynamicBond(record, 1, 2));
   ASSERT_EQ(mol->ReadPNX(), 40);
   AAoB dyn, compat;
