@@ -357,30 +357,30 @@ TEST_F(GraphFiles, WriteGraphThenReadGraphGivesTheGraphBack) {
          h.RandGraph(30, 20, true, true, false, c, 0, 999, 0.3, 14, false);
        }},
   };
-  for (const Graph& spec : graphs) {
-    if (spec.name != "petersen") {
-      spec.make(*g, w[0].get());
+  for (const Graph& one : graphs) {
+    if (one.name != "petersen") {
+      one.make(*g, w[0].get());
       for (ARCNUM k = 1; k <= g->Lire_M(); ++k) (*w[1])[k] = (*w[2])[k] = (*w[0])[k];
     }
     const int widths[] = {80, 40, 12};
     for (int width : widths) {
-      const std::string path = Path(spec.name + IntToStr(width) + ".gra");
+      const std::string path = Path(one.name + IntToStr(width) + ".gra");
       {
         std::ofstream out(path);
-        g->WriteGraph(out, w[0].get(), w[1].get(), w[2].get(), nullptr, spec.name,
+        g->WriteGraph(out, w[0].get(), w[1].get(), w[2].get(), nullptr, one.name,
                       static_cast<uint8_t>(width), 0);
       }
       auto back = std::make_unique<T_GRAPHE_LISTE>();
       std::vector<std::unique_ptr<TARCCOST>> r;
       for (int c = 0; c < 3; ++c) r.push_back(moltest::JunkCosts());
       back->ReadGraph(path, r[0].get(), r[1].get(), r[2].get());
-      EXPECT_EQ(back->Lire_NX(), g->Lire_NX()) << spec.name;
-      EXPECT_EQ(back->Lire_NY(), g->Lire_NY()) << spec.name;
-      EXPECT_EQ(back->Lire_SIMPLE(), g->Lire_SIMPLE()) << spec.name;
-      ASSERT_EQ(ArcGroups(*back), ArcGroups(*g)) << spec.name << " " << width;
+      EXPECT_EQ(back->Lire_NX(), g->Lire_NX()) << one.name;
+      EXPECT_EQ(back->Lire_NY(), g->Lire_NY()) << one.name;
+      EXPECT_EQ(back->Lire_SIMPLE(), g->Lire_SIMPLE()) << one.name;
+      ASSERT_EQ(ArcGroups(*back), ArcGroups(*g)) << one.name << " " << width;
       for (int c = 0; c < 3; ++c)
         for (ARCNUM k = 1; k <= g->Lire_M(); ++k)
-          ASSERT_EQ((*r[c])[k], (*w[c])[k]) << spec.name << " cost " << c << " arc " << k;
+          ASSERT_EQ((*r[c])[k], (*w[c])[k]) << one.name << " cost " << c << " arc " << k;
     }
   }
 }
