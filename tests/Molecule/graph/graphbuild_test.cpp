@@ -496,3 +496,9 @@ TEST(GraphBuild, ClosureAndTestAgreeWithPairSets) {
     }
   }
 }
+
+TEST(GraphBuild, TriInsertionRefusesMoreEntriesThanTheArray) {
+  TNODEINFO a{};
+  EXPECT_EQ(FailureText([&] { T_GRAPHE_LISTE::TriInsertion(a, 1001); }),
+            kPrefix + "TriInsertion: N=1001 hors du tableau");
+}

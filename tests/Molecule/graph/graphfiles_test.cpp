@@ -548,3 +548,26 @@ TEST_F(GraphFiles, WriteMatrixThenReadMatrixGivesTheMatrixBack) {
                   m->Lire_A(static_cast<NODE>(i), static_cast<NODE>(j)));
   }
 }
+
+TEST_F(GraphFiles, ReaderAndListingGuards) {
+  auto g = std::make_unique<ListStore>();
+  // No file open: nothing to read from.
+  EXPECT_EQ(FailureText([&] { g->SeekDataLine(); }),
+            kPrefix + "Lecture de graphe: aucun fichier ouvert");
+  // A cost slot outside the cost arrays.
+  g->ReadGraph(DataFile("files_example.gra"), nullptr, nullptr, nullptr);
+  auto w = moltest::JunkCosts();
+  auto inv = std::make_unique<TINVERSE>();
+  (*inv)[2] = MAXARCNUM + 2;
+  std::ostringstream out;
+  EXPECT_EQ(
+      FailureText([&] { g->WriteGraph(out, w.get(), nullptr, nullptr, inv.get(), "", 80, 0); }),
+      kPrefix + "WriteGraph: INV[2] hors des tableaux de couts");
+  TStringList items;
+  EXPECT_EQ(FailureText([&] { g->AffGraphs(items, w.get(), nullptr, nullptr, inv.get(), "", 80); }),
+            kPrefix + "WriteGraph: INV[2] hors des tableaux de couts");
+  // Normalize removes blanks only and upper-cases a..z only.
+  std::string s = " a b\tc-\xE9z ";
+  T_GRAPHE::Normalize(s);
+  EXPECT_EQ(s, "AB\tC-\xE9Z");
+}
