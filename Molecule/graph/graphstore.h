@@ -184,6 +184,7 @@ class T_GRAPHE_LISTE : public T_GRAPHE {
 
   // ---- Colouring
 
+
  protected:
   // First and one-past-last arc of node X, clipped to the arc array so that a
   // damaged HEAD never leads outside it.
@@ -241,6 +242,7 @@ class T_GRAPHE_MATRICIEL : public T_GRAPHE {
   void AffMatrixs(TStringList& SLOUT, const std::string& MSG, uint8_t WIDTH) const;
 
   // ---- Assignment and tours
+
 
  protected:
   std::unique_ptr<COSTMATRIX> A_;
