@@ -126,6 +126,28 @@ class T_GRAPHE_LISTE : public T_GRAPHE {
   // ---- Construction and checks
 
   // ---- Traversal and connectivity
+  // Breadth-first and depth-first search from S: visiting numbers 1, 2, ...
+  // and the search tree (S its own father, 0 for nodes not reached).
+  void BFS(NODE S, TNODEINFO& BFN, TNODEINFO& FATHER) const;
+  void DFS(NODE S, TNODEINFO& DFN, TNODEINFO& FATHER) const;
+  // Arcs (FA[i], CH[i]), i = 2..LASTN, of all shortest paths (in arcs) from
+  // S; entry 1 is (S, S); an undirected edge is listed once.
+  void BFSPath(NODE S, ARCNUM& LASTN, TSUCC& FA, TSUCC& CH, TNODECOST& DIST) const;
+  // Every elementary path S .. T of at most LMAX nodes: PATH[i][1..LEN[i]].
+  void DFSAllPath(NODE S, NODE T, NODE LMAX, NODE& NPATH, TNODEINFO& LEN, NODEMATRIX& PATH) const;
+  // Connected components of an undirected graph, numbered by smallest node.
+  void AllCC(NODE& NCC, TNODEINFO& CC) const;
+  // Strongly connected components, numbered in the order they are completed.
+  void AllSCC(NODE& NSCC, TNODEINFO& SCC) const;
+  // Two-colouring (colours 1 and 2) of an undirected graph.
+  void Bipartite(bool& BIP, TNODEINFO& COLOR) const;
+  // H := the reverse graph; INV^[k] := the arc of this graph that arc k of H
+  // reverses (when INV is given).
+  void BuildPreds(T_GRAPHE_LISTE& H, TINVERSE* INV) const;
+  // One circuit CIRCUIT[1] -> ... -> CIRCUIT[SIZE] -> CIRCUIT[1]; SIZE 0 for none.
+  void GetCircuit(TNODEINFO& CIRCUIT, NODE& SIZE) const;
+  // Layers of an acyclic graph and a topological order; NLAYER 0 on a circuit.
+  void GetLayers(NODE& NLAYER, TNODEINFO& LAYER, TNODEINFO& SORTED) const;
 
   // ---- Shortest paths
 

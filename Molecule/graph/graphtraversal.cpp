@@ -1,0 +1,354 @@
+// Traversals, components, the reverse graph, circuits and layers of the list
+// store. Every search scans a node's arcs in stored order, which fixes every
+// numbering and tie; containers are local to one call.
+#include <memory>
+
+#include "graphcontainers.h"
+#include "graphsearch.h"
+#include "graphstore.h"
+
+namespace suite {
+
+using graphsearch::CheckNode;
+
+void T_GRAPHE_LISTE::BFS(NODE S, TNODEINFO& BFN, TNODEINFO& FATHER) const {
+  CheckNode(*this, S, "BFS", "s");
+  for (NODE x = 1; x <= GraphOrder(); ++x) BFN[x] = FATHER[x] = 0;
+  FATHER[S] = S;
+  BFN[S] = 1;
+  NODE count = 1;
+  T_PILE_FILE queue;
+  queue.EnQueue(S);
+  while (!queue.SetIsEmpty()) {
+    NODE x = 0;
+    queue.DeQueue(x);
+    for (ARCNUM k = HEAD[x]; k < HEAD[x + 1]; ++k) {
+      const NODE y = SUCC[k];
+      if (BFN[y] != 0) continue;
+      BFN[y] = ++count;
+      FATHER[y] = x;
+      queue.EnQueue(y);
+    }
+  }
+}
+
+void T_GRAPHE_LISTE::DFS(NODE S, TNODEINFO& DFN, TNODEINFO& FATHER) const {
+  CheckNode(*this, S, "DFS", "s");
+  for (NODE x = 1; x <= GraphOrder(); ++x) DFN[x] = FATHER[x] = 0;
+  FATHER[S] = S;
+  DFN[S] = 1;
+  NODE count = 1;
+  THEAD next = HEAD;  // per node, the next arc still to follow
+  T_PILE_FILE stack;
+  stack.Push(S);
+  while (!stack.SetIsEmpty()) {
+    const NODE x = stack.Front();
+    if (next[x] >= HEAD[x + 1]) {
+      NODE popped = 0;
+      stack.Pop(popped);
+      continue;
+    }
+    const NODE y = SUCC[next[x]++];
+    if (DFN[y] != 0) continue;
+    DFN[y] = ++count;
+    FATHER[y] = x;
+    stack.Push(y);
+  }
+}
+
+void T_GRAPHE_LISTE::BFSPath(NODE S, ARCNUM& LASTN, TSUCC& FA, TSUCC& CH, TNODECOST& DIST) const {
+  CheckNode(*this, S, "BFSPath", "s");
+  // The table's hash has a generator of its own: the process-wide one is
+  // left as it was.
+  T_HashTable arcs;
+  arcs.ClearHashTable();
+  const NODE order = GraphOrder();
+  for (NODE x = 1; x <= order; ++x) {
+    for (ARCNUM k = HEAD[x]; k < HEAD[x + 1]; ++k) {
+      ARCNUM p = 0;
+      arcs.HashSearch(x, SUCC[k], p);
+      if (arcs.HashFound(x, SUCC[k], p)) Error("BFSPath: arcs multiples detectes");
+      arcs.HashCreate(p, x, SUCC[k], k);
+    }
+  }
+  auto marc = std::make_unique<std::array<int32_t, kArcSlots>>();  // zeroed
+  DIST.fill(0);
+  FA.fill(0);
+  CH.fill(0);
+  TNODEINFO bfn{};
+  TNODEINFO father{};
+  father[S] = S;
+  bfn[S] = 1;
+  NODE count = 1;
+  LASTN = 1;
+  FA[1] = S;
+  CH[1] = S;
+  T_PILE_FILE queue;
+  queue.EnQueue(S);
+  while (!queue.SetIsEmpty()) {
+    NODE x = 0;
+    queue.DeQueue(x);
+    for (ARCNUM k = HEAD[x]; k < HEAD[x + 1]; ++k) {
+      const NODE y = SUCC[k];
+      ARCNUM p = 0;
+      arcs.HashSearch(x, y, p);
+      const ARCNUM id = arcs.Lire_ArcPos(p);
+      if (bfn[y] == 0) {
+        bfn[y] = ++count;
+        father[y] = x;
+        queue.EnQueue(y);
+        DIST[y] = DIST[x] + 1;
+      }
+      if ((*marc)[id] != 0 || DIST[x] + 1 > DIST[y]) continue;
+      ++LASTN;
+      CH[LASTN] = y;
+      FA[LASTN] = x;
+      (*marc)[id] = count;
+      arcs.HashSearch(y, x, p);
+      if (arcs.HashFound(y, x, p)) (*marc)[arcs.Lire_ArcPos(p)] = count;
+    }
+  }
+}
+
+void T_GRAPHE_LISTE::DFSAllPath(NODE S, NODE T, NODE LMAX, NODE& NPATH, TNODEINFO& LEN,
+                                NODEMATRIX& PATH) const {
+  CheckNode(*this, S, "DFSAllPath", "s");
+  CheckNode(*this, T, "DFSAllPath", "t");
+  const NODE order = GraphOrder();
+  TNODEINFO dfn{};
+  TNODEINFO father{};
+  TNODEINFO reversed{};
+  for (NODE x = 1; x <= order; ++x) LEN[x] = 0;
+  NPATH = 0;
+  father[S] = S;
+  dfn[S] = 1;
+  NODE depth = 1;
+  THEAD next = HEAD;
+  T_PILE_FILE stack;
+  stack.Push(S);
+  while (!stack.SetIsEmpty()) {
+    const NODE x = stack.Front();
+    if (next[x] < HEAD[x + 1] && x != T && depth < LMAX) {
+      const NODE y = SUCC[next[x]++];
+      if (dfn[y] != 0) continue;  // already on the current path
+      dfn[y] = ++depth;
+      father[y] = x;
+      stack.Push(y);
+      continue;
+    }
+    if (x == T) {
+      // PATH and LEN end at row MAXNODE + 1.
+      if (NPATH == MAXNODE + 1)
+        Error("DFSAllPath: plus de " + EdInt(MAXNODE + 1) + " chemins de s=" + EdInt(S) +
+              " a t=" + EdInt(T));
+      ++NPATH;
+      NODE length = 0;
+      NODE y = T;
+      reversed[++length] = y;
+      while (father[y] != y) {
+        y = father[y];
+        reversed[++length] = y;
+      }
+      LEN[NPATH] = length;
+      for (NODE i = 1; i <= length; ++i) PATH[NPATH][length - i + 1] = reversed[i];
+    }
+    NODE popped = 0;
+    stack.Pop(popped);
+    dfn[x] = 0;
+    father[x] = 0;
+    next[x] = HEAD[x];
+    --depth;
+  }
+}
+
+void T_GRAPHE_LISTE::AllCC(NODE& NCC, TNODEINFO& CC) const {
+  if (!SIMPLE) Error("AllCC: graphe non simple");
+  const NODE order = GraphOrder();
+  for (NODE x = 1; x <= order; ++x) CC[x] = 0;
+  NCC = 0;
+  T_PILE_FILE queue;
+  for (NODE s = 1; s <= order; ++s) {
+    if (CC[s] != 0) continue;
+    CC[s] = ++NCC;
+    queue.EnQueue(s);
+    while (!queue.SetIsEmpty()) {
+      NODE x = 0;
+      queue.DeQueue(x);
+      for (ARCNUM k = HEAD[x]; k < HEAD[x + 1]; ++k) {
+        const NODE y = SUCC[k];
+        if (CC[y] != 0) continue;
+        CC[y] = NCC;
+        queue.EnQueue(y);
+      }
+    }
+  }
+}
+
+void T_GRAPHE_LISTE::AllSCC(NODE& NSCC, TNODEINFO& SCC) const {
+  const NODE order = GraphOrder();
+  T_PILE_FILE component;  // P: nodes of components not yet completed
+  T_PILE_FILE search;     // Q: the depth-first search path
+  TNODEINFO dfn{};
+  TNODEINFO low{};
+  // Cursors of nodes not yet visited are untouched by earlier roots, so one
+  // copy serves every root.
+  THEAD next = HEAD;
+  NSCC = 0;
+  NODE count = 0;
+  for (NODE s = 1; s <= order; ++s) {
+    if (dfn[s] != 0) continue;
+    dfn[s] = low[s] = ++count;
+    component.Push(s);
+    search.Push(s);
+    while (!search.SetIsEmpty()) {
+      const NODE x = search.Front();
+      if (next[x] == HEAD[x + 1]) {
+        if (low[x] == dfn[x]) {
+          ++NSCC;
+          NODE y = 0;
+          do {
+            component.Pop(y);
+            SCC[y] = NSCC;
+          } while (y != x);
+        }
+        NODE popped = 0;
+        search.Pop(popped);
+        if (!search.SetIsEmpty()) {
+          const NODE f = search.Front();
+          if (low[x] < low[f]) low[f] = low[x];
+        }
+        continue;
+      }
+      const NODE y = SUCC[next[x]++];
+      if (dfn[y] == 0) {
+        dfn[y] = low[y] = ++count;
+        component.Push(y);
+        search.Push(y);
+      } else if (dfn[y] < dfn[x] && component.InSet(y)) {
+        if (dfn[y] < low[x]) low[x] = dfn[y];
+      }
+    }
+  }
+}
+
+void T_GRAPHE_LISTE::Bipartite(bool& BIP, TNODEINFO& COLOR) const {
+  if (!SIMPLE) Error("Bipartite: graphe non simple");
+  const NODE order = GraphOrder();
+  BIP = true;
+  for (NODE x = 1; x <= order; ++x) COLOR[x] = 0;
+  T_PILE_FILE queue;
+  for (NODE s = 1; s <= order && BIP; ++s) {
+    if (COLOR[s] != 0) continue;
+    queue.Clear();
+    queue.EnQueue(s);
+    COLOR[s] = 1;
+    do {
+      NODE x = 0;
+      queue.DeQueue(x);
+      for (ARCNUM k = HEAD[x]; k < HEAD[x + 1]; ++k) {
+        const NODE y = SUCC[k];
+        if (COLOR[y] == COLOR[x]) {
+          BIP = false;
+        } else if (COLOR[y] == 0) {
+          queue.EnQueue(y);
+          COLOR[y] = static_cast<NODE>(3 - COLOR[x]);
+        }
+      }
+    } while (!queue.SetIsEmpty() && BIP);
+  }
+}
+
+void T_GRAPHE_LISTE::BuildPreds(T_GRAPHE_LISTE& H, TINVERSE* INV) const {
+  if (SIMPLE) Error("BuildPreds: graphe simple");
+  // Filling H while reading this graph would overwrite the lists being read.
+  if (&H == this) Error("BuildPreds: H est le graphe lui-meme");
+  H.NX = NX;
+  H.NY = NY;
+  H.SIMPLE = SIMPLE;
+  H.M = M;
+  const NODE order = GraphOrder();
+  TNODEINFO indeg{};
+  GetInDegrees(indeg);
+  H.HEAD[0] = 1;
+  for (NODE x = 1; x <= order; ++x) H.HEAD[x] = H.HEAD[x - 1] + indeg[x];
+  H.HEAD[order + 1] = M + 1;
+  for (NODE x = 1; x <= order; ++x) {
+    for (ARCNUM k = HEAD[x]; k < HEAD[x + 1]; ++k) {
+      const NODE y = SUCC[k];
+      const ARCNUM slot = --H.HEAD[y];
+      H.SUCC[slot] = x;
+      if (INV != nullptr) (*INV)[slot] = k;
+    }
+  }
+}
+
+void T_GRAPHE_LISTE::GetCircuit(TNODEINFO& CIRCUIT, NODE& SIZE) const {
+  if (SIMPLE) Error("GetCircuit: graphe non oriente");
+  const NODE order = GraphOrder();
+  TNODEBOOL mark{};
+  THEAD next = HEAD;
+  T_PILE_FILE stack;
+  bool found = false;
+  NODE closing = 0;  // the node already on the stack that closes the circuit
+  for (NODE s = 1; s <= order && !found; ++s) {
+    if (mark[s]) continue;
+    stack.Clear();
+    stack.Push(s);
+    mark[s] = true;
+    do {
+      const NODE x = stack.Front();
+      if (next[x] >= HEAD[x + 1]) {
+        NODE popped = 0;
+        stack.Pop(popped);
+        continue;
+      }
+      const NODE y = SUCC[next[x]++];
+      if (!mark[y]) {
+        mark[y] = true;
+        stack.Push(y);
+      } else if (stack.InSet(y)) {
+        found = true;
+        closing = y;
+      }
+    } while (!found && !stack.SetIsEmpty());
+  }
+  SIZE = 0;
+  if (!found) return;
+  NODE pos = order;
+  NODE y = 0;
+  do {
+    stack.Pop(y);
+    CIRCUIT[pos--] = y;
+    ++SIZE;
+  } while (y != closing);
+  for (NODE i = 1; i <= SIZE; ++i) CIRCUIT[i] = CIRCUIT[pos + i];
+}
+
+void T_GRAPHE_LISTE::GetLayers(NODE& NLAYER, TNODEINFO& LAYER, TNODEINFO& SORTED) const {
+  if (SIMPLE) Error("GetLayers: graphe simple");
+  const NODE order = GraphOrder();
+  TNODEINFO indeg{};
+  GetInDegrees(indeg);
+  NLAYER = 0;
+  NODE assigned = 0;
+  T_PILE_FILE queue;
+  for (NODE x = 1; x <= order; ++x) {
+    LAYER[x] = 0;
+    if (indeg[x] == 0) queue.EnQueue(x);
+  }
+  while (!queue.SetIsEmpty()) {
+    ++NLAYER;
+    const NODE layer_size = queue.CardOfSet();
+    for (NODE i = 0; i < layer_size; ++i) {
+      NODE x = 0;
+      queue.DeQueue(x);
+      LAYER[x] = NLAYER;
+      SORTED[++assigned] = x;
+      for (ARCNUM k = HEAD[x]; k < HEAD[x + 1]; ++k)
+        if (--indeg[SUCC[k]] == 0) queue.EnQueue(SUCC[k]);
+    }
+  }
+  if (assigned < order) NLAYER = 0;
+}
+
+}  // namespace suite
