@@ -150,6 +150,21 @@ class T_GRAPHE_LISTE : public T_GRAPHE {
   void GetLayers(NODE& NLAYER, TNODEINFO& LAYER, TNODEINFO& SORTED) const;
 
   // ---- Shortest paths
+  // Single-source labels V (MAXCOST for nodes not reached) and predecessors P
+  // (S its own, 0 for nodes not reached). T = 0: no target to stop at.
+  void Bellman(const TARCCOST& W, NODE S, TNODECOST& V, TNODEINFO& P, bool& NEGCIRC) const;
+  void Bucket(const TARCCOST& W, NODE S, NODE T, TNODECOST& V, TNODEINFO& P) const;
+  void Dijkstra(const TARCCOST& W, NODE S, NODE T, TNODECOST& V, TNODEINFO& P) const;
+  // Labels above VMAX are not recorded.
+  void DijHeap(const TARCCOST& W, NODE S, NODE T, TNODECOST& V, TNODEINFO& P, int32_t VMAX) const;
+  // DijHeap without a target and with the ceiling 20.
+  void DijHeapFrom(const TARCCOST& W, NODE S, TNODECOST& V, TNODEINFO& P) const;
+  void Esopo(const TARCCOST& W, NODE S, TNODECOST& V, TNODEINFO& P) const;
+  void Fifo(const TARCCOST& W, NODE S, TNODECOST& V, TNODEINFO& P) const;
+  // All pairs: V[i][j], and P[i][j] the predecessor of j on the best path from i.
+  void Floyd(const TARCCOST& W, COSTMATRIX& V, NODEMATRIX& P, bool& NEGCIRC) const;
+  // Longest paths from ALPHA in an acyclic graph (critical path to OMEGA).
+  void Schedule(const TARCCOST& W, NODE ALPHA, NODE OMEGA, TNODECOST& V, TNODEINFO& P) const;
 
   // ---- K shortest paths
 
