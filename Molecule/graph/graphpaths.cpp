@@ -163,50 +163,51 @@ void T_GRAPHE_LISTE::DijHeapFrom(const TARCCOST& W, NODE S, TNODECOST& V, TNODEI
   DijHeap(W, S, 0, V, P, MAXPATHLENGTH);
 }
 
-void T_GRAPHE_LISTE::Esopo(const TARCCOST& W, NODE S, TNODECOST& V, TNODEINFO& P) const {
-  CheckNode(*this, S, "Esopo", "s");
-  StartLabels(GraphOrder(), S, V, P);
-  NegativeCircuitGuard guard(GraphOrder(), S, "Esopo");
+namespace {
+
+// A label-correcting search from S: a node whose label improves goes into the
+// set as `file(set, y, first_label)` decides, with first_label true when y
+// never had a label before.
+template <typename File>
+void LabelCorrecting(const THEAD& head, const TSUCC& succ, NODE order, const TARCCOST& W, NODE S,
+                     TNODECOST& V, TNODEINFO& P, const char* method, File file) {
+  StartLabels(order, S, V, P);
+  NegativeCircuitGuard guard(order, S, method);
   T_PILE_FILE set;
   set.EnQueue(S);
   do {
     NODE x = 0;
     set.DeQueue(x);
-    for (ARCNUM k = HEAD[x]; k < HEAD[x + 1]; ++k) {
-      const NODE y = SUCC[k];
+    for (ARCNUM k = head[x]; k < head[x + 1]; ++k) {
+      const NODE y = succ[k];
       const int64_t label = int64_t{V[x]} + W[k];
       if (label >= V[y]) continue;
       V[y] = static_cast<int32_t>(label);
-      // A node seen before goes to the front, a new one to the rear.
-      if (P[y] == 0)
-        set.EnQueue(y);
-      else if (!set.InSet(y))
-        set.Push(y);
+      file(set, y, P[y] == 0);
       P[y] = x;
       guard.LabelChanged(y, P);
     }
   } while (!set.SetIsEmpty());
 }
 
+}  // namespace
+
+void T_GRAPHE_LISTE::Esopo(const TARCCOST& W, NODE S, TNODECOST& V, TNODEINFO& P) const {
+  CheckNode(*this, S, "Esopo", "s");
+  // A node seen before goes to the front, a new one to the rear.
+  LabelCorrecting(HEAD, SUCC, GraphOrder(), W, S, V, P, "Esopo",
+                  [](T_PILE_FILE& set, NODE y, bool first_label) {
+                    if (first_label)
+                      set.EnQueue(y);
+                    else if (!set.InSet(y))
+                      set.Push(y);
+                  });
+}
+
 void T_GRAPHE_LISTE::Fifo(const TARCCOST& W, NODE S, TNODECOST& V, TNODEINFO& P) const {
   CheckNode(*this, S, "Fifo", "s");
-  StartLabels(GraphOrder(), S, V, P);
-  NegativeCircuitGuard guard(GraphOrder(), S, "Fifo");
-  T_PILE_FILE queue;
-  queue.EnQueue(S);
-  do {
-    NODE x = 0;
-    queue.DeQueue(x);
-    for (ARCNUM k = HEAD[x]; k < HEAD[x + 1]; ++k) {
-      const NODE y = SUCC[k];
-      const int64_t label = int64_t{V[x]} + W[k];
-      if (label >= V[y]) continue;
-      V[y] = static_cast<int32_t>(label);
-      P[y] = x;
-      guard.LabelChanged(y, P);
-      queue.EnQueue(y);
-    }
-  } while (!queue.SetIsEmpty());
+  LabelCorrecting(HEAD, SUCC, GraphOrder(), W, S, V, P, "Fifo",
+                  [](T_PILE_FILE& set, NODE y, bool) { set.EnQueue(y); });
 }
 
 void T_GRAPHE_LISTE::Floyd(const TARCCOST& W, COSTMATRIX& V, NODEMATRIX& P, bool& NEGCIRC) const {

@@ -11,6 +11,69 @@ namespace suite {
 
 using graphsearch::CheckNode;
 
+namespace {
+
+// Breadth-first search from S in stored arc order: BFN numbers the nodes in
+// visiting order (the caller has cleared it), FATHER is the search tree.
+// `on_arc(x, y, k, discovered, count)` sees every arc scanned, after a new
+// head y got its number (discovered); count is the last number given.
+template <typename OnArc>
+void BreadthFirst(const THEAD& head, const TSUCC& succ, NODE S, TNODEINFO& bfn, TNODEINFO& father,
+                  OnArc on_arc) {
+  father[S] = S;
+  bfn[S] = 1;
+  NODE count = 1;
+  T_PILE_FILE queue;
+  queue.EnQueue(S);
+  while (!queue.SetIsEmpty()) {
+    NODE x = 0;
+    queue.DeQueue(x);
+    for (ARCNUM k = head[x]; k < head[x + 1]; ++k) {
+      const NODE y = succ[k];
+      const bool discovered = bfn[y] == 0;
+      if (discovered) {
+        bfn[y] = ++count;
+        father[y] = x;
+        queue.EnQueue(y);
+      }
+      on_arc(x, y, k, discovered, count);
+    }
+  }
+}
+
+// What a depth-first search does with the head of the arc it follows.
+enum class Step { kPush, kSkip, kStop };
+
+// Depth-first search without recursion from the nodes on `stack`: the top
+// node's next arc is followed from its cursor next[x], a node without arcs
+// left is popped, and `on_arc(x, y)` decides about each head y. Returns true
+// when on_arc stopped the search.
+template <typename OnArc>
+bool DepthFirst(const THEAD& head, const TSUCC& succ, THEAD& next, T_PILE_FILE& stack,
+                OnArc on_arc) {
+  while (!stack.SetIsEmpty()) {
+    const NODE x = stack.Front();
+    if (next[x] >= head[x + 1]) {
+      NODE popped = 0;
+      stack.Pop(popped);
+      continue;
+    }
+    const NODE y = succ[next[x]++];
+    switch (on_arc(x, y)) {
+      case Step::kPush:
+        stack.Push(y);
+        break;
+      case Step::kSkip:
+        break;
+      case Step::kStop:
+        return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
 std::unique_ptr<T_GRAPHE_MATRICIEL> T_GRAPHE_LISTE::UnPack(int32_t NOARC, const TARCCOST* W) const {
   auto matrix = std::make_unique<T_GRAPHE_MATRICIEL>();
   matrix->Ecrire_NY(NY);
@@ -44,22 +107,7 @@ std::unique_ptr<T_GRAPHE_MATRICIEL> T_GRAPHE_LISTE::UnPack(int32_t NOARC, const 
 void T_GRAPHE_LISTE::BFS(NODE S, TNODEINFO& BFN, TNODEINFO& FATHER) const {
   CheckNode(*this, S, "BFS", "s");
   for (NODE x = 1; x <= GraphOrder(); ++x) BFN[x] = FATHER[x] = 0;
-  FATHER[S] = S;
-  BFN[S] = 1;
-  NODE count = 1;
-  T_PILE_FILE queue;
-  queue.EnQueue(S);
-  while (!queue.SetIsEmpty()) {
-    NODE x = 0;
-    queue.DeQueue(x);
-    for (ARCNUM k = HEAD[x]; k < HEAD[x + 1]; ++k) {
-      const NODE y = SUCC[k];
-      if (BFN[y] != 0) continue;
-      BFN[y] = ++count;
-      FATHER[y] = x;
-      queue.EnQueue(y);
-    }
-  }
+  BreadthFirst(HEAD, SUCC, S, BFN, FATHER, [](NODE, NODE, ARCNUM, bool, NODE) {});
 }
 
 void T_GRAPHE_LISTE::DFS(NODE S, TNODEINFO& DFN, TNODEINFO& FATHER) const {
@@ -71,19 +119,12 @@ void T_GRAPHE_LISTE::DFS(NODE S, TNODEINFO& DFN, TNODEINFO& FATHER) const {
   THEAD next = HEAD;  // per node, the next arc still to follow
   T_PILE_FILE stack;
   stack.Push(S);
-  while (!stack.SetIsEmpty()) {
-    const NODE x = stack.Front();
-    if (next[x] >= HEAD[x + 1]) {
-      NODE popped = 0;
-      stack.Pop(popped);
-      continue;
-    }
-    const NODE y = SUCC[next[x]++];
-    if (DFN[y] != 0) continue;
+  DepthFirst(HEAD, SUCC, next, stack, [&](NODE x, NODE y) {
+    if (DFN[y] != 0) return Step::kSkip;
     DFN[y] = ++count;
     FATHER[y] = x;
-    stack.Push(y);
-  }
+    return Step::kPush;
+  });
 }
 
 void T_GRAPHE_LISTE::BFSPath(NODE S, ARCNUM& LASTN, TSUCC& FA, TSUCC& CH, TNODECOST& DIST) const {
@@ -107,37 +148,24 @@ void T_GRAPHE_LISTE::BFSPath(NODE S, ARCNUM& LASTN, TSUCC& FA, TSUCC& CH, TNODEC
   CH.fill(0);
   TNODEINFO bfn{};
   TNODEINFO father{};
-  father[S] = S;
-  bfn[S] = 1;
-  NODE count = 1;
   LASTN = 1;
   FA[1] = S;
   CH[1] = S;
-  T_PILE_FILE queue;
-  queue.EnQueue(S);
-  while (!queue.SetIsEmpty()) {
-    NODE x = 0;
-    queue.DeQueue(x);
-    for (ARCNUM k = HEAD[x]; k < HEAD[x + 1]; ++k) {
-      const NODE y = SUCC[k];
-      ARCNUM p = 0;
-      arcs.HashSearch(x, y, p);
-      const ARCNUM id = arcs.Lire_ArcPos(p);
-      if (bfn[y] == 0) {
-        bfn[y] = ++count;
-        father[y] = x;
-        queue.EnQueue(y);
-        DIST[y] = DIST[x] + 1;
-      }
-      if ((*marc)[id] != 0 || DIST[x] + 1 > DIST[y]) continue;
-      ++LASTN;
-      CH[LASTN] = y;
-      FA[LASTN] = x;
-      (*marc)[id] = count;
-      arcs.HashSearch(y, x, p);
-      if (arcs.HashFound(y, x, p)) (*marc)[arcs.Lire_ArcPos(p)] = count;
-    }
-  }
+  BreadthFirst(HEAD, SUCC, S, bfn, father,
+               [&](NODE x, NODE y, ARCNUM, bool discovered, NODE count) {
+                 if (discovered) DIST[y] = DIST[x] + 1;
+                 ARCNUM p = 0;
+                 arcs.HashSearch(x, y, p);
+                 const ARCNUM id = arcs.Lire_ArcPos(p);
+                 if ((*marc)[id] != 0 || DIST[x] + 1 > DIST[y]) return;
+                 ++LASTN;
+                 CH[LASTN] = y;
+                 FA[LASTN] = x;
+                 (*marc)[id] = count;
+                 // The reverse arc of an undirected edge is not listed again.
+                 arcs.HashSearch(y, x, p);
+                 if (arcs.HashFound(y, x, p)) (*marc)[arcs.Lire_ArcPos(p)] = count;
+               });
 }
 
 void T_GRAPHE_LISTE::DFSAllPath(NODE S, NODE T, NODE LMAX, NODE& NPATH, TNODEINFO& LEN,
@@ -196,21 +224,14 @@ void T_GRAPHE_LISTE::AllCC(NODE& NCC, TNODEINFO& CC) const {
   const NODE order = GraphOrder();
   for (NODE x = 1; x <= order; ++x) CC[x] = 0;
   NCC = 0;
-  T_PILE_FILE queue;
+  TNODEINFO bfn{};
+  TNODEINFO father{};
   for (NODE s = 1; s <= order; ++s) {
     if (CC[s] != 0) continue;
     CC[s] = ++NCC;
-    queue.EnQueue(s);
-    while (!queue.SetIsEmpty()) {
-      NODE x = 0;
-      queue.DeQueue(x);
-      for (ARCNUM k = HEAD[x]; k < HEAD[x + 1]; ++k) {
-        const NODE y = SUCC[k];
-        if (CC[y] != 0) continue;
-        CC[y] = NCC;
-        queue.EnQueue(y);
-      }
-    }
+    BreadthFirst(HEAD, SUCC, s, bfn, father, [&](NODE, NODE y, ARCNUM, bool discovered, NODE) {
+      if (discovered) CC[y] = NCC;
+    });
   }
 }
 
@@ -325,22 +346,15 @@ void T_GRAPHE_LISTE::GetCircuit(TNODEINFO& CIRCUIT, NODE& SIZE) const {
     stack.Clear();
     stack.Push(s);
     mark[s] = true;
-    do {
-      const NODE x = stack.Front();
-      if (next[x] >= HEAD[x + 1]) {
-        NODE popped = 0;
-        stack.Pop(popped);
-        continue;
-      }
-      const NODE y = SUCC[next[x]++];
+    found = DepthFirst(HEAD, SUCC, next, stack, [&](NODE, NODE y) {
       if (!mark[y]) {
         mark[y] = true;
-        stack.Push(y);
-      } else if (stack.InSet(y)) {
-        found = true;
-        closing = y;
+        return Step::kPush;
       }
-    } while (!found && !stack.SetIsEmpty());
+      if (!stack.InSet(y)) return Step::kSkip;
+      closing = y;
+      return Step::kStop;
+    });
   }
   SIZE = 0;
   if (!found) return;
