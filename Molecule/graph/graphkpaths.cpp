@@ -20,6 +20,8 @@ namespace {
 constexpr int kMaxCandidate = MAXNODE + 1;
 constexpr int kMaxRow = MAXNODE + 1;
 constexpr int32_t WDFLT = 1;
+constexpr int32_t kYenCeiling = 20;  // the least cost ceiling of Yen's searches
+constexpr int kYenEqRows = 20;       // the most rows YenEq fills
 
 // The work state of one Yen call. Arcs are switched off by giving them the
 // cost MAXCOST; every exit, an error included, gives W its input back.
@@ -173,7 +175,7 @@ NODE T_GRAPHE_LISTE::Yen(TARCCOST& W, NODE S, NODE T, NODE KMAX, int32_t VMAX, N
     Error("Yen: KMAX=" + EdInt(KMAX) + " doit rester sous " + EdInt(kMaxRow));
   YenRun run(*this, W, "Yen");
   // A ceiling below VMAX would hide paths that VMAX allows.
-  const int32_t ceiling = std::max(VMAX, MAXPATHLENGTH);
+  const int32_t ceiling = std::max(VMAX, kYenCeiling);
   return run.Run(S, T, ceiling, VMAX, KMAX + 1, [VMAX](int32_t cost) { return cost <= VMAX; }, PM,
                  PMLAST, PMV);
 }
@@ -186,7 +188,7 @@ void T_GRAPHE_LISTE::YenEq(TARCCOST& W, NODE S, NODE T, int32_t VMAX, NODEMATRIX
   for (NODE x = 0; x <= GraphOrder(); ++x) PMV[x] = MAXCOST;
   YenRun run(*this, W, "YenEq");
   const int32_t* first = &PMV[1];
-  KMAX = run.Run(S, T, VMAX, VMAX, MAXPATHNUMBER,
+  KMAX = run.Run(S, T, VMAX, VMAX, kYenEqRows,
                  [first](int32_t cost) { return cost == *first; }, PM, PMLAST, PMV);
 }
 

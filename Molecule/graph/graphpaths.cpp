@@ -160,7 +160,8 @@ void T_GRAPHE_LISTE::DijHeap(const TARCCOST& W, NODE S, NODE T, TNODECOST& V, TN
 
 void T_GRAPHE_LISTE::DijHeapFrom(const TARCCOST& W, NODE S, TNODECOST& V, TNODEINFO& P) const {
   // W is only read, so no copy of it is needed.
-  DijHeap(W, S, 0, V, P, MAXPATHLENGTH);
+  constexpr int32_t kCeiling = 20;
+  DijHeap(W, S, 0, V, P, kCeiling);
 }
 
 namespace {

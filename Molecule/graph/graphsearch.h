@@ -1,8 +1,8 @@
 #pragma once
 // Checks shared by the traversal and path methods of the list store; not part
 // of the library's interface.
+#include <array>
 #include <cstdint>
-#include <memory>
 #include <string>
 
 #include "graphstore.h"
