@@ -79,11 +79,18 @@ std::vector<Arc> Undirected(std::mt19937& rng) {
   return arcs;
 }
 
-// 99 900 distinct arcs from lower to higher nodes: an acyclic graph.
+// 99 900 distinct arcs from lower to higher nodes: an acyclic graph whose
+// only source is node 1 and only sink node 999, as a schedule has them.
 std::vector<Arc> Acyclic(std::mt19937& rng) {
   std::vector<Arc> arcs;
   std::set<std::pair<NODE, NODE>> seen;
   std::uniform_int_distribution<int> node(1, kNodes), cost(1, 100);
+  for (NODE x = 2; x < kNodes; ++x) {
+    for (auto [from, to] : {std::pair<NODE, NODE>{1, x}, std::pair<NODE, NODE>{x, kNodes}}) {
+      seen.insert({from, to});
+      arcs.push_back({from, to, cost(rng)});
+    }
+  }
   while (arcs.size() < static_cast<size_t>(MAXARCNUM)) {
     NODE x = static_cast<NODE>(node(rng)), y = static_cast<NODE>(node(rng));
     if (x == y) continue;
@@ -148,14 +155,8 @@ int main() {
   auto ch = std::make_unique<TSUCC>();
   ARCNUM last = 0;
   Print("BFSPath", BestMs(10, [&] { g->BFSPath(1, last, *fa, *ch, v); }), 10);
-  Print("Schedule (acyclic)", BestMs(10, [&] {
-          // Longest paths need one source and one sink: the first and last nodes.
-          try {
-            dag->Schedule(*wd, 1, kNodes, v, p);
-          } catch (const E_EXCEPTION_U_GRAPHES&) {
-          }
-        }),
-        0);
+  Print("Schedule (acyclic)", BestMs(10, [&] { dag->Schedule(*wd, 1, kNodes, v, p); }), 0);
+  std::printf("  critical path %d\n", v[kNodes]);
 
   auto pm = std::make_unique<NODEMATRIX>();
   TNODEINFO pmlast;
