@@ -244,6 +244,7 @@ void T_HashTable::Destroy() {
 }
 
 void T_HashTable::ClearHashTable() {
+  CheckLive("ClearHashTable");
   LOWEST_ = kTopSlot;
   XNODE->fill(0);
   NEXT->fill(0);
@@ -256,6 +257,7 @@ ARCNUM T_HashTable::Hash(NODE X, NODE Y) {
 }
 
 void T_HashTable::HashSearch(NODE X, NODE Y, ARCNUM& P) const {
+  CheckLive("HashSearch");
   if (!IsMember(X)) HashFault("HashSearch", NodeOut(X));
   P = Hash(X, Y);
   const TSUCC& xs = *XNODE;
@@ -266,14 +268,15 @@ void T_HashTable::HashSearch(NODE X, NODE Y, ARCNUM& P) const {
 }
 
 bool T_HashTable::HashFound(NODE X, NODE Y, ARCNUM P) const {
-  if (P > kTopSlot) HashFault("HashFound", IndexOut(P));
+  CheckSlot("HashFound", P);
   return (*XNODE)[P] == X && (*YNODE)[P] == Y;
 }
 
 void T_HashTable::HashCreate(ARCNUM P, NODE X, NODE Y, ARCNUM K) {
   if (!IsMember(X) || Y > kTopNode)
     HashFault("HashCreate", "paire (" + IntToStr(X) + "," + IntToStr(Y) + ") hors limites");
-  if (P >= kTopSlot) HashFault("HashCreate", IndexOut(P));
+  CheckSlot("HashCreate", P);
+  if (P == kTopSlot) HashFault("HashCreate", IndexOut(P));
   TSUCC& xs = *XNODE;
   ARCNUM slot = P;
   if (xs[P] != 0) {
@@ -292,46 +295,58 @@ void T_HashTable::HashCreate(ARCNUM P, NODE X, NODE Y, ARCNUM K) {
 }
 
 NODE T_HashTable::Lire_XNode(ARCNUM I) const {
-  if (I > kTopSlot) HashFault("Lire_XNode", IndexOut(I));
+  CheckSlot("Lire_XNode", I);
   return (*XNODE)[I];
 }
 
 void T_HashTable::Ecrire_XNode(ARCNUM I, NODE X) {
-  if (I > kTopSlot) HashFault("Ecrire_XNode", IndexOut(I));
+  CheckSlot("Ecrire_XNode", I);
   (*XNODE)[I] = X;
 }
 
 NODE T_HashTable::Lire_YNode(ARCNUM I) const {
-  if (I > kTopSlot) HashFault("Lire_YNode", IndexOut(I));
+  CheckSlot("Lire_YNode", I);
   return (*YNODE)[I];
 }
 
 void T_HashTable::Ecrire_YNode(ARCNUM I, NODE X) {
-  if (I > kTopSlot) HashFault("Ecrire_YNode", IndexOut(I));
+  CheckSlot("Ecrire_YNode", I);
   (*YNODE)[I] = X;
 }
 
 ARCNUM T_HashTable::Lire_ArcPos(ARCNUM I) const {
-  if (I > kTopSlot) HashFault("Lire_ArcPos", IndexOut(I));
+  CheckSlot("Lire_ArcPos", I);
   return (*ARCPOS)[I];
 }
 
 void T_HashTable::Ecrire_ArcPos(ARCNUM I, ARCNUM X) {
-  if (I > kTopSlot) HashFault("Ecrire_ArcPos", IndexOut(I));
+  CheckSlot("Ecrire_ArcPos", I);
   (*ARCPOS)[I] = X;
 }
 
 int32_t T_HashTable::Lire_WWork(ARCNUM I) const {
-  if (I > kTopSlot) HashFault("Lire_WWork", IndexOut(I));
+  CheckSlot("Lire_WWork", I);
   return (*WWORK)[I];
 }
 
 void T_HashTable::Ecrire_WWork(ARCNUM I, int32_t X) {
-  if (I > kTopSlot) HashFault("Ecrire_WWork", IndexOut(I));
+  CheckSlot("Ecrire_WWork", I);
   (*WWORK)[I] = X;
 }
 
-void T_HashTable::Acceder_WWork(TARCCOST& OUT) const { OUT = *WWORK; }
+void T_HashTable::Acceder_WWork(TARCCOST& OUT) const {
+  CheckLive("Acceder_WWork");
+  OUT = *WWORK;
+}
+
+void T_HashTable::CheckLive(const char* method) const {
+  if (XNODE == nullptr) HashFault(method, "table detruite");
+}
+
+void T_HashTable::CheckSlot(const char* method, ARCNUM I) const {
+  CheckLive(method);
+  if (I > kTopSlot) HashFault(method, IndexOut(I));
+}
 
 // ------------------------------------------------------------- T_BuckSpace
 

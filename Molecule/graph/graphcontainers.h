@@ -94,7 +94,7 @@ class T_HashTable {
   ~T_HashTable();
   T_HashTable(const T_HashTable&) = delete;
   T_HashTable& operator=(const T_HashTable&) = delete;
-  // Releases the arrays early; the table is unusable afterwards.
+  // Releases the arrays early; any later use of the table is refused.
   void Destroy();
 
   void ClearHashTable();
@@ -122,6 +122,10 @@ class T_HashTable {
   void Acceder_WWork(TARCCOST& OUT) const;
 
  private:
+  // Refuse a table whose arrays Destroy released, and slots past the arrays.
+  void CheckLive(const char* method) const;
+  void CheckSlot(const char* method, ARCNUM I) const;
+
   std::unique_ptr<TSUCC> XNODE;
   std::unique_ptr<TSUCC> YNODE;
   std::unique_ptr<TINVERSE> ARCPOS;

@@ -276,6 +276,15 @@ TEST(HashTable, ChainsAndOverflowSlots) {
   EXPECT_TRUE(Raises<E_EXCEPTION_HASHING>([&] { t->HashSearch(0, 5, p); }));
   EXPECT_TRUE(Raises<E_EXCEPTION_HASHING>([&] { t->HashCreate(5, 0, 5, 1); }));
   EXPECT_TRUE(Raises<E_EXCEPTION_HASHING>([&] { t->Lire_XNode(MAXARCNUM + 2); }));
+  EXPECT_TRUE(Raises<E_EXCEPTION_HASHING>([&] { t->HashCreate(MAXARCNUM + 1, 1, 1, 1); }));
+
+  // Once destroyed, the table refuses every use instead of touching freed arrays.
+  t->Destroy();
+  EXPECT_EQ(FailureText([&] { t->HashSearch(1, 2, p); }),
+            "Unite: U_BASE_GRAPHES, Methode : HashSearch, Message : table detruite");
+  EXPECT_TRUE(Raises<E_EXCEPTION_HASHING>([&] { t->ClearHashTable(); }));
+  EXPECT_TRUE(Raises<E_EXCEPTION_HASHING>([&] { t->Lire_WWork(1); }));
+  EXPECT_TRUE(Raises<E_EXCEPTION_HASHING>([&] { t->Acceder_WWork(*copy); }));
 }
 
 TEST(HashTable, FullTableKeepsEveryPairAndThenOverflows) {

@@ -31,20 +31,17 @@ const std::string kPrefix = "Unite: U_GRAPHES, Message : ";
 
 using Pair = std::pair<int, int>;
 
-std::set<Pair> ArcSet(const T_GRAPHE_LISTE& g) {
-  std::set<Pair> arcs;
-  const auto groups = ArcGroups(g);
-  for (size_t x = 0; x < groups.size(); ++x)
-    for (NODE y : groups[x]) arcs.emplace(static_cast<int>(x + 1), y);
-  return arcs;
-}
-
 std::multiset<Pair> ArcMultiset(const T_GRAPHE_LISTE& g) {
   std::multiset<Pair> arcs;
   const auto groups = ArcGroups(g);
   for (size_t x = 0; x < groups.size(); ++x)
     for (NODE y : groups[x]) arcs.emplace(static_cast<int>(x + 1), y);
   return arcs;
+}
+
+std::set<Pair> ArcSet(const T_GRAPHE_LISTE& g) {
+  const std::multiset<Pair> arcs = ArcMultiset(g);
+  return std::set<Pair>(arcs.begin(), arcs.end());
 }
 
 // Tail of every arc number.

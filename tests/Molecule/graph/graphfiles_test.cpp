@@ -326,6 +326,20 @@ TEST_F(GraphFiles, WriteGraphPagesOnTheConsole) {
 
 TEST_F(GraphFiles, WriteGraphThenReadGraphGivesTheGraphBack) {
   auto g = std::make_unique<T_GRAPHE_LISTE>();
+  // The example file with its one cost.
+  auto c1 = moltest::JunkCosts();
+  g->ReadGraph(DataFile("files_example.gra"), c1.get(), nullptr, nullptr);
+  {
+    std::ofstream out(Path("example.gra"));
+    g->WriteGraph(out, c1.get(), nullptr, nullptr, nullptr, "exemple", 80, 0);
+  }
+  auto e = std::make_unique<T_GRAPHE_LISTE>();
+  auto c2 = moltest::JunkCosts();
+  e->ReadGraph(Path("example.gra"), c2.get(), nullptr, nullptr);
+  EXPECT_EQ(ArcGroups(*e), ArcGroups(*g));
+  EXPECT_EQ(std::vector<int32_t>(c2->begin(), c2->begin() + 5),
+            std::vector<int32_t>(c1->begin(), c1->begin() + 5));
+
   std::vector<std::unique_ptr<TARCCOST>> w;
   for (int c = 0; c < 3; ++c) w.push_back(moltest::JunkCosts());
   g->ReadGraph(DataFile("files_petersen.gra"), nullptr, nullptr, nullptr);
@@ -523,9 +537,22 @@ TEST_F(GraphFiles, WriteMatrixThenReadMatrixGivesTheMatrixBack) {
   const Case cases[] = {
       {20, 0, false, false, -9, 9, 99},
       {15, 0, true, true, -999, 999, 1000},
-      {12, 30, true, true, 1, 50, 0},
+      {12, 20, true, true, 1, 50, 0},
       {5, 0, false, false, -5, 5, 6},
   };
+  // The example first.
+  auto example = std::make_unique<T_GRAPHE_MATRICIEL>();
+  example->ReadMatrix(DataFile("matrix_path3.mat"));
+  {
+    std::ofstream out(Path("example.mat"));
+    example->WriteMatrix(out, "exemple", 80, 0);
+  }
+  auto again = std::make_unique<T_GRAPHE_MATRICIEL>();
+  again->ReadMatrix(Path("example.mat"));
+  EXPECT_TRUE(again->Lire_SIMPLE());
+  for (NODE i = 1; i <= 3; ++i)
+    for (NODE j = 1; j <= 3; ++j) EXPECT_EQ(again->Lire_A(i, j), example->Lire_A(i, j));
+
   int seed = 1;
   for (const Case& c : cases) {
     auto m = std::make_unique<T_GRAPHE_MATRICIEL>();
@@ -534,7 +561,7 @@ TEST_F(GraphFiles, WriteMatrixThenReadMatrixGivesTheMatrixBack) {
     const std::string path = Path("round" + IntToStr(seed) + ".mat");
     {
       std::ofstream out(path);
-      m->WriteMatrix(out, "aller-retour", 255, 0);
+      m->WriteMatrix(out, "aller-retour", 80, 0);
     }
     auto back = std::make_unique<T_GRAPHE_MATRICIEL>();
     back->ReadMatrix(path);

@@ -196,6 +196,10 @@ TEST(CostMatrix, RandMatrixDrawsInTheFixedOrder) {
   g->RandMatrix(1, 0, false, false, false, 1, 9, 0, 0.0, -1, false);
   EXPECT_EQ(Rng()(), reference());
 
+  // Seeded from the clock: still a matrix of the asked kind.
+  g->RandMatrix(10, 0, true, true, false, 1, 2, 0, 1.0, 0, true);
+  EXPECT_EQ(g->MatrixArcs(), 90u);
+  EXPECT_TRUE(g->MatrixIsSimple());
   // Bipartite, simple and loopless: all NX x NY cells are candidates.
   reference.seed(77);
   reference.discard(2 * 12);
