@@ -121,6 +121,19 @@ void T_GRAPHE_LISTE::EulerChain(bool& FOUND, TSUCC& WALK, ARCNUM& LAST) const {
 
 namespace {
 
+// Out- and in-degrees counted in 32 bits: a node of a full store can carry
+// more arcs than a node array entry holds.
+void Degrees(const T_GRAPHE_LISTE& g, std::vector<int32_t>& out, std::vector<int32_t>& in) {
+  const NODE order = g.GraphOrder();
+  out.assign(order + 2, 0);
+  in.assign(order + 2, 0);
+  for (NODE x = 1; x <= order; ++x) {
+    out[x] = static_cast<int32_t>(g.Lire_HEAD(x + 1) - g.Lire_HEAD(x));
+    for (ARCNUM k = g.Lire_HEAD(x); k < g.Lire_HEAD(x + 1); ++k)
+      if (g.Lire_SUCC(k) <= order) ++in[g.Lire_SUCC(k)];
+  }
+}
+
 // Hierholzer's walk of a directed store from S, arcs in stored order; the
 // count of walk nodes is returned.
 ARCNUM DirectedWalk(const T_GRAPHE_LISTE& g, NODE S, TSUCC& WALK) {
@@ -160,11 +173,11 @@ ARCNUM DirectedWalk(const T_GRAPHE_LISTE& g, NODE S, TSUCC& WALK) {
 void T_GRAPHE_LISTE::EulerPath(bool& FOUND, TSUCC& WALK, ARCNUM& LAST) const {
   if (SIMPLE) Error("EulerPath: graphe simple");
   FOUND = false;
-  TNODEINFO INDEG{};
-  GetInDegrees(INDEG);
+  std::vector<int32_t> OUTDEG, INDEG;
+  Degrees(*this, OUTDEG, INDEG);
   NODE S = 0, T = 0;
   for (NODE x = 1; x <= GraphOrder(); ++x) {
-    const int32_t BALANCE = int32_t{OutDeg(x)} - INDEG[x];
+    const int32_t BALANCE = OUTDEG[x] - INDEG[x];
     if (BALANCE == -1) {
       if (T != 0) return;
       T = x;
@@ -203,10 +216,10 @@ struct PostmanState {
   std::unique_ptr<TARCCOST> C{}, Z{}, PHI{};
 
   void GetExcess() {
-    TNODEINFO INDEG{};
-    g.GetInDegrees(INDEG);
+    std::vector<int32_t> OUTDEG, INDEG;
+    Degrees(g, OUTDEG, INDEG);
     for (NODE x = 1; x <= NX; ++x) {
-      E[x] = int32_t{INDEG[x]} - g.OutDeg(x);
+      E[x] = INDEG[x] - OUTDEG[x];
       if (E[x] > 0) {
         ++NEPOS;
         SEPOS += E[x];
