@@ -7,8 +7,11 @@
 #include <vector>
 
 #include "graphstore.h"
+#include "graphtotals.h"
 
 namespace suite {
+
+using graphlib::CheckedTotal;
 
 namespace {
 
@@ -195,12 +198,6 @@ void T_GRAPHE_LISTE::EulerPath(bool& FOUND, TSUCC& WALK, ARCNUM& LAST) const {
 
 namespace {
 
-int32_t CheckedCost(int64_t total) {
-  if (total > std::numeric_limits<int32_t>::max() || total < std::numeric_limits<int32_t>::min())
-    T_GRAPHE::Error("Postman: total hors limites");
-  return static_cast<int32_t>(total);
-}
-
 // Working state of the postman tour: node excesses, the flow network R with
 // its arc arrays, and the Eulerian graph H.
 struct PostmanState {
@@ -296,19 +293,19 @@ void T_GRAPHE_LISTE::Postman(const TARCCOST& W, TSUCC& WALK, ARCNUM& LAST, int32
   s->GetExcess();
   bool FOUND = false;
   if (s->NEPOS == 0) {
-    K = CheckedCost(s->K);
+    K = CheckedTotal(s->K, "Postman");
     EulerPath(FOUND, WALK, LAST);
     return;
   }
   NODE S = 0, T = 0;
   s->MakeNetwork(S, T);
   int32_t F = 0, KR = 0;
-  const int32_t required = CheckedCost(s->SEPOS);
+  const int32_t required = CheckedTotal(s->SEPOS, "Postman");
   s->R->Busacker(*s->C, *s->Z, S, T, required, F, KR, *s->PHI);
   // A flow below the excesses would leave nodes unbalanced: the walk could
   // not close.
   if (F < required) Error("Postman: flot insuffisant");
-  const int32_t total = CheckedCost(s->K + KR);
+  const int32_t total = CheckedTotal(s->K + KR, "Postman");
   s->MakeItEulerian(T);
   s->H->EulerPath(FOUND, WALK, LAST);
   K = total;

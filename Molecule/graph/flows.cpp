@@ -6,15 +6,17 @@
 // from x while PHI[k] < C[k] and backward from y while PHI[k] > 0; backward
 // moves are found through the reverse graph H and its arc map INV.
 #include <cstdint>
-#include <limits>
 #include <memory>
 #include <string>
 
 #include "graphcontainers.h"
 #include "graphstore.h"
+#include "graphtotals.h"
 #include "numtext.h"
 
 namespace suite {
+
+using graphlib::CheckedTotal;
 
 namespace {
 
@@ -39,12 +41,6 @@ void StartFlow(const T_GRAPHE_LISTE& g, const char* method, NODE S, NODE T, Reve
   for (ARCNUM k = 1; k <= g.Lire_M(); ++k) PHI[k] = 0;
 }
 
-// A total summed in 64 bits back into the 32-bit result, or the method's error.
-int32_t CheckedTotal(int64_t total, const char* method) {
-  if (total > std::numeric_limits<int32_t>::max() || total < std::numeric_limits<int32_t>::min())
-    T_GRAPHE::Error(std::string(method) + ": total hors limites");
-  return static_cast<int32_t>(total);
-}
 
 int32_t Min32(int64_t a, int64_t b) { return static_cast<int32_t>(a < b ? a : b); }
 

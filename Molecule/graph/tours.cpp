@@ -3,22 +3,19 @@
 // construction heuristics and three improvement methods over 2-opt moves.
 #include <cmath>
 #include <cstdint>
-#include <limits>
 #include <memory>
 #include <string>
 
+#include "graphinternal.h"
 #include "graphstore.h"
+#include "graphtotals.h"
 #include "rng.h"
 
 namespace suite {
 
-namespace {
+using graphlib::CheckedTotal;
 
-int32_t CheckedTotal(int64_t total, const char* method) {
-  if (total > std::numeric_limits<int32_t>::max() || total < std::numeric_limits<int32_t>::min())
-    T_GRAPHE::Error(std::string(method) + ": total hors limites");
-  return static_cast<int32_t>(total);
-}
+namespace {
 
 // The node count of a store, checked as the store checks it, without
 // touching any store.
@@ -284,10 +281,7 @@ void T_GRAPHE_MATRICIEL::SimAn(double T0, double COEF, double EPS, int32_t NPASS
   if (!std::isfinite(T0) || !std::isfinite(COEF) || !std::isfinite(EPS) ||
       (T0 >= EPS && (EPS <= 0 || COEF >= 1)))
     Error("SimAn: parametres de recuit invalides");
-  if (RESET)
-    Rng().seed(static_cast<uint32_t>(Chrono().time_since_epoch().count()));
-  else
-    Rng().seed(static_cast<uint32_t>(RSEED));
+  graphlib::SeedGenerator(RSEED, RESET);
   NITER = 0;
   if (EmptyTour(NX, CYCLE, C)) return;
   auto cur = std::make_unique<Tour>(Tour{A, NX});

@@ -1,23 +1,19 @@
 // Bipartite matching, minimum spanning trees (Kruskal, Prim) and the minimum
 // spanning arborescence (Edmonds) on the list store.
 #include <cstdint>
-#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "graphcontainers.h"
 #include "graphstore.h"
+#include "graphtotals.h"
 
 namespace suite {
 
-namespace {
+using graphlib::CheckedTotal;
 
-int32_t CheckedWeight(int64_t total, const char* method) {
-  if (total > std::numeric_limits<int32_t>::max() || total < std::numeric_limits<int32_t>::min())
-    T_GRAPHE::Error(std::string(method) + ": total hors limites");
-  return static_cast<int32_t>(total);
-}
+namespace {
 
 // Augmenting paths found breadth-first from every free left node at once.
 struct Matching {
@@ -196,7 +192,7 @@ void T_GRAPHE_LISTE::Kruskal(const TARCCOST& W, int32_t& WEIGHT, NODE& NEDGE, TN
       NODE2[NEDGE] = y;
     }
   }
-  WEIGHT = CheckedWeight(weight, "Kruskal");
+  WEIGHT = CheckedTotal(weight, "Kruskal");
 }
 
 void T_GRAPHE_LISTE::Prim(const TARCCOST& W, int32_t& WEIGHT, NODE& NEDGE, TNODEINFO& NODE1,
@@ -235,7 +231,7 @@ void T_GRAPHE_LISTE::Prim(const TARCCOST& W, int32_t& WEIGHT, NODE& NEDGE, TNODE
       NODE2[NEDGE] = NEAREST[y];
     }
   } while (WMIN != MAXCOST && NEDGE + 1 != order);
-  WEIGHT = CheckedWeight(weight, "Prim");
+  WEIGHT = CheckedTotal(weight, "Prim");
 }
 
 namespace {
@@ -387,7 +383,7 @@ void T_GRAPHE_LISTE::Edmonds(const TARCCOST& W, NODE S, int32_t& WEIGHT, TNODEIN
     s->ComputeH();
   } while (s->PackCircuits());
   s->Recover();
-  WEIGHT = CheckedWeight(s->GetWeight(), "Edmonds");
+  WEIGHT = CheckedTotal(s->GetWeight(), "Edmonds");
 }
 
 }  // namespace suite

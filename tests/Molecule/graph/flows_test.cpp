@@ -239,6 +239,15 @@ TEST(CheckFlow, NamesTheFirstViolation) {
             kPrefix + "CheckFlow: flot vers t <> F");
 }
 
+TEST(CheckFlow, NodeSumsBeyondThirtyTwoBitsAreRefused) {
+  Net net = moltest::Directed(3, {{1, 2, 2000000000}, {1, 2, 2000000000}, {2, 3, 2000000000}});
+  (*net.PHI)[1] = 2000000000;
+  (*net.PHI)[2] = 2000000000;
+  (*net.PHI)[3] = 0;
+  EXPECT_EQ(FailureText([&] { net.g->CheckFlow(*net.A, 1, 3, 0, *net.PHI); }),
+            kPrefix + "CheckFlow: total hors limites");
+}
+
 TEST(FlowDiagnostics, ShowDistWritesOneLineAndPauses) {
   moltest::RecordingConsole console;
   Net net = moltest::Directed(3, {{1, 2, 1}});

@@ -268,6 +268,10 @@ TEST(SimAn, ReproducibleAndParameterChecks) {
         << p.t0 << " " << p.coef << " " << p.eps;
   }
 
+  // Seeded from the clock: still a tour.
+  m->SimAn(800, 0.95, 0.5, 2, 0, true, second, C2, N2);
+  ExpectTour(*m, second, C2);
+
   // T0 below EPS with COEF <= 1: one trial per pass, the pass count in full.
   int32_t C = 0, NITER = -1;
   m->SimAn(0.5, 1, 1, 300, 5, false, first, C, NITER);

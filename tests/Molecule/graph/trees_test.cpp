@@ -136,6 +136,19 @@ TEST(SpanningTrees, KruskalHandlesMoreThan32767Edges) {
   EXPECT_EQ(WEIGHT, prim);
 }
 
+TEST(SpanningTrees, WeightsBeyondThirtyTwoBitsAreRefused) {
+  Net net = moltest::Undirected(3, {{1, 2, 2000000000}, {2, 3, 2000000000}});
+  TNODEINFO N1{}, N2{};
+  int32_t WEIGHT = 0;
+  NODE NEDGE = 0;
+  EXPECT_EQ(FailureText([&] { net.g->Kruskal(*net.A, WEIGHT, NEDGE, N1, N2); }),
+            kPrefix + "Kruskal: total hors limites");
+  Net arcs = moltest::Directed(3, {{1, 2, -2000000000}, {2, 3, -2000000000}});
+  TNODEINFO PRED{};
+  EXPECT_EQ(FailureText([&] { arcs.g->Edmonds(*arcs.A, 1, WEIGHT, PRED); }),
+            kPrefix + "Edmonds: total hors limites");
+}
+
 TEST(SpanningTrees, DirectedStoresAreRefused) {
   Net net = moltest::Directed(2, {{1, 2, 1}});
   TNODEINFO N1{}, N2{};
