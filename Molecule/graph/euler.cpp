@@ -16,27 +16,36 @@ using graphlib::CheckedTotal;
 namespace {
 
 // The walk while it is built: a singly linked list of cells held in one
-// vector, so every cell is released on every way out.
+// vector, so every cell is released on every way out. A closed sub-walk is
+// built cell by cell, then spliced in right after the cell where it starts.
 class WalkCells {
  public:
-  explicit WalkCells(NODE start) { cells_.push_back({start, kNone}); }
-
-  // Appends a cell after `tail` of a sub-walk under construction and returns it.
-  size_t Append(NODE vertex) {
-    cells_.push_back({vertex, kNone});
-    return cells_.size() - 1;
-  }
-  // Splices the sub-walk first..last right after the cell `at`.
-  void SpliceAfter(size_t at, size_t first, size_t last) {
-    cells_[last].LINK = cells_[at].LINK;
-    cells_[at].LINK = first;
-  }
-  void Link(size_t from, size_t to) { cells_[from].LINK = to; }
-  NODE Vertex(size_t cell) const { return cells_[cell].VERTEX; }
-  size_t Next(size_t cell) const { return cells_[cell].LINK; }
   static constexpr size_t kNone = std::numeric_limits<size_t>::max();
 
-  // Copies the list from its first cell into WALK[1..].
+  explicit WalkCells(NODE start) { cells_.push_back({start, kNone}); }
+
+  // Adds a cell for VERTEX at the end of the pending sub-walk.
+  void Extend(NODE vertex) {
+    cells_.push_back({vertex, kNone});
+    const size_t cell = cells_.size() - 1;
+    if (sub_first_ == kNone)
+      sub_first_ = cell;
+    else
+      cells_[sub_last_].LINK = cell;
+    sub_last_ = cell;
+  }
+  // Splices the pending sub-walk right after the cell `at`.
+  void SpliceAfter(size_t at) {
+    if (sub_first_ == kNone) return;
+    cells_[sub_last_].LINK = cells_[at].LINK;
+    cells_[at].LINK = sub_first_;
+    sub_first_ = sub_last_ = kNone;
+  }
+  NODE Vertex(size_t cell) const { return cells_[cell].VERTEX; }
+  size_t Next(size_t cell) const { return cells_[cell].LINK; }
+  ARCNUM Count() const { return static_cast<ARCNUM>(cells_.size()); }
+
+  // Copies the list from its first cell into WALK[1..Count()].
   void CopyInto(TSUCC& WALK) const {
     ARCNUM i = 0;
     for (size_t c = 0; c != kNone; c = cells_[c].LINK) WALK[++i] = cells_[c].VERTEX;
@@ -48,6 +57,7 @@ class WalkCells {
     size_t LINK;
   };
   std::vector<Cell> cells_;
+  size_t sub_first_ = kNone, sub_last_ = kNone;
 };
 
 }  // namespace
@@ -91,7 +101,6 @@ void T_GRAPHE_LISTE::EulerChain(bool& FOUND, TSUCC& WALK, ARCNUM& LAST) const {
     return k;
   };
   WalkCells walk(S);
-  ARCNUM count = 1;
   for (size_t P = 0; P != WalkCells::kNone;) {
     const NODE x = walk.Vertex(P);
     ARCNUM k = NextArc(x);
@@ -99,25 +108,15 @@ void T_GRAPHE_LISTE::EulerChain(bool& FOUND, TSUCC& WALK, ARCNUM& LAST) const {
       P = walk.Next(P);
       continue;
     }
-    size_t first = WalkCells::kNone, tail = WalkCells::kNone;
-    NODE y = x;
-    while (k < HEAD[y + 1]) {
-      const NODE z = ADJ[k];
-      const size_t cell = walk.Append(z);
-      if (first == WalkCells::kNone)
-        first = cell;
-      else
-        walk.Link(tail, cell);
-      tail = cell;
-      ++count;
+    for (NODE y = x; k < HEAD[y + 1]; k = NextArc(y)) {
+      y = ADJ[k];
+      walk.Extend(y);
       ADJ[INV[k]] = 0;
       ADJ[k] = 0;
-      y = z;
-      k = NextArc(y);
     }
-    walk.SpliceAfter(P, first, tail);
+    walk.SpliceAfter(P);
   }
-  LAST = count;
+  LAST = walk.Count();
   FOUND = LAST == M / 2 + 1;
   walk.CopyInto(WALK);
 }
@@ -145,30 +144,20 @@ ARCNUM DirectedWalk(const T_GRAPHE_LISTE& g, NODE S, TSUCC& WALK) {
   for (int x = 1; x <= order + 1 && x < kNodeSlots; ++x)
     (*NEXT)[x] = g.Lire_HEAD(static_cast<NODE>(x));
   WalkCells walk(S);
-  ARCNUM count = 1;
   for (size_t P = 0; P != WalkCells::kNone;) {
     const NODE x = walk.Vertex(P);
     if (x > order || (*NEXT)[x] >= g.Lire_HEAD(x + 1)) {
       P = walk.Next(P);
       continue;
     }
-    size_t first = WalkCells::kNone, tail = WalkCells::kNone;
-    NODE y = x;
-    while ((*NEXT)[y] < g.Lire_HEAD(y + 1)) {
-      const NODE z = g.Lire_SUCC((*NEXT)[y]++);
-      const size_t cell = walk.Append(z);
-      if (first == WalkCells::kNone)
-        first = cell;
-      else
-        walk.Link(tail, cell);
-      tail = cell;
-      ++count;
-      y = z;
+    for (NODE y = x; (*NEXT)[y] < g.Lire_HEAD(y + 1);) {
+      y = g.Lire_SUCC((*NEXT)[y]++);
+      walk.Extend(y);
     }
-    walk.SpliceAfter(P, first, tail);
+    walk.SpliceAfter(P);
   }
   walk.CopyInto(WALK);
-  return count;
+  return walk.Count();
 }
 
 }  // namespace

@@ -30,23 +30,20 @@ struct WalkResult {
   std::vector<NODE> nodes() const { return Walk(*WALK, LAST); }
 };
 
-WalkResult Chain(const Net& net) {
+using WalkMethod = void (T_GRAPHE_LISTE::*)(bool&, TSUCC&, ARCNUM&) const;
+
+// Runs a walk method on out arguments filled with junk.
+WalkResult RunWalk(const Net& net, WalkMethod method) {
   WalkResult r;
   moltest::Junk(*r.WALK);
   r.LAST = 12345;
   r.FOUND = true;
-  net.g->EulerChain(r.FOUND, *r.WALK, r.LAST);
+  ((*net.g).*method)(r.FOUND, *r.WALK, r.LAST);
   return r;
 }
 
-WalkResult Path(const Net& net) {
-  WalkResult r;
-  moltest::Junk(*r.WALK);
-  r.LAST = 12345;
-  r.FOUND = true;
-  net.g->EulerPath(r.FOUND, *r.WALK, r.LAST);
-  return r;
-}
+WalkResult Chain(const Net& net) { return RunWalk(net, &T_GRAPHE_LISTE::EulerChain); }
+WalkResult Path(const Net& net) { return RunWalk(net, &T_GRAPHE_LISTE::EulerPath); }
 
 // Every arc of `arcs` used exactly once, and every further step along an arc
 // that exists (a copy): returns the number of copies walked.
