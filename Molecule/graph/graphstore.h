@@ -171,6 +171,9 @@ class T_GRAPHE_LISTE : public T_GRAPHE {
                  int32_t CMIN, int32_t CMAX, double GENPROB, int32_t RSEED, bool RESET);
 
   // ---- Traversal and connectivity
+  // The list form as a new cost matrix: W^[k] per arc (1 when W is nil),
+  // NOARC where there is none; the cheapest of parallel arcs.
+  std::unique_ptr<class T_GRAPHE_MATRICIEL> UnPack(int32_t NOARC, const TARCCOST* W) const;
   // Breadth-first and depth-first search from S: visiting numbers 1, 2, ...
   // and the search tree (S its own father, 0 for nodes not reached).
   void BFS(NODE S, TNODEINFO& BFN, TNODEINFO& FATHER) const;
@@ -195,8 +198,40 @@ class T_GRAPHE_LISTE : public T_GRAPHE {
   void GetLayers(NODE& NLAYER, TNODEINFO& LAYER, TNODEINFO& SORTED) const;
 
   // ---- Shortest paths
+  // Single-source labels V (MAXCOST for nodes not reached) and predecessors P
+  // (S its own, 0 for nodes not reached). T = 0: no target to stop at.
+  void Bellman(const TARCCOST& W, NODE S, TNODECOST& V, TNODEINFO& P, bool& NEGCIRC) const;
+  void Bucket(const TARCCOST& W, NODE S, NODE T, TNODECOST& V, TNODEINFO& P) const;
+  void Dijkstra(const TARCCOST& W, NODE S, NODE T, TNODECOST& V, TNODEINFO& P) const;
+  // Labels above VMAX are not recorded.
+  void DijHeap(const TARCCOST& W, NODE S, NODE T, TNODECOST& V, TNODEINFO& P, int32_t VMAX) const;
+  // DijHeap without a target and with the ceiling 20.
+  void DijHeapFrom(const TARCCOST& W, NODE S, TNODECOST& V, TNODEINFO& P) const;
+  void Esopo(const TARCCOST& W, NODE S, TNODECOST& V, TNODEINFO& P) const;
+  void Fifo(const TARCCOST& W, NODE S, TNODECOST& V, TNODEINFO& P) const;
+  // All pairs: V[i][j], and P[i][j] the predecessor of j on the best path from i.
+  void Floyd(const TARCCOST& W, COSTMATRIX& V, NODEMATRIX& P, bool& NEGCIRC) const;
+  // Longest paths from ALPHA in an acyclic graph (critical path to OMEGA).
+  void Schedule(const TARCCOST& W, NODE ALPHA, NODE OMEGA, TNODECOST& V, TNODEINFO& P) const;
 
   // ---- K shortest paths
+  // Up to KMAX + 1 loopless paths S .. T of cost at most VMAX, cheapest first,
+  // into rows 1.. of PM (PMLAST nodes, PMV cost); returns the rows filled. W
+  // is switched off arc by arc during the call and restored before it returns.
+  NODE Yen(TARCCOST& W, NODE S, NODE T, NODE KMAX, int32_t VMAX, NODEMATRIX& PM, TNODEINFO& PMLAST,
+           TNODECOST& PMV) const;
+  // Every path of the least cost (at most 20 of them); KMAX := the rows filled.
+  void YenEq(TARCCOST& W, NODE S, NODE T, int32_t VMAX, NODEMATRIX& PM, TNODEINFO& PMLAST,
+             TNODECOST& PMV, NODE& KMAX) const;
+  // The same with unit costs when PW is nil.
+  NODE YenP(TARCCOST* PW, NODE S, NODE T, NODE KMAX, int32_t VMAX, NODEMATRIX& PM, TNODEINFO& PMLAST,
+            TNODECOST& PMV) const;
+  void YenEqP(TARCCOST* PW, NODE S, NODE T, int32_t VMAX, NODEMATRIX& PM, TNODEINFO& PMLAST,
+              TNODECOST& PMV, NODE& KMAX) const;
+  // Every shortest path from S to a node that ends the shortest-path DAG
+  // (positive costs PW^, unit costs when nil): PATH[i][1..LEN[i]], i = 1..NPATH.
+  void DijHeapK(const TARCCOST* PW, NODE S, TNODECOST& V, TNODEINFO& P, TNODEINFO& LEN,
+                NODEMATRIX& PATH, NODE& NPATH) const;
 
   // ---- Network flows
   // Maximum flow from S to T under the capacities C; PHI receives the flow of

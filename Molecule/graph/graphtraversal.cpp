@@ -11,6 +11,36 @@ namespace suite {
 
 using graphsearch::CheckNode;
 
+std::unique_ptr<T_GRAPHE_MATRICIEL> T_GRAPHE_LISTE::UnPack(int32_t NOARC, const TARCCOST* W) const {
+  auto matrix = std::make_unique<T_GRAPHE_MATRICIEL>();
+  matrix->Ecrire_NY(NY);
+  matrix->Ecrire_NX(NX);
+  matrix->Ecrire_SIMPLE(SIMPLE);
+  matrix->Ecrire_NoArc(NOARC);
+  const NODE last_col = NY > 0 ? NY : NX;
+  for (NODE i = 1; i <= NX; ++i)
+    for (NODE j = 1; j <= last_col; ++j) matrix->Ecrire_A(i, j, NOARC);
+  for (NODE x = 1; x <= NX; ++x) {
+    // Which cells of row x already hold an arc, so that parallel arcs keep
+    // the cheapest (as every path method does) rather than the last one.
+    TNODEBOOL taken{};
+    for (ARCNUM k = HEAD[x]; k < HEAD[x + 1]; ++k) {
+      NODE j = SUCC[k];
+      if (NY > 0) {
+        // A bipartite matrix has a column for each right node only.
+        if (j <= NX)
+          Error("UnPack: arc " + EdInt(x) + "->" + EdInt(j) + " entre deux noeuds de gauche");
+        j = static_cast<NODE>(j - NX);
+      }
+      const int32_t cost = W != nullptr ? (*W)[k] : 1;
+      if (cost == NOARC) Error("UnPack: un cout est egal a Empty");
+      if (!taken[j] || cost < matrix->Lire_A(x, j)) matrix->Ecrire_A(x, j, cost);
+      taken[j] = true;
+    }
+  }
+  return matrix;
+}
+
 void T_GRAPHE_LISTE::BFS(NODE S, TNODEINFO& BFN, TNODEINFO& FATHER) const {
   CheckNode(*this, S, "BFS", "s");
   for (NODE x = 1; x <= GraphOrder(); ++x) BFN[x] = FATHER[x] = 0;

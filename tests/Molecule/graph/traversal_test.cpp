@@ -289,3 +289,32 @@ TEST(Traversal, CircuitsAndLayers) {
   EXPECT_EQ(moltest::FailureText([&] { undirected->GetLayers(nlayer, layer, sorted); }),
             "Unite: U_GRAPHES, Message : GetLayers: graphe simple");
 }
+
+TEST(Traversal, UnPackToTheCostMatrix) {
+  auto w = std::make_unique<TARCCOST>();
+  auto g = Build(3, {{1, 2, 4}, {1, 3, 9}, {1, 3, 2}, {3, 1, 5}}, w.get());
+  auto m = g->UnPack(-1, w.get());
+  EXPECT_EQ(m->Lire_NX(), 3);
+  EXPECT_EQ(m->Lire_NoArc(), -1);
+  const V rows[] = {{-1, 4, 2}, {-1, -1, -1}, {5, -1, -1}};  // parallel arcs: the cheapest
+  for (NODE i = 1; i <= 3; ++i)
+    EXPECT_EQ((V{m->Lire_A(i, 1), m->Lire_A(i, 2), m->Lire_A(i, 3)}), rows[i - 1]) << i;
+
+  // Without costs every arc costs 1: NOARC 0 is fine, NOARC 1 is not.
+  EXPECT_EQ(g->UnPack(0, nullptr)->Lire_A(1, 2), 1);
+  EXPECT_EQ(moltest::FailureText([&] { g->UnPack(1, nullptr); }),
+            "Unite: U_GRAPHES, Message : UnPack: un cout est egal a Empty");
+  EXPECT_EQ(moltest::FailureText([&] { g->UnPack(9, w.get()); }),
+            "Unite: U_GRAPHES, Message : UnPack: un cout est egal a Empty");
+
+  // A bipartite graph: columns count the right nodes from 1.
+  auto bip = Build(5, {{1, 4, 7}, {2, 5, 8}, {4, 1, 7}, {5, 2, 8}}, w.get(), true, 2);
+  auto bm = bip->UnPack(0, w.get());
+  EXPECT_EQ(bm->Lire_NY(), 2);
+  EXPECT_TRUE(bm->Lire_SIMPLE());
+  EXPECT_EQ((V{bm->Lire_A(1, 1), bm->Lire_A(1, 2), bm->Lire_A(2, 2), bm->Lire_A(3, 1)}),
+            (V{7, 0, 8, 0}));
+  auto left_to_left = Build(4, {{1, 2, 1}, {1, 3, 1}}, w.get(), false, 2);
+  EXPECT_EQ(moltest::FailureText([&] { left_to_left->UnPack(0, w.get()); }),
+            "Unite: U_GRAPHES, Message : UnPack: arc 1->2 entre deux noeuds de gauche");
+}
