@@ -85,6 +85,10 @@ TEST(MaxFlow, EveryMethodReachesTheMaximumAndPassesTheChecker) {
       EXPECT_EQ(FailureText([&] { net.g->CheckFlow(*net.A, fc.s, fc.t, F, *net.PHI); }),
                 "(no error)");
       EXPECT_EQ((*net.PHI)[fc.arcs.size() + 1], 4321) << "beyond M untouched";
+      const ARCNUM last = net.g->Lire_M();
+      (*net.PHI)[last] = (*net.A)[last] + 1;
+      EXPECT_EQ(FailureText([&] { net.g->CheckFlow(*net.A, fc.s, fc.t, F, *net.PHI); }),
+                kPrefix + "CheckFlow: flot excedant capacite en " + std::to_string(last));
     }
   }
 }
