@@ -42,6 +42,8 @@ GraphConsole& CurrentGraphConsole();
 // console. The caller keeps ownership.
 GraphConsole* SetGraphConsole(GraphConsole* console);
 
+class T_GRAPHE_MATRICIEL;
+
 class T_GRAPHE {
  public:
   T_GRAPHE();
@@ -232,12 +234,51 @@ class T_GRAPHE_LISTE : public T_GRAPHE {
                 NODEMATRIX& PATH, NODE& NPATH) const;
 
   // ---- Network flows
+  // Maximum flow from S to T under the capacities C; PHI receives the flow of
+  // every arc and F its value.
+  void Fulkerson(const TARCCOST& C, NODE S, NODE T, int32_t& F, TARCCOST& PHI) const;
+  void Scaling(const TARCCOST& C, NODE S, NODE T, int32_t& F, TARCCOST& PHI) const;
+  void Ahuja(const TARCCOST& C, NODE S, NODE T, int32_t& F, TARCCOST& PHI) const;
+  // Cheapest flow of value REQF (or the largest below it) under the unit
+  // costs W: F its value, K its cost.
+  void Busacker(const TARCCOST& C, const TARCCOST& W, NODE S, NODE T, int32_t REQF, int32_t& F,
+                int32_t& K, TARCCOST& PHI) const;
+  // Raises at the first arc or node where PHI is not a flow of value F.
+  void CheckFlow(const TARCCOST& C, NODE S, NODE T, int32_t F, const TARCCOST& PHI) const;
+  // Pushes AUGVAL[T] along the labelled path T, FATHER[T], ... S.
+  void Augment(NODE S, NODE T, TARCCOST& PHI, const TNODECOST& AUGVAL, const THEAD& ARCTO,
+               const TNODEINFO& FATHER) const;
+  // Diagnostic of the distance labels of Ahuja's method: one line, then a pause.
+  void ShowDist(const TNODECOST& DIST) const;
+  // The label-correcting search of Busacker's method that was never written.
+  [[noreturn]] static void Esopo();
 
   // ---- Matchings and trees
+  // Largest matching of a bipartite store: MATE[x] is x's partner, 0 if none.
+  void BipMatch(NODE& CARD, TNODEINFO& MATE) const;
+  // Cheapest spanning forest of an undirected store, edges NODE1[i]-NODE2[i].
+  void Kruskal(const TARCCOST& W, int32_t& WEIGHT, NODE& NEDGE, TNODEINFO& NODE1,
+               TNODEINFO& NODE2) const;
+  // Cheapest spanning tree of node 1's component.
+  void Prim(const TARCCOST& W, int32_t& WEIGHT, NODE& NEDGE, TNODEINFO& NODE1,
+            TNODEINFO& NODE2) const;
+  // Cheapest arborescence rooted at S: PRED[y] is the tail of y's arc.
+  void Edmonds(const TARCCOST& W, NODE S, int32_t& WEIGHT, TNODEINFO& PRED) const;
 
   // ---- Euler walks and the postman tour
+  // Euler chain of an undirected store into WALK[1..LAST]; FOUND when it uses
+  // every edge.
+  void EulerChain(bool& FOUND, TSUCC& WALK, ARCNUM& LAST) const;
+  // Euler path or circuit of a directed store.
+  void EulerPath(bool& FOUND, TSUCC& WALK, ARCNUM& LAST) const;
+  // Cheapest closed walk through every arc of a strongly connected directed
+  // store under the costs W; K its cost.
+  void Postman(const TARCCOST& W, TSUCC& WALK, ARCNUM& LAST, int32_t& K) const;
 
   // ---- Assignment network and tours
+  // This store becomes the flow network of the bipartite matrix MAT: left
+  // and right nodes, source S and sink T; C and W receive capacities and costs.
+  void MakeNetwork(const T_GRAPHE_MATRICIEL& MAT, TARCCOST& C, TARCCOST& W, NODE& S, NODE& T);
 
   // ---- Colouring
 
@@ -299,6 +340,24 @@ class T_GRAPHE_MATRICIEL : public T_GRAPHE {
   void AffMatrixs(TStringList& SLOUT, const std::string& MSG, uint8_t WIDTH) const;
 
   // ---- Assignment and tours
+  static constexpr int NTMAX = 51;  // longest tabu list
+  // The two edges a 2-opt move adds, in canonical order in slots 1..4.
+  using TABUMOVE = std::array<NODE, 5>;
+  using TABULIST = std::array<TABUMOVE, NTMAX + 1>;
+  // Cheapest pairing of left with right nodes: CARD pairs costing K.
+  void Assignment(NODE& CARD, int32_t& K, TNODEINFO& MATE) const;
+  // Travelling-salesman tours CYCLE[1..NX+1] from and back to node 1, cost C.
+  void NearestNeib(TNODEINFO& CYCLE, int32_t& C) const;
+  void NearestIns(TNODEINFO& CYCLE, int32_t& C) const;
+  void FarthestIns(TNODEINFO& CYCLE, int32_t& C) const;
+  void BestIns(TNODEINFO& CYCLE, int32_t& C) const;
+  void TwoOpt(TNODEINFO& CYCLE, int32_t& C) const;
+  // Annealing over random 2-opt moves; NITER counts the moves tried.
+  void SimAn(double T0, double COEF, double EPS, int32_t NPASS, int32_t RSEED, bool RESET,
+             TNODEINFO& CYCLE, int32_t& C, int32_t& NITER) const;
+  // Tabu search over 2-opt moves with a list of NT moves; NITER counts moves made.
+  void Tabu(int32_t NT, int32_t NITMAX, int32_t NITWI, TNODEINFO& CYCLE, int32_t& C,
+            int32_t& NITER) const;
 
 
  protected:

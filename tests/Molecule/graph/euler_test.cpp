@@ -1,0 +1,252 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "graphstore.h"
+#include "graphtest_support.h"
+#include "netbuild_support.h"
+
+using namespace suite;
+using moltest::ArcSpec;
+using moltest::FailureText;
+using moltest::Net;
+
+namespace {
+
+const std::string kPrefix = "Unite: U_GRAPHES, Message : ";
+
+std::vector<NODE> Walk(const TSUCC& WALK, ARCNUM LAST) {
+  return std::vector<NODE>(WALK.begin() + 1, WALK.begin() + 1 + LAST);
+}
+
+struct WalkResult {
+  bool FOUND = false;
+  ARCNUM LAST = 0;
+  std::unique_ptr<TSUCC> WALK = std::make_unique<TSUCC>();
+  std::vector<NODE> nodes() const { return Walk(*WALK, LAST); }
+};
+
+using WalkMethod = void (T_GRAPHE_LISTE::*)(bool&, TSUCC&, ARCNUM&) const;
+
+// Runs a walk method on out arguments filled with junk.
+WalkResult RunWalk(const Net& net, WalkMethod method) {
+  WalkResult r;
+  moltest::Junk(*r.WALK);
+  r.LAST = 12345;
+  r.FOUND = true;
+  ((*net.g).*method)(r.FOUND, *r.WALK, r.LAST);
+  return r;
+}
+
+WalkResult Chain(const Net& net) { return RunWalk(net, &T_GRAPHE_LISTE::EulerChain); }
+WalkResult Path(const Net& net) { return RunWalk(net, &T_GRAPHE_LISTE::EulerPath); }
+
+// Every arc of `arcs` used exactly once, and every further step along an arc
+// that exists (a copy): returns the number of copies walked.
+int CheckCoversEveryArc(const std::vector<ArcSpec>& arcs, const std::vector<NODE>& walk) {
+  std::map<std::pair<NODE, NODE>, int> left;
+  for (const ArcSpec& a : arcs) ++left[{a.x, a.y}];
+  int copies = 0;
+  for (size_t i = 0; i + 1 < walk.size(); ++i) {
+    const auto key = std::make_pair(walk[i], walk[i + 1]);
+    EXPECT_TRUE(left.count(key)) << "no arc " << key.first << "->" << key.second;
+    if (left[key] > 0)
+      --left[key];
+    else
+      ++copies;
+  }
+  for (const auto& [arc, n] : left) EXPECT_EQ(n, 0) << "arc " << arc.first << "->" << arc.second;
+  return copies;
+}
+
+}  // namespace
+
+TEST(EulerChain, KnownWalks) {
+  struct Case {
+    const char* what;
+    NODE n;
+    std::vector<ArcSpec> edges;
+    bool found;
+    std::vector<NODE> walk;
+  };
+  const std::vector<Case> cases = {
+      {"triangle", 3, {{1, 2}, {2, 3}, {1, 3}}, true, {1, 2, 3, 1}},
+      {"path from the first odd node", 3, {{1, 2}, {2, 3}}, true, {1, 2, 3}},
+      {"two triangles", 6, {{1, 2}, {2, 3}, {1, 3}, {4, 5}, {5, 6}, {4, 6}}, false, {1, 2, 3, 1}},
+      {"house",
+       5,
+       {{1, 2}, {2, 3}, {3, 4}, {4, 1}, {1, 3}, {2, 4}, {3, 5}, {4, 5}},
+       true,
+       {1, 2, 3, 4, 5, 3, 1, 4, 2}},
+      {"a loop is dropped", 2, {{1, 2}, {2, 2}}, true, {1, 2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WalkResult r = Chain(moltest::Undirected(c.n, c.edges));
+    EXPECT_EQ(r.FOUND, c.found);
+    EXPECT_EQ(r.nodes(), c.walk);
+    EXPECT_EQ((*r.WALK)[r.LAST + 1], 777);
+  }
+}
+
+TEST(EulerChain, FourOddNodesLeaveTheWalkUntouched) {
+  for (const std::vector<ArcSpec>& edges :
+       {std::vector<ArcSpec>{{1, 2}, {1, 3}, {1, 4}, {1, 5}},
+        std::vector<ArcSpec>{{1, 2}, {1, 2}, {1, 3}, {1, 3}, {1, 4}, {2, 4}, {3, 4}}}) {
+    WalkResult r = Chain(moltest::Undirected(edges.size() == 4 ? 5 : 4, edges));
+    EXPECT_FALSE(r.FOUND);
+    EXPECT_EQ(r.LAST, 12345u);
+    EXPECT_EQ((*r.WALK)[1], 777);
+  }
+}
+
+TEST(EulerChain, Refusals) {
+  Net directed = moltest::Directed(2, {{1, 2}, {2, 1}});
+  bool FOUND = false;
+  ARCNUM LAST = 0;
+  auto WALK = std::make_unique<TSUCC>();
+  EXPECT_EQ(FailureText([&] { directed.g->EulerChain(FOUND, *WALK, LAST); }),
+            kPrefix + "EulerChain: graphe orient\x82");
+  // Marked undirected, but 1 -> 2 and 1 -> 3 have no partner arcs: the
+  // slots would spill past node 2's block.
+  Net odd = moltest::Directed(3, {{1, 2}, {1, 3}, {2, 3}, {3, 2}});
+  odd.g->Ecrire_SIMPLE(true);
+  EXPECT_EQ(FailureText([&] { odd.g->EulerChain(FOUND, *WALK, LAST); }),
+            kPrefix + "EulerChain: graphe non symetrique");
+}
+
+TEST(EulerPath, KnownWalks) {
+  struct Case {
+    const char* what;
+    NODE n;
+    std::vector<ArcSpec> arcs;
+    bool found;
+    std::vector<NODE> walk;  // empty: untouched
+  };
+  const std::vector<Case> cases = {
+      {"circuit", 3, {{1, 2}, {2, 3}, {3, 1}}, true, {1, 2, 3, 1}},
+      {"path from the +1 node", 3, {{1, 2}, {2, 3}}, true, {1, 2, 3}},
+      {"start in the middle", 3, {{2, 1}, {1, 3}, {3, 1}}, true, {2, 1, 3, 1}},
+      {"balance +2", 3, {{1, 2}, {1, 3}}, false, {}},
+      {"two starts", 4, {{1, 2}, {3, 4}}, false, {}},
+      {"disconnected", 4, {{1, 2}, {2, 1}, {3, 4}, {4, 3}}, false, {1, 2, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WalkResult r = Path(moltest::Directed(c.n, c.arcs));
+    EXPECT_EQ(r.FOUND, c.found);
+    if (c.walk.empty()) {
+      EXPECT_EQ(r.LAST, 12345u);
+      EXPECT_EQ((*r.WALK)[1], 777);
+    } else {
+      EXPECT_EQ(r.nodes(), c.walk);
+    }
+  }
+  Net simple = moltest::Undirected(2, {{1, 2}});
+  bool FOUND = false;
+  ARCNUM LAST = 0;
+  auto WALK = std::make_unique<TSUCC>();
+  EXPECT_EQ(FailureText([&] { simple.g->EulerPath(FOUND, *WALK, LAST); }),
+            kPrefix + "EulerPath: graphe simple");
+}
+
+TEST(Postman, ToursAndTheirCosts) {
+  struct Case {
+    const char* what;
+    NODE n;
+    std::vector<ArcSpec> arcs;
+    int32_t K;
+    ARCNUM LAST;
+    int copies;
+  };
+  const std::vector<Case> cases = {
+      {"balanced circuit", 3, {{1, 2, 1}, {2, 3, 2}, {3, 1, 3}}, 6, 4, 0},
+      {"one copy", 3, {{1, 2, 1}, {2, 1, 1}, {2, 3, 1}, {3, 1, 1}}, 5, 6, 1},
+      // The copied path costs 40 001, above the old label ceiling.
+      {"dear copies",
+       5,
+       {{1, 2, 1}, {2, 3, 1}, {3, 4, 20000}, {4, 5, 20000}, {5, 1, 1}, {1, 3, 1}},
+       80005,
+       10,
+       3},
+      {"three copies",
+       6,
+       {{1, 2, 3},
+        {2, 3, 4},
+        {3, 4, 2},
+        {4, 1, 7},
+        {1, 3, 5},
+        {2, 4, 1},
+        {4, 2, 6},
+        {3, 1, 2},
+        {2, 5, 2},
+        {5, 6, 3},
+        {6, 2, 4},
+        {5, 3, 8}},
+       54,
+       16,
+       3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Net net = moltest::Directed(c.n, c.arcs);
+    auto WALK = std::make_unique<TSUCC>();
+    moltest::Junk(*WALK);
+    ARCNUM LAST = 0;
+    int32_t K = -1;
+    net.g->Postman(*net.A, *WALK, LAST, K);
+    EXPECT_EQ(K, c.K);
+    EXPECT_EQ(LAST, c.LAST);
+    const std::vector<NODE> walk = Walk(*WALK, LAST);
+    EXPECT_EQ(walk.front(), walk.back()) << "the tour closes";
+    EXPECT_EQ(CheckCoversEveryArc(c.arcs, walk), c.copies);
+  }
+}
+
+TEST(Postman, Refusals) {
+  auto WALK = std::make_unique<TSUCC>();
+  ARCNUM LAST = 0;
+  int32_t K = 0;
+  const auto run = [&](const Net& net) {
+    return FailureText([&] { net.g->Postman(*net.A, *WALK, LAST, K); });
+  };
+  EXPECT_EQ(run(moltest::Undirected(2, {{1, 2, 1}})), kPrefix + "Postman: graphe simple");
+  EXPECT_EQ(run(moltest::Directed(3, {{1, 2, 1}, {2, 1, 1}})),
+            kPrefix + "Postman: graphe non fortement connexe");
+  EXPECT_EQ(run(moltest::Directed(3, {{1, 2, 1}, {2, 3, 1}})),
+            kPrefix + "Postman: graphe non fortement connexe");
+
+  // 998 nodes: the network of 1000 nodes exceeds the store.
+  std::vector<ArcSpec> ring;
+  for (NODE x = 1; x <= 998; ++x) ring.push_back({x, static_cast<NODE>(x % 998 + 1), 1});
+  ring.push_back({1, 3, 1});
+  EXPECT_EQ(run(moltest::Directed(998, ring)),
+            kPrefix + "Ecrire_NX: NX=1000 et NY=0 depassent 999 noeuds");
+
+  // 39 999 units must cross the one arc 2 -> 1, which takes 32 767.
+  std::vector<ArcSpec> narrow(40000, ArcSpec{1, 2, 1});
+  narrow.push_back({2, 1, 1});
+  EXPECT_EQ(run(moltest::Directed(2, narrow)), kPrefix + "Postman: flot insuffisant");
+
+  // 99 899 arcs plus an arc to the sink and one from the source.
+  std::vector<ArcSpec> full(50000, ArcSpec{1, 2, 1});
+  full.insert(full.end(), 49899, ArcSpec{2, 1, 1});
+  EXPECT_EQ(run(moltest::Directed(2, full)), kPrefix + "DirectedCPP: trop d'arcs");
+
+  // 89 992 copies on top of 90 010 arcs (two pairs joined by 1 -> 3 -> 1).
+  std::vector<ArcSpec> many = {{1, 3, 1}, {3, 1, 1}};
+  many.insert(many.end(), 4, ArcSpec{1, 2, 1});
+  many.insert(many.end(), 45000, ArcSpec{2, 1, 1});
+  many.insert(many.end(), 4, ArcSpec{3, 4, 1});
+  many.insert(many.end(), 45000, ArcSpec{4, 3, 1});
+  EXPECT_EQ(run(moltest::Directed(4, many)), kPrefix + "Postman: trop d'arcs");
+
+  // Costs alone beyond 32 bits.
+  std::vector<ArcSpec> dear(49950, ArcSpec{1, 2, 32767});
+  dear.insert(dear.end(), 49950, ArcSpec{2, 1, 32767});
+  EXPECT_EQ(run(moltest::Directed(2, dear)), kPrefix + "Postman: total hors limites");
+}
