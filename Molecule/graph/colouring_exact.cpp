@@ -1,5 +1,7 @@
 // Exact colouring by depth-first backtracking over the largest-first order,
 // and three upper bounds on the number of colours.
+#include <algorithm>
+#include <array>
 #include <bitset>
 #include <cstdint>
 #include <memory>
@@ -44,6 +46,10 @@ void T_GRAPHE_LISTE::Backtrack(int32_t MAXDOWN, TNODEINFO& COLOR, NODE& NC,
   TNODEINFO BESTCOLOR{};
   for (int x = 1; x <= n; ++x) COLOR[x] = 0;
   COLOR[V[1]] = 1;
+  // HIGHEST[p]: the largest of 1 and the colours of positions 2..p, kept as
+  // each position takes its colour, so that a descent need not rescan them.
+  std::array<int, kNodeSlots> HIGHEST{};
+  HIGHEST[1] = 1;
   int USED = 1;
   int TOP = 1;
   int best = n + 1;  // NC of the best complete colouring so far
@@ -59,17 +65,14 @@ void T_GRAPHE_LISTE::Backtrack(int32_t MAXDOWN, TNODEINFO& COLOR, NODE& NC,
       S[TOP].P = static_cast<NODE>(USED);
       ++TOP;
       const NODE node = V[TOP];
-      int jmax = 1;
-      for (int p = 2; p <= TOP - 1; ++p)
-        if (COLOR[V[p]] > jmax) jmax = COLOR[V[p]];
-      ++jmax;
+      int jmax = HIGHEST[TOP - 1] + 1;
       if (TOP < jmax) jmax = TOP;
       if (OutDeg(node) + 1 < jmax) jmax = OutDeg(node) + 1;
       if (best - 1 < jmax) jmax = best - 1;
       STACKNODE& level = S[TOP];
       level.U.reset();
       for (int c = 1; c <= jmax; ++c) level.U.set(c);
-      for (ARCNUM k = ArcBegin(node); k < ArcEnd(node); ++k) level.U.reset(COLOR[SUCC[k]]);
+      for (ARCNUM k = ArcBegin(node); k < ArcEnd(node); ++k) level.U[COLOR[SUCC[k]]] = false;
       if (trace)
         say("Tree node #" + EdInt(static_cast<int32_t>(ndown)) + ", V" + EdInt(TOP) + " = " +
             EdInt(node) + ", U:" + (level.U.none() ? "empty. " : ". "));
@@ -90,6 +93,7 @@ void T_GRAPHE_LISTE::Backtrack(int32_t MAXDOWN, TNODEINFO& COLOR, NODE& NC,
       level.U.reset(j);
       const int J = static_cast<int>(j);
       COLOR[V[TOP]] = static_cast<NODE>(J);
+      HIGHEST[TOP] = std::max(HIGHEST[TOP - 1], J);
       if (J > USED) USED = J;
       if (TOP < n) {
         DOWN = true;
