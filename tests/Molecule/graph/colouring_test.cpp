@@ -577,6 +577,13 @@ TEST(Colouring, AnnealingWithAFixedSeedRepeats) {
     } while (!(t < 0.01));
   }
   EXPECT_EQ(niter1, expected);
+  // Seeded from the clock: other draws, the same number of trials.
+  TNODEINFO clocked = Junk();
+  NODE nc3 = 0;
+  int32_t niter3 = 0;
+  g->SimAnS(out, 2, 0.95, 0.01, 3, 1234, true, clocked, nc3, niter3);
+  EXPECT_EQ(niter3, expected);
+  EXPECT_EQ(CheckText(*g, clocked, nc3), "(no error)");
   // No pass: the greedy colouring along 1..N.
   TNODEINFO ffs = Junk();
   NODE ffs_nc = 0;
@@ -782,4 +789,26 @@ TEST_F(ColouringTrace, LocalAndAnnealingAccounts) {
     ++it;
     ASSERT_NE(it, out.end());
   }
+}
+
+TEST_F(ColouringTrace, TabuColCatchesAnInconsistentConflictCount) {
+  // A triangle with a second arc 1 -> 2: a move's predicted conflict count
+  // no longer matches the rebuilt one.
+  auto g = std::make_unique<T_GRAPHE_LISTE>();
+  g->Ecrire_NX(3);
+  const NODE heads[] = {0, 2, 2, 3, 1, 3, 1, 2};
+  for (ARCNUM k = 1; k <= 7; ++k) g->Ecrire_SUCC(k, heads[k]);
+  g->Ecrire_HEAD(1, 1);
+  g->Ecrire_HEAD(2, 4);
+  g->Ecrire_HEAD(3, 6);
+  g->Ecrire_HEAD(4, 8);
+  g->Ecrire_M(7);
+  TNODEINFO colour = Junk();
+  NODE nc = 0;
+  int32_t niter = 0;
+  EXPECT_EQ(moltest::FailureText([&] { g->TabuCol(7, 100, colour, nc, niter); }),
+            std::string(kCheckPrefix) + "Clash crash");
+  TRACE = false;
+  g->TabuCol(7, 100, colour, nc, niter);
+  EXPECT_EQ(nc, 3);
 }
