@@ -35,9 +35,9 @@ int main() {
     const char* name;
     void (T_GRAPHE_LISTE::*run)(TNODEINFO&, NODE&) const;
   };
-  for (const Greedy& m : {Greedy{"DSatur", &T_GRAPHE_LISTE::DSatur},
-                          Greedy{"SLS", &T_GRAPHE_LISTE::SLS},
-                          Greedy{"LFS", &T_GRAPHE_LISTE::LFS}}) {
+  for (const Greedy& m :
+       {Greedy{"DSatur", &T_GRAPHE_LISTE::DSatur}, Greedy{"SLS", &T_GRAPHE_LISTE::SLS},
+        Greedy{"LFS", &T_GRAPHE_LISTE::LFS}}) {
     TNODEINFO colour{};
     NODE nc = 0;
     const double s = bench::Seconds([&] { ((*big).*m.run)(colour, nc); });

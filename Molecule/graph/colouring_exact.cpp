@@ -25,8 +25,7 @@ using SearchStack = std::array<STACKNODE, kNodeSlots>;
 
 }  // namespace
 
-void T_GRAPHE_LISTE::Backtrack(int32_t MAXDOWN, TNODEINFO& COLOR, NODE& NC,
-                               int32_t& NDOWN) const {
+void T_GRAPHE_LISTE::Backtrack(int32_t MAXDOWN, TNODEINFO& COLOR, NODE& NC, int32_t& NDOWN) const {
   const int n = GraphOrder();
   if (n <= 1) {
     // No choice to make: one node takes colour 1, no node needs none.

@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "graphinternal.h"
 #include "graphstore.h"
 #include "numtext.h"
 #include "rng.h"
@@ -75,8 +76,8 @@ void T_GRAPHE_LISTE::Local(TNODEINFO& COLOR, NODE& NC) const {
   }
 }
 
-void T_GRAPHE_LISTE::SimAnS(std::vector<std::string>& SLOUT, double T0, double COEF, double EPS,
-                            int32_t NPASS, int32_t RSEED, bool RESET, TNODEINFO& COLOR, NODE& NC,
+void T_GRAPHE_LISTE::SimAnS(TStringList& SLOUT, double T0, double COEF, double EPS, int32_t NPASS,
+                            int32_t RSEED, bool RESET, TNODEINFO& COLOR, NODE& NC,
                             int32_t& NITER) const {
   // A pass that never cools below EPS would never end: refuse such
   // parameters before anything is changed.
@@ -90,8 +91,7 @@ void T_GRAPHE_LISTE::SimAnS(std::vector<std::string>& SLOUT, double T0, double C
   }
 
   SLOUT.clear();
-  ResetRng(RESET ? static_cast<uint32_t>(Chrono().time_since_epoch().count())
-                 : static_cast<uint32_t>(RSEED));
+  graphlib::SeedGenerator(RSEED, RESET);
   const int n = GraphOrder();
   TNODEINFO V{}, NEWV{}, NEWCOLOR{}, BESTCOLOR{};
   for (int p = 1; p <= n; ++p) V[p] = static_cast<NODE>(p);
@@ -241,8 +241,7 @@ void T_GRAPHE_LISTE::TabuCol(int32_t NT, int32_t NITMAX, TNODEINFO& COLOR, NODE&
     if (trace) console.Write(", NClash: " + EdInt(NCLASH) + "\n");
     if (NCLASH > 0) {
       TabuSearch();
-      if (trace && NCLASH == 0)
-        console.Write("Reduced to 0 in " + EdInt(NITER) + " iterations\n");
+      if (trace && NCLASH == 0) console.Write("Reduced to 0 in " + EdInt(NITER) + " iterations\n");
     }
     if (NCLASH != 0) break;
     CopyColours(BESTCOLOR, COLOR, n);

@@ -8,6 +8,7 @@
 // before it returns.
 #include <chrono>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -85,7 +86,21 @@ class T_GRAPHE {
   void Compare(const TNODECOST& A, const TNODECOST& B, NODE N) const;
 
   // ---- Graph text files: reading state shared by both stores
-
+  // Removes every blank and upper-cases the letters a..z, in place.
+  static void Normalize(std::string& S);
+  // Opens FILENAME as given, with DEFAULTEXTENSION added when the last path
+  // component has no "."; refuses a missing or empty file.
+  void PrepareFile(const std::string& FILENAME, const std::string& DEFAULTEXTENSION);
+  // Reads up to the next data line (neither empty nor "*") or the end of the
+  // file into WLINE, normalised and ended by a NUL mark.
+  void SeekDataLine();
+  // Reads the integer at 1-based position K of WLINE (within MIN..MAX) and
+  // moves K past it and one following ",".
+  int32_t ReadInt(uint8_t& K, int32_t MIN, int32_t MAX);
+  // Reads the current line as the header of a graph or matrix file.
+  void ReadHeader(NODE& NX, NODE& NY, bool& SIMPLE, COSTNB& NCOSTS, int32_t& NOARC);
+  // A text stream onto the console in use, for listings written there.
+  static std::ostream& ConsoleText();
 
  protected:
   NODE NX = 0;
@@ -122,8 +137,36 @@ class T_GRAPHE_LISTE : public T_GRAPHE {
   void GetOutArc(NODE S, THEAD& SUCCARC, NODE& LASTB) const;
 
   // ---- Graph text files
+  // Replaces the graph by the file's; the given cost arrays receive the costs
+  // by arc number. The file is closed on every exit.
+  void ReadGraph(const std::string& FILENAME, PTARCCOST W1, PTARCCOST W2, PTARCCOST W3);
+  // Reads the adjacency-list line in WLINE.
+  void ReadAdjList(const TPTARCCOST& W, COSTNB NCOSTS, COSTNB NKEPT, NODE& LASTHEAD);
+  // Lists the graph into F (a file, or ConsoleText()); BREAK > 0 pauses the
+  // console every BREAK lines and at the end.
+  void WriteGraph(std::ostream& F, PTARCCOST W1, PTARCCOST W2, PTARCCOST W3, PTINVERSE INV,
+                  const std::string& MSG, uint8_t WIDTH, int32_t BREAK) const;
+  // The same listing, one entry per line and one per node, into SLOUT.
+  void AffGraphs(TStringList& SLOUT, PTARCCOST W1, PTARCCOST W2, PTARCCOST W3, PTINVERSE INV,
+                 const std::string& MSG, uint8_t WIDTH) const;
 
   // ---- Construction and checks
+  // Drops loops, refuses multiple arcs, adds each missing reverse arc with
+  // its partner's costs, refuses partners of different costs; SIMPLE := true.
+  void MakeGraphSimple(PTARCCOST W1, PTARCCOST W2, PTARCCOST W3);
+  // No loop, every arc has its reverse, equal costs in every given array.
+  bool GraphIsSimple(PTARCCOST W1, PTARCCOST W2, PTARCCOST W3) const;
+  // The subgraph induced by the distinct nodes of L[1..SZE], renumbered in
+  // ascending order; WSc receives the costs of Wc for the kept arcs.
+  std::unique_ptr<T_GRAPHE_LISTE> SubGraph(const TNODEINFO& L, NODE SZE, PTARCCOST W1, PTARCCOST W2,
+                                           PTARCCOST W3, PTARCCOST WS1, PTARCCOST WS2,
+                                           PTARCCOST WS3) const;
+  // Stable insertion sort of A[1..N].
+  static void TriInsertion(TNODEINFO& A, NODE N);
+  // Replaces the graph with a random one of the family the flags name; the
+  // process-wide generator is seeded from the clock (RESET) or with RSEED.
+  void RandGraph(NODE NX, NODE NY, bool SIMPLE, bool LOOPLESS, bool LAYERED, PTARCCOST W,
+                 int32_t CMIN, int32_t CMAX, double GENPROB, int32_t RSEED, bool RESET);
 
   // ---- Traversal and connectivity
 
@@ -177,14 +220,12 @@ class T_GRAPHE_LISTE : public T_GRAPHE {
   // Simulated annealing over the same exchanges, NPASS passes from T0, T0/2, ...
   // each cooled by COEF until T < EPS. Draws from the process-wide generator,
   // seeded with RSEED, or from the clock when RESET. SLOUT receives the trace.
-  void SimAnS(std::vector<std::string>& SLOUT, double T0, double COEF, double EPS,
-              int32_t NPASS, int32_t RSEED, bool RESET, TNODEINFO& COLOR, NODE& NC,
-              int32_t& NITER) const;
+  void SimAnS(TStringList& SLOUT, double T0, double COEF, double EPS, int32_t NPASS, int32_t RSEED,
+              bool RESET, TNODEINFO& COLOR, NODE& NC, int32_t& NITER) const;
   // Tabu search for a K-colouring from DSatur's count - 1 downward; NT is the
   // length of the tabu list (0..101), NITMAX the moves per search. NITER: the
   // moves of the last search run (unchanged when none ran).
   void TabuCol(int32_t NT, int32_t NITMAX, TNODEINFO& COLOR, NODE& NC, int32_t& NITER) const;
-
 
  protected:
   // First and one-past-last arc of node X, clipped to the arc array so that a
@@ -213,11 +254,36 @@ class T_GRAPHE_MATRICIEL : public T_GRAPHE {
   NODE GraphLoops() const override;
 
   // ---- Cost-matrix operations
+  using PTR_T_GRAPHE_LISTE = std::unique_ptr<T_GRAPHE_LISTE>;
+  int32_t Lire_A(NODE I, NODE J) const;
+  void Ecrire_A(NODE I, NODE J, int32_t X);
+  int32_t Lire_NoArc() const { return NOARC; }
+  void Ecrire_NoArc(int32_t X) { NOARC = X; }
+  // Columns: NY for a bipartite matrix, else NX.
+  NODE LastCol() const { return NY > 0 ? NY : NX; }
+  ARCNUM MatrixArcs() const;
+  bool MatrixIsSimple() const;
+  void MakeMatrixSimple();
+  void RandMatrix(NODE NX, NODE NY, bool SIMPLE, bool LOOPLESS, bool LAYERED, int32_t CMIN,
+                  int32_t CMAX, int32_t NOARC, double GENPROB, int32_t RSEED, bool RESET);
+  // The forward-star form; W (may be nullptr) receives the costs by arc.
+  PTR_T_GRAPHE_LISTE Pack(PTARCCOST W) const;
+  // Rows i in 1..NX with A[i][N] != 0.
+  int32_t FindDegreeOfOne(int32_t N) const;
+  // M1 x A over the NX x NX block (M1[r][c] stands for cell (r+1, c+1)).
+  AIARRAY MultiplyWithMat1(const AIARRAY& M1) const;
+  // 1 when C equals the NX x NX block of A, else 0.
+  int32_t CompareWithMat(const AIARRAY& C) const;
 
   // ---- Matrix files and listings
+  // Replaces the graph by the file's; the file is closed on every exit.
+  void ReadMatrix(const std::string& FILENAME);
+  // Lists the matrix into F (a file, or ConsoleText()); BREAK > 0 pauses.
+  void WriteMatrix(std::ostream& F, const std::string& MSG, uint8_t WIDTH, int32_t BREAK) const;
+  // The listing for display, one item per line, into SLOUT.
+  void AffMatrixs(TStringList& SLOUT, const std::string& MSG, uint8_t WIDTH) const;
 
   // ---- Assignment and tours
-
 
  protected:
   std::unique_ptr<COSTMATRIX> A_;

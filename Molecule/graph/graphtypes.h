@@ -4,6 +4,8 @@
 // routine that fills one never allocates; index 0 holds no node and no arc.
 #include <array>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace suite {
 
@@ -50,5 +52,12 @@ using TPTARCCOST = std::array<PTARCCOST, MAXNBCOSTS + 1>;
 // Indexed 1..MAXPATHLENGTH and 1..MAXPATHNUMBER; row and column 0 are unused so
 // that positions keep their 1-based numbers.
 using PATHMATRIX = std::array<std::array<NODE, MAXPATHNUMBER + 1>, MAXPATHLENGTH + 1>;
+
+// A list of text lines (listings built for display).
+using TStringList = std::vector<std::string>;
+// Dynamic 0-based integer rows and matrices of the 0/1-matrix helpers: element
+// [r][c] stands for matrix cell (r + 1, c + 1).
+using IARRAY = std::vector<int32_t>;
+using AIARRAY = std::vector<IARRAY>;
 
 }  // namespace suite

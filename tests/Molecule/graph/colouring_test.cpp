@@ -302,7 +302,8 @@ TEST(Colouring, CheckReportsTheFirstProblem) {
   EXPECT_EQ(CheckText(*g, colour, 3),
             std::string(kCheckPrefix) + "CheckColors: n\xB0 couleur invalide");
   colour[2] = 1;
-  EXPECT_EQ(CheckText(*g, colour, 1), std::string(kCheckPrefix) + "CheckColors: conflit de couleurs");
+  EXPECT_EQ(CheckText(*g, colour, 1),
+            std::string(kCheckPrefix) + "CheckColors: conflit de couleurs");
   colour[2] = 2;
   EXPECT_EQ(CheckText(*g, colour, 2), "(no error)");
   // A count beyond what any store can use is reported, not read past the table.
@@ -477,13 +478,19 @@ TEST(Colouring, BoundsAndHeuristicsOnTheTableGraphs) {
 }
 
 TEST(Colouring, BoundsAndHeuristicsOnRandomGraphs) {
-  // Seeded G(n, p) of every density; chromatic numbers from the exact
-  // search where it is quick.
-  for (uint32_t seed = 1; seed <= 300; ++seed) {
-    const int n = 1 + static_cast<int>(seed % 40);
+  // Seeded simple random graphs of every density; chromatic numbers from the
+  // exact search where it is quick.
+  for (int32_t seed = 1; seed <= 300; ++seed) {
+    const NODE n = static_cast<NODE>(1 + seed % 40);
     const double p = (seed % 10) / 10.0 + 0.05;
-    const Edges edges = RandomEdges(n, p, seed);
-    auto g = Undirected(n, edges);
+    auto g = std::make_unique<T_GRAPHE_LISTE>();
+    g->RandGraph(n, 0, SIMPLE, LOOPLESS, !LAYERED, nullptr, 1, 1, p, seed, false);
+    ASSERT_EQ(g->GraphOrder(), n);
+    Edges edges;
+    for (NODE x = 1; x <= n; ++x)
+      for (ARCNUM k = g->Lire_HEAD(x); k < g->Lire_HEAD(static_cast<NODE>(x + 1)); ++k)
+        if (x < g->Lire_SUCC(k)) edges.push_back({x, g->Lire_SUCC(k)});
+    ASSERT_EQ(2 * edges.size(), g->Lire_M());
     int chi = 0;
     if (n <= 25) {
       TNODEINFO colour = Junk();
@@ -620,22 +627,19 @@ TEST(Colouring, AnnealingRefusesParametersThatNeverCool) {
     bool ok;
   };
   const Params table[] = {
-      {nan, 0.5, 0.1, false},  {1, inf, 0.1, false},   {1, 0.5, nan, false},
-      {1, 0.5, 0, false},      {1, 0.5, -1, false},    {1, 1, 0.1, false},
-      {1, 2, 0.1, false},      {0.1, 10, 0.5, false},  {0, 0.5, 0, false},
-      {1, -1, -2, false},      {1, 2, 3, true},        {-1, 0.5, 0, true},
-      {1, -0.5, 0, true},      {1, -2, -10, true},     {0.5, 1.5, 1, true},
-      {1, 0.9, 0.05, true},
+      {nan, 0.5, 0.1, false}, {1, inf, 0.1, false}, {1, 0.5, nan, false}, {1, 0.5, 0, false},
+      {1, 0.5, -1, false},    {1, 1, 0.1, false},   {1, 2, 0.1, false},   {0.1, 10, 0.5, false},
+      {0, 0.5, 0, false},     {1, -1, -2, false},   {1, 2, 3, true},      {-1, 0.5, 0, true},
+      {1, -0.5, 0, true},     {1, -2, -10, true},   {0.5, 1.5, 1, true},  {1, 0.9, 0.05, true},
   };
   for (const Params& t : table) {
-    SCOPED_TRACE(std::to_string(t.t0) + " " + std::to_string(t.coef) + " " +
-                 std::to_string(t.eps));
+    SCOPED_TRACE(std::to_string(t.t0) + " " + std::to_string(t.coef) + " " + std::to_string(t.eps));
     std::vector<std::string> out{"kept"};
     TNODEINFO colour = Junk();
     NODE nc = 0;
     int32_t niter = -1;
-    const std::string text =
-        moltest::FailureText([&] { g->SimAnS(out, t.t0, t.coef, t.eps, 4, 5, false, colour, nc, niter); });
+    const std::string text = moltest::FailureText(
+        [&] { g->SimAnS(out, t.t0, t.coef, t.eps, 4, 5, false, colour, nc, niter); });
     if (t.ok) {
       EXPECT_EQ(text, "(no error)");
       EXPECT_GT(niter, 0);
@@ -719,7 +723,8 @@ TEST_F(ColouringTrace, BacktrackAccountRemovesColoursAfterABetterColouring) {
   int found = 0, backtracks = 0, pauses = 0;
   for (const std::string& line : lines) {
     if (line.find("-coloring found!") != std::string::npos) ++found;
-    if (line.rfind("BACKTRACK to V", 0) == 0 || line.find("empty. BACKTRACK to V") != std::string::npos)
+    if (line.rfind("BACKTRACK to V", 0) == 0 ||
+        line.find("empty. BACKTRACK to V") != std::string::npos)
       ++backtracks;
     if (line.empty()) ++pauses;
   }
