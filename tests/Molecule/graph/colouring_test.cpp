@@ -86,11 +86,12 @@ std::vector<Case> LoadCases() {
   return cases;
 }
 
-Case Named(const std::string& name) {
+// The graph of the table named `name`.
+Graph Named(const std::string& name) {
   for (Case& c : LoadCases())
-    if (c.name == name) return c;
+    if (c.name == name) return Undirected(c.n, c.edges);
   ADD_FAILURE() << "no graph " << name;
-  return {};
+  return Undirected(0, {});
 }
 
 // Degeneracy by peeling: the largest k whose k-core is not empty.
@@ -311,8 +312,7 @@ TEST(Colouring, CheckReportsTheFirstProblem) {
 }
 
 TEST(Colouring, OrdersMatter) {
-  const Case crown = Named("crown");
-  auto g = Undirected(crown.n, crown.edges);
+  auto g = Named("crown");
   TNODEINFO colour = Junk();
   NODE nc = 0;
   g->FFS(colour, nc);
@@ -324,16 +324,16 @@ TEST(Colouring, OrdersMatter) {
   g->DSatur(colour, nc);
   EXPECT_EQ(nc, 2);
 
-  const Case eight = Named("eight");
-  auto h = Undirected(eight.n, eight.edges);
+  auto h = Named("eight");
+  const int n = h->GraphOrder();
   TNODEINFO greedy = Junk();
   h->LFS(greedy, nc);
   EXPECT_EQ(nc, 3);
   TNODEINFO exact = Junk();
   int32_t ndown = 0;
-  h->Backtrack(eight.n, exact, nc, ndown);
+  h->Backtrack(n, exact, nc, ndown);
   EXPECT_EQ(nc, 3);
-  EXPECT_EQ(Colours(exact, eight.n), Colours(greedy, eight.n));
+  EXPECT_EQ(Colours(exact, n), Colours(greedy, n));
   exact = Junk();
   h->Backtrack(1000000, exact, nc, ndown);
   EXPECT_EQ(nc, 2);
@@ -383,9 +383,11 @@ TEST(Colouring, DSaturStartsFromTheFirstNodeOfLargestDegree) {
 // ------------------------------------------------------ Exact and bounds
 
 TEST(Colouring, BacktrackFindsKnownChromaticNumbers) {
+  // The named graphs, K300 and three G(50, 0.5), whose numbers an exhaustive
+  // search and a DSATUR branch and bound found.
   for (const Case& c : LoadCases()) {
-    if (c.expected_edges >= 0) continue;  // the random graphs have their own test
     SCOPED_TRACE(c.name);
+    if (c.expected_edges >= 0) ASSERT_EQ(static_cast<int>(c.edges.size()), c.expected_edges);
     auto g = Undirected(c.n, c.edges);
     TNODEINFO colour = Junk();
     NODE nc = 0;
@@ -395,22 +397,6 @@ TEST(Colouring, BacktrackFindsKnownChromaticNumbers) {
     EXPECT_EQ(CheckText(*g, colour, nc), "(no error)");
     EXPECT_EQ(colour[c.n + 1], kJunk);
     EXPECT_GE(ndown, c.n + 1);
-  }
-}
-
-TEST(Colouring, BacktrackOnRandomGraphsAgreesWithAnIndependentSearch) {
-  for (const Case& c : LoadCases()) {
-    if (c.expected_edges < 0) continue;
-    SCOPED_TRACE(c.name);
-    ASSERT_EQ(static_cast<int>(c.edges.size()), c.expected_edges);
-    auto g = Undirected(c.n, c.edges);
-    TNODEINFO colour = Junk();
-    NODE nc = 0;
-    int32_t ndown = 0;
-    g->Backtrack(std::numeric_limits<int32_t>::max(), colour, nc, ndown);
-    EXPECT_EQ(nc, c.chi);
-    EXPECT_EQ(CheckText(*g, colour, nc), "(no error)");
-    CheckHeuristicsAndBounds(c.name, g, c.chi, c.degeneracy, false);
   }
 }
 
@@ -445,19 +431,19 @@ TEST(Colouring, BacktrackOnTinyGraphsReturnsAtOnce) {
 }
 
 TEST(Colouring, BacktrackBudgetBelowTheNodeCountActsAsTheNodeCount) {
-  const Case nine = Named("nine");
-  auto g = Undirected(nine.n, nine.edges);
+  auto g = Named("nine");
+  const int n = g->GraphOrder();
   TNODEINFO greedy = Junk(), colour = Junk();
   NODE greedy_nc = 0, nc = 0;
   g->LFS(greedy, greedy_nc);
-  for (int32_t budget : {-5, 0, 1, nine.n}) {
+  for (int32_t budget : {-5, 0, 1, n}) {
     SCOPED_TRACE(budget);
     int32_t ndown = 0;
     colour = Junk();
     g->Backtrack(budget, colour, nc, ndown);
     EXPECT_EQ(nc, greedy_nc);
-    EXPECT_EQ(Colours(colour, nine.n), Colours(greedy, nine.n));
-    EXPECT_EQ(ndown, nine.n + 1);
+    EXPECT_EQ(Colours(colour, n), Colours(greedy, n));
+    EXPECT_EQ(ndown, n + 1);
   }
 }
 
@@ -508,8 +494,8 @@ TEST(Colouring, BoundsAndHeuristicsOnRandomGraphs) {
 // ----------------------------------------------------------- Improvement
 
 TEST(Colouring, ImprovementMethodsReachTheChromaticNumber) {
-  const Case nine = Named("nine");
-  auto g = Undirected(nine.n, nine.edges);
+  auto g = Named("nine");
+  const int n = g->GraphOrder();
   TNODEINFO colour = Junk();
   NODE nc = 0;
   int32_t count = 0;
@@ -519,12 +505,12 @@ TEST(Colouring, ImprovementMethodsReachTheChromaticNumber) {
   g->TabuCol(7, 1000, colour, nc, count);
   EXPECT_EQ(nc, 3);
   EXPECT_EQ(CheckText(*g, colour, nc), "(no error)");
-  EXPECT_EQ(colour[nine.n + 1], kJunk);
+  EXPECT_EQ(colour[n + 1], kJunk);
   colour = Junk();
   g->Local(colour, nc);
   EXPECT_EQ(nc, 3);
   EXPECT_EQ(CheckText(*g, colour, nc), "(no error)");
-  EXPECT_EQ(colour[nine.n + 1], kJunk);
+  EXPECT_EQ(colour[n + 1], kJunk);
   g->Backtrack(1000000, colour, nc, count);
   EXPECT_EQ(nc, 3);
 }
@@ -547,20 +533,20 @@ TEST(Colouring, TabuColKeepsDSaturWhereNoFewerColoursExist) {
 }
 
 TEST(Colouring, LocalKeepsAnOptimalLargestFirstColouring) {
-  const Case petersen = Named("petersen");
-  auto g = Undirected(petersen.n, petersen.edges);
+  auto g = Named("petersen");
+  const int n = g->GraphOrder();
   TNODEINFO lfs = Junk(), local = Junk();
   NODE lfs_nc = 0, local_nc = 0;
   g->LFS(lfs, lfs_nc);
   ASSERT_EQ(lfs_nc, 3);
   g->Local(local, local_nc);
   EXPECT_EQ(local_nc, 3);
-  EXPECT_EQ(Colours(local, petersen.n), Colours(lfs, petersen.n));
+  EXPECT_EQ(Colours(local, n), Colours(lfs, n));
 }
 
 TEST(Colouring, AnnealingWithAFixedSeedRepeats) {
-  const Case grotzsch = Named("mycielski23");
-  auto g = Undirected(grotzsch.n, grotzsch.edges);
+  auto g = Named("mycielski23");
+  const int n = g->GraphOrder();
   TNODEINFO first = Junk(), second = Junk();
   NODE nc1 = 0, nc2 = 0;
   int32_t niter1 = 0, niter2 = 0;
@@ -570,9 +556,9 @@ TEST(Colouring, AnnealingWithAFixedSeedRepeats) {
   g->SimAnS(out, 2, 0.95, 0.01, 3, 1234, false, second, nc2, niter2);
   EXPECT_EQ(niter1, niter2);
   EXPECT_EQ(nc1, nc2);
-  EXPECT_EQ(Colours(first, grotzsch.n), Colours(second, grotzsch.n));
+  EXPECT_EQ(Colours(first, n), Colours(second, n));
   EXPECT_EQ(CheckText(*g, first, nc1), "(no error)");
-  EXPECT_EQ(first[grotzsch.n + 1], kJunk);
+  EXPECT_EQ(first[n + 1], kJunk);
   // A pass cools from T0 / 2^p by 0.95 down below 0.01: the trial counts
   // follow from the parameters alone.
   int expected = 0;
@@ -598,7 +584,7 @@ TEST(Colouring, AnnealingWithAFixedSeedRepeats) {
   g->SimAnS(out, 2, 0.95, 0.01, 0, 1234, false, first, nc1, niter1);
   EXPECT_EQ(niter1, 0);
   EXPECT_EQ(nc1, ffs_nc);
-  EXPECT_EQ(Colours(first, grotzsch.n), Colours(ffs, grotzsch.n));
+  EXPECT_EQ(Colours(first, n), Colours(ffs, n));
 }
 
 TEST(Colouring, AnnealingOnTinyGraphsReturnsTheGreedyColouring) {
@@ -712,8 +698,7 @@ TEST_F(ColouringTrace, BacktrackAccountOfTheTriangle) {
 TEST_F(ColouringTrace, BacktrackAccountRemovesColoursAfterABetterColouring) {
   // The greedy colouring along the largest-first order uses 3 colours here,
   // so the search goes on and cuts the branches above.
-  const Case eight = Named("eight");
-  auto g = Undirected(eight.n, eight.edges);
+  auto g = Named("eight");
   TNODEINFO colour = Junk();
   NODE nc = 0;
   int32_t ndown = 0;
@@ -750,8 +735,7 @@ TEST_F(ColouringTrace, TabuColAccountOfTheFiveCycle) {
 }
 
 TEST_F(ColouringTrace, TabuColReportsEachReduction) {
-  const Case nine = Named("nine");
-  auto g = Undirected(nine.n, nine.edges);
+  auto g = Named("nine");
   TNODEINFO colour = Junk();
   NODE nc = 0;
   int32_t niter = 0;
@@ -767,8 +751,7 @@ TEST_F(ColouringTrace, TabuColReportsEachReduction) {
 }
 
 TEST_F(ColouringTrace, LocalAndAnnealingAccounts) {
-  const Case nine = Named("nine");
-  auto g = Undirected(nine.n, nine.edges);
+  auto g = Named("nine");
   TNODEINFO colour = Junk(), lfs = Junk();
   NODE nc = 0, lfs_nc = 0;
   g->LFS(lfs, lfs_nc);
