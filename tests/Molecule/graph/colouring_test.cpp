@@ -387,7 +387,9 @@ TEST(Colouring, BacktrackFindsKnownChromaticNumbers) {
   // search and a DSATUR branch and bound found.
   for (const Case& c : LoadCases()) {
     SCOPED_TRACE(c.name);
-    if (c.expected_edges >= 0) ASSERT_EQ(static_cast<int>(c.edges.size()), c.expected_edges);
+    if (c.expected_edges >= 0) {
+      ASSERT_EQ(static_cast<int>(c.edges.size()), c.expected_edges);
+    }
     auto g = Undirected(c.n, c.edges);
     TNODEINFO colour = Junk();
     NODE nc = 0;
