@@ -28,7 +28,7 @@ using SearchStack = std::array<STACKNODE, kNodeSlots>;
 void T_GRAPHE_LISTE::Backtrack(int32_t MAXDOWN, TNODEINFO& COLOR, NODE& NC, int32_t& NDOWN) const {
   const int n = GraphOrder();
   if (n <= 1) {
-    // No choice to make: one node takes colour 1, no node needs none.
+    // Nothing to search: a single node takes colour 1, an empty graph needs no colour.
     if (n == 1) COLOR[1] = 1;
     NC = static_cast<NODE>(n);
     NDOWN = n + 1;
