@@ -6,26 +6,13 @@
 #include <memory>
 #include <vector>
 
+#include "graphlib_test_support.h"
 #include "graphtest_support.h"
 
 using namespace suite;
+using moltest::ListGraph;
 
 namespace {
-
-// Builds a list graph from node groups: arcs[x - 1] are the heads of the arcs
-// leaving x, in arc order.
-std::unique_ptr<T_GRAPHE_LISTE> ListGraph(const std::vector<std::vector<NODE>>& arcs) {
-  auto g = std::make_unique<T_GRAPHE_LISTE>();
-  g->Ecrire_NX(static_cast<NODE>(arcs.size()));
-  ARCNUM k = 0;
-  for (size_t x = 0; x < arcs.size(); ++x) {
-    g->Ecrire_HEAD(static_cast<NODE>(x + 1), k + 1);
-    for (NODE y : arcs[x]) g->Ecrire_SUCC(++k, y);
-  }
-  g->Ecrire_HEAD(static_cast<NODE>(arcs.size() + 1), k + 1);
-  g->Ecrire_M(k);
-  return g;
-}
 
 std::string ErrorText(const std::function<void()>& f) {
   try {
