@@ -282,6 +282,48 @@ class T_GRAPHE_LISTE : public T_GRAPHE {
 
   // ---- Colouring
 
+  // Colourings: COLOR[x] in 1..NC is the colour of node x (0: none); an order
+  // V lists every node 1..N once in V[1..N]. Meant for undirected graphs (each
+  // edge two opposite arcs); on a directed graph only arc heads count.
+
+  // Greedy colouring along V: each node takes the smallest colour that none of
+  // its already coloured neighbours has.
+  void SeqColor(const TNODEINFO& V, TNODEINFO& COLOR, NODE& NC) const;
+  // SeqColor along 1..N, along LFOrder and along SLOrder.
+  void FFS(TNODEINFO& COLOR, NODE& NC) const;
+  void LFS(TNODEINFO& COLOR, NODE& NC) const;
+  void SLS(TNODEINFO& COLOR, NODE& NC) const;
+  // Saturation-degree heuristic; ties go to the larger degree, then the lower node.
+  void DSatur(TNODEINFO& COLOR, NODE& NC) const;
+  // Nodes by non-increasing out-degree, in the order the heap sort leaves them.
+  void LFOrder(TNODEINFO& V) const;
+  // Smallest-last order; DI[x] is the number of free neighbours x had when taken.
+  void SLOrder(TNODEINFO& V, TNODEINFO& DI) const;
+  // Raises at the first invalid colour or conflict in node order, then when a
+  // colour 1..NC is unused.
+  void Check(TNODEINFO COLOR, NODE NC) const;
+
+  // Minimum colouring by backtracking over LFOrder; the search ends after
+  // MAXDOWN tree nodes once a complete colouring exists. NDOWN is the number
+  // of tree nodes visited plus one.
+  void Backtrack(int32_t MAXDOWN, TNODEINFO& COLOR, NODE& NC, int32_t& NDOWN) const;
+  // Upper bounds on the colour count: largest degree + 1; the largest
+  // min(p, degree + 1) along LFOrder; 1 + the largest degree at removal of SLOrder.
+  NODE BS1() const;
+  NODE BS2() const;
+  NODE BS3() const;
+
+  // Descent over exchanges of two positions of the order fed to SeqColor.
+  void Local(TNODEINFO& COLOR, NODE& NC) const;
+  // Simulated annealing over the same exchanges, NPASS passes from T0, T0/2, ...
+  // each cooled by COEF until T < EPS. Draws from the process-wide generator,
+  // seeded with RSEED, or from the clock when RESET. SLOUT receives the trace.
+  void SimAnS(TStringList& SLOUT, double T0, double COEF, double EPS, int32_t NPASS, int32_t RSEED,
+              bool RESET, TNODEINFO& COLOR, NODE& NC, int32_t& NITER) const;
+  // Tabu search for a K-colouring from DSatur's count - 1 downward; NT is the
+  // length of the tabu list (0..101), NITMAX the moves per search. NITER: the
+  // moves of the last search run (unchanged when none ran).
+  void TabuCol(int32_t NT, int32_t NITMAX, TNODEINFO& COLOR, NODE& NC, int32_t& NITER) const;
 
  protected:
   // First and one-past-last arc of node X, clipped to the arc array so that a
