@@ -177,9 +177,13 @@ TEST(BoostCrossCheck, NegativeCostsAndCircuits) {
       return false;
     };
     EXPECT_EQ(raises([&] { g->Esopo(*w, s, v, p); }), !ok) << "Esopo seed " << seed;
-    if (ok) EXPECT_EQ(Ours(v, r.n), Labels(d)) << "Esopo seed " << seed;
+    if (ok) {
+      EXPECT_EQ(Ours(v, r.n), Labels(d)) << "Esopo seed " << seed;
+    }
     EXPECT_EQ(raises([&] { g->Fifo(*w, s, v, p); }), !ok) << "Fifo seed " << seed;
-    if (ok) EXPECT_EQ(Ours(v, r.n), Labels(d)) << "Fifo seed " << seed;
+    if (ok) {
+      EXPECT_EQ(Ours(v, r.n), Labels(d)) << "Fifo seed " << seed;
+    }
     EXPECT_EQ(raises([&] { g->DijHeap(*w, s, 0, v, p, MAXCOST); }), !ok) << "DijHeap seed " << seed;
     if (ok) {
       EXPECT_EQ(Ours(v, r.n), Labels(d)) << "DijHeap seed " << seed;
@@ -249,10 +253,11 @@ TEST(BoostCrossCheck, ComponentsBipartitionBreadthFirstDepths) {
       const bool want = boost::is_bipartite(ub);
       EXPECT_EQ(bip, want) << "n=" << r.n;
       (want ? bipartite : not_bipartite)++;
-      if (bip)
+      if (bip) {
         for (NODE x = 1; x <= r.n; ++x)
           for (ARCNUM k = u->Lire_HEAD(x); k < u->Lire_HEAD(x + 1); ++k)
             EXPECT_NE(color[x], color[u->Lire_SUCC(k)]);
+      }
 
       // Breadth-first depths, from the BFS tree and from BFSPath.
       auto d = std::make_unique<TARCCOST>();
@@ -337,7 +342,9 @@ TEST(BoostCrossCheck, StrongComponentsAndLayers) {
         for (NODE i = 1; i <= r.n; ++i) {
           EXPECT_FALSE(seen[sorted[i]]);
           seen[sorted[i]] = true;
-          if (i > 1) EXPECT_LE(layer[sorted[i - 1]], layer[sorted[i]]);
+          if (i > 1) {
+            EXPECT_LE(layer[sorted[i - 1]], layer[sorted[i]]);
+          }
         }
         for (NODE x = 1; x <= r.n; ++x)
           for (ARCNUM k = g->Lire_HEAD(x); k < g->Lire_HEAD(x + 1); ++k)
