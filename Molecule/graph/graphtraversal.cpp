@@ -318,8 +318,10 @@ void T_GRAPHE_LISTE::BuildPreds(T_GRAPHE_LISTE& H, TINVERSE* INV) const {
   H.SIMPLE = SIMPLE;
   H.M = M;
   const NODE order = GraphOrder();
-  TNODEINFO indeg{};
-  GetInDegrees(indeg);
+  // Counted per arc: a node of a multigraph can have more predecessors than a
+  // node number holds.
+  THEAD indeg{};
+  for (ARCNUM k = 1; k <= M; ++k) ++indeg[SUCC[k]];
   H.HEAD[0] = 1;
   for (NODE x = 1; x <= order; ++x) H.HEAD[x] = H.HEAD[x - 1] + indeg[x];
   H.HEAD[order + 1] = M + 1;

@@ -234,6 +234,13 @@ TEST(Traversal, BuildPredsReversesTheArcs) {
   EXPECT_EQ((*inv)[5], 77u);
   g->BuildPreds(*h, nullptr);
 
+  // 70 000 parallel arcs into one node: more than a node count holds.
+  std::vector<Arc> parallel(70000, Arc{1, 2, 1});
+  auto many = Build(2, parallel);
+  many->BuildPreds(*h, nullptr);
+  EXPECT_EQ((V{h->Lire_HEAD(1), h->Lire_HEAD(2), h->Lire_HEAD(3)}), (V{1, 1, 70001}));
+  EXPECT_EQ(h->Lire_SUCC(70000), 1);
+
   EXPECT_EQ(moltest::FailureText([&] { g->BuildPreds(*g, nullptr); }),
             "Unite: U_GRAPHES, Message : BuildPreds: H est le graphe lui-meme");
   auto undirected = BuildUndirected(2, {{1, 2, 1}});
