@@ -159,6 +159,7 @@ void TGTMFull::ReadMols(LineReader& RF, int L) {
                             ") over that of the loaded model (" + IntToStr(known) + ")");
     FD = known;
   }
+  CheckTableMemory(RF.Path(), FN, FD, 2);  // X and Z
   // Fresh matrices: a row holds only what its own line gives.
   FX.Clear();
   FZ.Clear();
@@ -193,6 +194,7 @@ void TGTMFull::ReadMols(LineReader& RF, TMatrix& ZT, int& NMax, int L) {
   if (FMean.High() < FD || FSD.High() < FD)
     throw Failure("ERROR TGTMFull.ReadMols: no shift and scale for the model's " + IntToStr(FD) +
                   " descriptors (train or load the model first).");
+  CheckTableMemory(RF.Path(), NMax, FD, 2);  // the raw and the scaled rows
   TMatrix raw;
   DimMatrix(raw, NMax, FD);
   DimMatrix(ZT, NMax, FD);

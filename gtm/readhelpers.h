@@ -20,6 +20,14 @@ void CheckDescriptorCap(int descriptors);
 void CheckSampleCap(int samples);
 void CheckTraitCap(int traits);
 
+// `tables` dense tables of rows x cols values, read from `file`, must fit the
+// memory the system has available; otherwise a Failure names the file, the
+// sizes and the memory needed, before anything is allocated.
+void CheckTableMemory(const std::string& file, int rows, int cols, int tables);
+// Replaces the available memory by `bytes` for that check (0: the system's
+// figure again), so that tests need not exhaust the machine.
+void SetTableMemoryLimit(double bytes);
+
 // Reads and drops up to `count` lines (fewer when the file ends first).
 void SkipLines(LineReader& RF, int count);
 

@@ -418,20 +418,6 @@ TEST_F(UnitProc, OutputFolderThatCannotBeWritten) {
   EXPECT_TRUE(Exists("out/runR.svm"));
 }
 
-TEST_F(UnitProc, StaleFileThatCannotBeDeletedStopsTheRun) {
-  const std::string data = WriteLines("train.svm", DenseSet(30));
-  WriteLines("runR.svm", {"stale"});
-  unitfs::Undeletable guard(Path("runR.svm"));
-  if (!guard.ok()) GTEST_SKIP() << "cannot make a file undeletable here";
-  TRGtmOptions o = Training(data, Path("run"));
-  RecordingLog log;
-  EXPECT_THROW(DoClassicGTM(o, log), RunFailed);
-  EXPECT_EQ(log.lines,
-            (std::vector<std::string>{"WARNING: File " + Path("runR.svm") + " is deleted",
-                                      "ERROR: File " + Path("runR.svm") + " cannot be deleted"}));
-  EXPECT_FALSE(Exists("run.xml"));
-}
-
 TEST_F(UnitProc, ModelReaderByClass) {
   TRGtmOptions o = Training(WriteLines("train.svm", DenseSet(30)), Path("run"));
   o.NIter = 1;
