@@ -73,11 +73,22 @@ void SkipLines(LineReader& RF, int count) {
 }
 
 std::unique_ptr<LRDsc> ParseLineOf(const LineReader& RF, const std::string& line) {
+  std::unique_ptr<LRDsc> v;
   try {
-    return ReadlnSVM(line);
+    v = ReadlnSVM(line);
   } catch (const Failure&) {
     RethrowWithPlace(RF.Path(), RF.LineNumber());
   }
+  // One infinite or undefined value would turn the whole map into NaN.
+  for (int i = 0; i < v->Count(); ++i) {
+    if (std::isfinite((*v)[i].Cnt)) continue;
+    const std::vector<std::string> tokens = SplitDelimited(line, ' ');
+    const size_t t = static_cast<size_t>(i) + 1;  // token 0 is the label
+    throw ConvertError(RF.Path() + ", line " + IntToStr(RF.LineNumber()) + ": the value \"" +
+                       (t < tokens.size() ? tokens[t] : (*v)[i].Nme) +
+                       "\" is not a finite number");
+  }
+  return v;
 }
 
 }  // namespace suite

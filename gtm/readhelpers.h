@@ -36,7 +36,8 @@ void SkipLines(LineReader& RF, int count);
 inline int WrapperLimit(int L1, int L2) { return L2 < 1 ? -1 : L2 - L1; }
 
 // ReadlnSVM of the line RF returned last; a malformed line fails with the
-// file name and line number before the codec's message.
+// file name and line number before the codec's message, and so does a value
+// that is not a finite number ("nan", "inf", "1e400"), naming its pair.
 std::unique_ptr<LRDsc> ParseLineOf(const LineReader& RF, const std::string& line);
 
 }  // namespace suite
