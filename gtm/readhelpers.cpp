@@ -62,8 +62,9 @@ void CheckTableMemory(const std::string& file, int rows, int cols, int tables) {
   }
   if (needed > limit)
     throw Failure("ERROR: " + file + ": " + IntToStr(rows) + " instances of " + IntToStr(cols) +
-                  " descriptors need " + MiB(needed) + " MiB of memory for their tables, more "
-                  "than the " + MiB(limit) + " MiB available");
+                  " descriptors need " + MiB(needed) +
+                  " MiB of memory for their tables, more than the " + MiB(limit) +
+                  " MiB available");
 }
 
 void SkipLines(LineReader& RF, int count) {

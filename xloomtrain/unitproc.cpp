@@ -258,6 +258,16 @@ void ReadGTMModel(TGTMBase& MyGTM, const std::string& XMLFile, bool bRestart) {
       throw Failure(
           "ERROR: requested GTM is neither sparse of full. Reading the XML is not possible.");
   }
+  // The reader takes these leniently (0 for a missing or malformed value);
+  // a run with them would report -Inf and NaN results as a success.
+  const auto requirePositive = [&XMLFile](double v, const char* attribute) {
+    if (!(std::isfinite(v) && v > 0))
+      throw Failure("ERROR: " + XMLFile + ": attribute " + attribute +
+                    " of Manifold is missing or not a positive finite number (read as " +
+                    FloatToStr(v) + ")");
+  };
+  if (auto* full = dynamic_cast<TGTMFull*>(&MyGTM)) requirePositive(full->Beta(), "beta");
+  requirePositive(MyGTM.Sigma(), "sigma");
   MyGTM.Restart() = bRestart;
 }
 

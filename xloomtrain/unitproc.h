@@ -58,7 +58,9 @@ class RunFailed : public Failure {
 // ---- model-level routines --------------------------------------------------
 
 // Model form: the dense reader for a TGTMFull (classic, incremental), the
-// sparse one for a TGTMSparse (multinomial); then Restart := bRestart.
+// sparse one for a TGTMSparse (multinomial); then Restart := bRestart. A
+// "sigma", or for a dense model a "beta", that is not a positive finite
+// number (missing or malformed ones read as 0) is refused naming the file.
 void ReadGTMModel(TGTMBase& MyGTM, const std::string& XMLFile, bool bRestart);
 
 // Training data and data to project. NMax := 0; a model whose ISTD is 1 takes

@@ -72,8 +72,7 @@ class FailedRun : public RunFolder {
 
   // The request fails, its log ends with a line that starts with `error` and
   // holds no success line, and the previous results are untouched.
-  void ExpectFailedRequest(const suite::TrainForm& f, const std::string& error,
-                           HookLog& log) {
+  void ExpectFailedRequest(const suite::TrainForm& f, const std::string& error, HookLog& log) {
     EXPECT_ANY_THROW(RunTrainRequest(f, log));
     ASSERT_FALSE(log.lines.empty());
     EXPECT_TRUE(StartsWith(log.lines.back(), error)) << log.lines.back();
@@ -135,8 +134,8 @@ TEST_F(FailedRun, StaleFileThatCannotBeDeleted) {
   unitfs::Undeletable guard(Path("runZ3D.mat"));
   if (!guard.ok()) GTEST_SKIP() << "cannot make a file undeletable here";
   HookLog log;
-  ExpectFailedRequest(Train(train_),
-                      "ERROR: File " + Path("runZ3D.mat") + " cannot be deleted", log);
+  ExpectFailedRequest(Train(train_), "ERROR: File " + Path("runZ3D.mat") + " cannot be deleted",
+                      log);
   // The clean-up alone is all or nothing as well.
   RecordingLog cleanup;
   EXPECT_THROW(FileCleanup(Path("run"), cleanup), RunFailed);
@@ -149,8 +148,7 @@ TEST_F(FailedRun, ModelFileThatCannotBeWritten) {
   unitfs::Undeletable guard(Path("run.xml"));  // immutable: no writing either
   if (!guard.ok()) GTEST_SKIP() << "cannot make a file unwritable here";
   HookLog log;
-  ExpectFailedRequest(Train(train_), "ERROR: File " + Path("run.xml") + " cannot be written",
-                      log);
+  ExpectFailedRequest(Train(train_), "ERROR: File " + Path("run.xml") + " cannot be written", log);
   EXPECT_EQ(CountPrefix(log.lines, "Iter.: "), 0);  // refused before training
 }
 
@@ -175,4 +173,35 @@ TEST_F(FailedRun, DataTooLargeForMemory) {
                           "their tables, more than the 256 MiB available",
                       log);
   SetTableMemoryLimit(0);
+}
+
+// A model whose precision or width is unusable would project every instance
+// to -Inf and NaN; the other attributes keep their lenient reading.
+TEST_F(FailedRun, ModelWithoutUsablePrecisionOrWidth) {
+  const std::string model = Read("run.xml");
+  const auto attribute = [&](const std::string& name) {
+    const size_t at = model.find(" " + name + "=\"");
+    return model.substr(at, model.find('"', at + name.size() + 3) + 1 - at);
+  };
+  struct Case {
+    std::string from, to, attribute;
+  } cases[] = {{attribute("beta"), "", "beta"},
+               {attribute("beta"), " beta=\"x\"", "beta"},
+               {attribute("beta"), " beta=\"-2\"", "beta"},
+               {attribute("beta"), " beta=\"nan\"", "beta"},
+               {attribute("sigma"), " sigma=\"0\"", "sigma"},
+               {attribute("sigma"), " sigma=\"inf\"", "sigma"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.to);
+    std::string edited = model;
+    edited.replace(edited.find(c.from), c.from.size(), c.to);
+    const std::string file = Write("edited.xml", edited);
+    suite::TrainForm f = UseForm(proj_);
+    f.Model = file;
+    HookLog log;
+    ExpectFailedRequest(f,
+                        "ERROR: " + file + ": attribute " + c.attribute +
+                            " of Manifold is missing or not a positive finite number",
+                        log);
+  }
 }
