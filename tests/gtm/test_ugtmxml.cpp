@@ -430,6 +430,24 @@ TEST_F(ModelFileTest, SizesTheTextCannotFillAreRefusedBeforeDimensioning) {
   EXPECT_LE(sparse.W().Rows(), 1);
 }
 
+TEST_F(ModelFileTest, ByteOrderMarkIsSkipped) {
+  const std::string file = Write("bom.xml", std::string("\xEF\xBB\xBF") + kClassicText);
+  TcGTM g;
+  TGTMXML().ReadGTMModel(g, file);
+  EXPECT_EQ(g.K(), 4);
+  EXPECT_EQ(g.MatM()[2][2], 1);
+  // Line numbers in messages stay those of the file.
+  const std::string bad = Write("bombad.xml", std::string("\xEF\xBB\xBF") +
+                                                  Edit(kClassicText, "K=\"4\"", "K=\"x\""));
+  try {
+    TGTMXML().ReadGTMModel(g, bad);
+    ADD_FAILURE();
+  } catch (const ConvertError& e) {
+    EXPECT_NE(std::string(e.what()).find(bad + ", line 10: attribute K"), std::string::npos)
+        << e.what();
+  }
+}
+
 TEST_F(ModelFileTest, ElementOrderMattersOnlyForSizes) {
   const std::string samples =
       "  <LatentSamples>-1,0.25\n-0.5,-1\n0.5,1\n1,-0.75\n</LatentSamples>\n";

@@ -504,3 +504,13 @@ TEST_F(UnitProc, PreprocessingOfALoadedModel) {
   SetGTMMols(fresh, ZT, NMax, train, "", 0, false, 2);
   EXPECT_EQ(fresh.ISTD(), 2);
 }
+
+TEST_F(UnitProc, ByteOrderMarkKeepsTheFirstLabel) {
+  const std::string path = Write("bom.svm", "\xEF\xBB\xBF" "2.5 1:1 3:2\n? 2:4\n");
+  TSMatrix X;
+  TVector Y;
+  ReadMols(path, X, Y, 0, 0);
+  ASSERT_EQ(Y.High(), 2);
+  EXPECT_EQ(Y[1], 2.5);
+  EXPECT_EQ(X.Count(), 3);
+}
