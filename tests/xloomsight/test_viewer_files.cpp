@@ -321,3 +321,11 @@ TEST(Viewer, MissingFilesAreNamedAndCountsCompared) {
   ASSERT_TRUE(v.Click(view, view.PixelX(-0.5), view.PixelY(-0.5)));
   EXPECT_TRUE(v.CurrentHasRecord());
 }
+
+TEST(SdfBuffer, ByteOrderMarkIsNoPartOfTheFirstName) {
+  const auto d = TempDir("sdfbom");
+  SdfBuffer sdf;
+  sdf.Load(Write(d / "bom.sdf", std::string("\xEF\xBB\xBF") + kSdf));
+  ASSERT_EQ(sdf.RecordCount(), 3);
+  EXPECT_EQ(sdf.RecordLines(0)[0], "mol1");
+}
