@@ -256,6 +256,46 @@ void TMoleculeGraphic::LoadSDF(const TStringList& SDFStr) {
   } columns(*this);
   Clear();
   ReadConnectionTable(SDFStr, columns);
+  ReadChargeLines(SDFStr);
+}
+
+// "M  CHG  n  a1  v1 ...": the charges of n atoms. Files of most toolkits
+// hold charges only there, with zeros in the atom block's column.
+void TMoleculeGraphic::ReadChargeLines(const TStringList& lines) {
+  const NODE atoms = Lire_NX();
+  bool any = false;
+  for (size_t index = 4 + static_cast<size_t>(atoms); index < lines.size(); ++index) {
+    const std::string& line = lines[index];
+    if (line.rfind("M  END", 0) == 0 || line == "$$$$") break;
+    if (line.rfind("M  CHG", 0) != 0) continue;
+    const std::string where =
+        "SDF record, line " + IntToStr(static_cast<long long>(index) + 1) + ": ";
+    if (!any) {
+      // The property block replaces every charge of the atom block.
+      for (NODE i = 1; i <= atoms; ++i) GraphicAtom(i, "LoadSDF").I[0] = 0;
+      any = true;
+    }
+    // Fixed columns: the count in 7-9, then entry k at 11-13 (atom) and 15-17 (charge) + 8k.
+    int32_t count = 0;
+    if (!TryParseInt(FixedText(line, 7, 3), count) || count < 0 || count > 8)
+      throw ConvertError(where + "a charge line needs a count of 0 to 8 in columns 7-9: \"" +
+                         line + "\"");
+    for (int32_t k = 0; k < count; ++k) {
+      int32_t atom = 0, charge = 0;
+      if (!TryParseInt(FixedText(line, 11 + 8 * k, 3), atom) ||
+          !TryParseInt(FixedText(line, 15 + 8 * k, 3), charge))
+        throw ConvertError(where + "charge entry " + IntToStr(k + 1) +
+                           " needs an atom number and a charge: \"" + line + "\"");
+      if (atom < 1 || atom > atoms)
+        throw Failure(where + "charge of atom " + IntToStr(atom) + "; the atoms are numbered 1.." +
+                      IntToStr(atoms));
+      // The charge code holds -3..+3 (code 4 - charge; 0 for no charge).
+      if (charge < -3 || charge > 3)
+        throw Failure(where + "charge " + IntToStr(charge) + " of atom " + IntToStr(atom) +
+                      " is outside -3..3, which the charge code holds");
+      GraphicAtom(atom, "LoadSDF").I[0] = static_cast<uint8_t>(charge == 0 ? 0 : 4 - charge);
+    }
+  }
 }
 
 RAtom& TMoleculeGraphic::GraphicAtom(NODE AIndex, const char* operation) const {

@@ -7,7 +7,9 @@
 // Property slots (laid out by Reset behind the sizes the molecule holds, which
 // Clear sets to 0 just before, so the layout is always this one):
 //   atom P[0..2]   x, y, z
-//   atom I[0]      charge code as read (see SDFChargeToInt)
+//   atom I[0]      charge code (see SDFChargeToInt): from the atom block's
+//                  charge column, or, in a record with "M  CHG" lines, from
+//                  those lines alone (the column is then ignored)
 //   atom I[1..4]   label colour red, green, blue, alpha (8 bits each); I[5] label size
 //   atom I[6..10]  pen colour and style code; I[11..15] brush colour and style code
 //   bond I[0]      stereo code as read
@@ -117,6 +119,7 @@ class TMoleculeGraphic : public TMoleculeBase {
   double Extent(int axis) const;
   void ReadAtomColumns(const std::string& line, RAtom& atom);
   void ReadBondColumns(const std::string& line, RBond& bond) const;
+  void ReadChargeLines(const TStringList& lines);
 };
 
 }  // namespace suite

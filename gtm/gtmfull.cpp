@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iostream>
 #include <memory>
 #include <vector>
 
@@ -62,6 +63,21 @@ void FillRows(const LinePairs& p, int maxIndex, const TMatrix& A) {
     for (size_t e = p.start[n - 1]; e < p.start[n]; ++e)
       if (p.index[e] <= maxIndex) row[p.index[e]] = p.value[e];
   }
+}
+
+// Data to project can only use the model's descriptors; the others are left
+// out, and one line on standard output says how much was.
+void WarnLeftOutValues(const LinePairs& p, int maxIndex) {
+  long long values = 0, lines = 0;
+  for (int n = 1; n <= p.lines; ++n) {
+    const long long before = values;
+    for (size_t e = p.start[n - 1]; e < p.start[n]; ++e) values += p.index[e] > maxIndex;
+    lines += values > before;
+  }
+  if (values > 0)
+    std::cout << "WARNING: Found " + IntToStr(values) + " values for new descriptors (above " +
+                     IntToStr(maxIndex) + ") in " + IntToStr(lines) + " of " + IntToStr(p.lines) +
+                     " lines. Ignoring these values.\n";
 }
 
 }  // namespace
@@ -159,6 +175,7 @@ void TGTMFull::ReadMols(LineReader& RF, int L) {
                             ") over that of the loaded model (" + IntToStr(known) + ")");
     FD = known;
   }
+  CheckTableMemory(RF.Path(), FN, FD, 2);  // X and Z
   // Fresh matrices: a row holds only what its own line gives.
   FX.Clear();
   FZ.Clear();
@@ -170,6 +187,13 @@ void TGTMFull::ReadMols(LineReader& RF, int L) {
     DimVector(FSD, FD);
     VecMean(FX, 1, FN, FD, FMean);
     VecSD(FX, 1, FN, FD, FMean, FSD);
+    // Values near the largest double overflow the sums: such a column would
+    // write an infinite scale into the model.
+    for (int d = 1; d <= FD; ++d)
+      if (!std::isfinite(FMean[d]) || !std::isfinite(FSD[d]))
+        throw Failure("ERROR: " + RF.Path() + ": descriptor " + IntToStr(d) +
+                      " has no finite mean and standard deviation (mean " + FloatToStr(FMean[d]) +
+                      ", standard deviation " + FloatToStr(FSD[d]) + ")");
   }
   ScaleVar(FX, 1, FN, FD, FMean, FSD, FZ, FISTD);
 }
@@ -193,6 +217,8 @@ void TGTMFull::ReadMols(LineReader& RF, TMatrix& ZT, int& NMax, int L) {
   if (FMean.High() < FD || FSD.High() < FD)
     throw Failure("ERROR TGTMFull.ReadMols: no shift and scale for the model's " + IntToStr(FD) +
                   " descriptors (train or load the model first).");
+  CheckTableMemory(RF.Path(), NMax, FD, 2);  // the raw and the scaled rows
+  WarnLeftOutValues(pairs, FD);
   TMatrix raw;
   DimMatrix(raw, NMax, FD);
   DimMatrix(ZT, NMax, FD);

@@ -11,7 +11,10 @@
 // are read (L = 0 reads one line, as L = 1 does). The forms with L1 and L2
 // first skip up to L1 lines and then read with L = -1 when L2 < 1, else with
 // L = L2 - L1 (L2 counts lines from the start of the file). Malformed lines
-// throw the codec's error prefixed with the file name and line number.
+// throw the codec's error prefixed with the file name and line number; so
+// does a value that is not a finite number. A training column whose mean or
+// standard deviation is not finite is refused naming the descriptor; tables
+// too large for the available memory are refused before they are allocated.
 //
 // Set-up errors (FatalSetupError, exit status 1):
 // - more than 32767 instances or descriptors (the array cap);
@@ -62,7 +65,9 @@ class TGTMFull : public TGTMBase {
   virtual void ReadMols(LineReader& RF, int L1, int L2);
   virtual void ReadMols(const std::string& FleNme, int L1, int L2);
   // Data to project: ZT (NMax x D) scaled with the model's Mean and SD; pairs
-  // beyond the model's D are dropped. The model itself is not changed.
+  // beyond the model's D are dropped, with one standard-output line
+  // "WARNING: Found <v> values for new descriptors (above <D>) in <n> of <N>
+  // lines. Ignoring these values.". The model itself is not changed.
   virtual void ReadMols(LineReader& RF, TMatrix& ZT, int& NMax, int L);
   virtual void ReadMols(LineReader& RF, TMatrix& ZT, int& NMax, int L1, int L2);
   virtual void ReadMols(const std::string& FleNme, TMatrix& ZT, int& NMax, int L1, int L2);

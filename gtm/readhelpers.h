@@ -20,6 +20,14 @@ void CheckDescriptorCap(int descriptors);
 void CheckSampleCap(int samples);
 void CheckTraitCap(int traits);
 
+// `tables` dense tables of rows x cols values, read from `file`, must fit the
+// memory the system has available; otherwise a Failure names the file, the
+// sizes and the memory needed, before anything is allocated.
+void CheckTableMemory(const std::string& file, int rows, int cols, int tables);
+// Replaces the available memory by `bytes` for that check (0: the system's
+// figure again), so that tests need not exhaust the machine.
+void SetTableMemoryLimit(double bytes);
+
 // Reads and drops up to `count` lines (fewer when the file ends first).
 void SkipLines(LineReader& RF, int count);
 
@@ -28,7 +36,8 @@ void SkipLines(LineReader& RF, int count);
 inline int WrapperLimit(int L1, int L2) { return L2 < 1 ? -1 : L2 - L1; }
 
 // ReadlnSVM of the line RF returned last; a malformed line fails with the
-// file name and line number before the codec's message.
+// file name and line number before the codec's message, and so does a value
+// that is not a finite number ("nan", "inf", "1e400"), naming its pair.
 std::unique_ptr<LRDsc> ParseLineOf(const LineReader& RF, const std::string& line);
 
 }  // namespace suite

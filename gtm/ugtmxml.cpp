@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -212,10 +213,13 @@ class ElementReader {
       Rethrow(line_, std::string("attribute ") + name + " of " + node_.name());
     }
   }
-  // A size that indexes an array: beyond the array cap it could never be
-  // dimensioned.
+  // A size that indexes an array: below 1 there is nothing to read, beyond
+  // the array cap it could never be dimensioned.
   int StrictSize(const char* name) const {
     const int v = StrictInt(name);
+    if (v < 1)
+      throw Failure(Place(line_) + "attribute " + name + " of " + node_.name() + " is " +
+                    IntToStr(v) + ", less than 1");
     if (v > MaxSize)
       throw Failure(Place(line_) + "attribute " + name + " of " + node_.name() + " is " +
                     IntToStr(v) + ", more than " + IntToStr(MaxSize));
@@ -225,6 +229,16 @@ class ElementReader {
     return suite::LenientReal(node_.attribute(name).value());
   }
   bool HasText(const char* name) const { return *node_.attribute(name).value() != '\0'; }
+
+  // Each value takes a character and all but the last a separator: a text
+  // too short for the declared sizes is refused before its arrays exist.
+  void RequireTextFor(long long values) const {
+    const long long length = static_cast<long long>(std::strlen(node_.child_value()));
+    if (2 * values - 1 > length)
+      throw ListIndexError(Place(line_) + node_.name() + " declares " + IntToStr(values) +
+                           " values, its text of " + IntToStr(length) +
+                           " characters cannot hold them");
+  }
 
   // The element's text as rows; the first row is on the line of the text's
   // start (the start tag's line in files this program writes).
@@ -290,6 +304,7 @@ ptrdiff_t TextOffset(pugi::xml_node node) {
 // element, alike for every model; loadRows loads the element's text.
 template <class LoadRows>
 void ReadLatentPoints(TGTMBase& g, bool samples, ElementReader& el, const LoadRows& loadRows) {
+  el.RequireTextFor(2LL * (samples ? g.K() : g.M()));
   if (samples)
     g.DimMatX();
   else
@@ -310,7 +325,7 @@ void TGTMXML::ReadGTMModel(TGTMFull& AGTMFull, const std::string& XMLNme) {
   LoadDocument(XMLNme);
   ElementReader root(FRootNode, FFileName, LineOf(FRootNode.offset_debug()));
   (void)FRootNode.attribute("Type");  // not needed by the dense model
-  AGTMFull.N() = root.StrictInt("N");
+  AGTMFull.N() = root.StrictSize("N");
   AGTMFull.D() = root.StrictSize("D");
   AGTMFull.NIter() = root.StrictInt("nIter");
   // Only dense models store it; a model file of another kind reads as "none".
@@ -327,6 +342,7 @@ void TGTMXML::ReadNode(TGTMFull& AGTMFull) {
 
   if (name == "Mean" || name == "SD") {
     TVector& v = name == "Mean" ? AGTMFull.Mean() : AGTMFull.SD();
+    el.RequireTextFor(D);
     if (name == "Mean")
       AGTMFull.DimMean();
     else
@@ -345,8 +361,9 @@ void TGTMXML::ReadNode(TGTMFull& AGTMFull) {
     AGTMFull.M() = el.StrictSize("M");
     AGTMFull.Sigma() = el.LenientReal("sigma");
     AGTMFull.Beta() = el.HasText("beta") ? el.LenientReal("beta") : 0.0;
-    AGTMFull.DimW();
     const int M = AGTMFull.M();
+    el.RequireTextFor(static_cast<long long>(D) * (M + 1));
+    AGTMFull.DimW();
     TMatrix& W = AGTMFull.W();
     loadRows();
     for (int i = 1; i <= D; ++i) {
@@ -354,6 +371,7 @@ void TGTMXML::ReadNode(TGTMFull& AGTMFull) {
       for (int j = 0; j <= M; ++j) W[i][j] = el.LenientItem(j);
     }
   } else if (name == "PC123") {
+    el.RequireTextFor(3LL * D);
     AGTMFull.DimPC123();
     TMatrix& P = AGTMFull.PC123();
     loadRows();
@@ -374,7 +392,7 @@ void TGTMXML::ReadGTMModel(TGTMSparse& AGTMSparse, const std::string& XMLNme) {
   LoadDocument(XMLNme);
   ElementReader root(FRootNode, FFileName, LineOf(FRootNode.offset_debug()));
   (void)FRootNode.attribute("Type");  // not needed by the sparse model
-  AGTMSparse.N() = root.StrictInt("N");
+  AGTMSparse.N() = root.StrictSize("N");
   AGTMSparse.D() = root.StrictSize("D");
   AGTMSparse.NIter() = root.StrictInt("nIter");
   CheckRootChildren();
@@ -393,6 +411,7 @@ void TGTMXML::ReadNode(TGTMSparse& AGTMSparse) {
     (void)el.StrictInt("D");  // checked, the root's D is the one kept
     AGTMSparse.Sigma() = el.StrictReal("sigma");
     const int D = AGTMSparse.D(), M = AGTMSparse.M();
+    el.RequireTextFor(static_cast<long long>(D) * (M + 1));
     AGTMSparse.DimW(D, M);
     TMatrix& W = AGTMSparse.W();
     loadRows();
@@ -424,8 +443,8 @@ void TGTMXML::ReadGTMModel(TRGtmOptions& AGTMOpt, const std::string& XMLNme) {
                                     std::string_view(n.name()) == "Manifold"; });
   if (!FNode) return;
   ElementReader el(FNode, FFileName, LineOf(FNode.offset_debug()));
-  AGTMOpt.NSamples = el.StrictInt("K");
-  AGTMOpt.NCenters = el.StrictInt("M");
+  AGTMOpt.NSamples = el.StrictSize("K");
+  AGTMOpt.NCenters = el.StrictSize("M");
   AGTMOpt.Sigma = el.StrictReal("sigma");
   if (classic && el.HasText("alpha")) AGTMOpt.Alpha = el.StrictReal("alpha");
 }

@@ -161,17 +161,18 @@ void ReadDataFile(LRSMFv2& set, const std::string& SFle, DataFormat format,
       } catch (const Failure&) {
         RethrowWithPlace(SFle, n);
       }
-      LRDsc& added = set.Items(set.Add(std::move(v)));
-      for (int i = 0; i < added.Count(); ++i) {
-        RDsc e = added[i];
+      for (int i = 0; i < v->Count(); ++i) {
+        RDsc e = (*v)[i];
         e.Nme = NameOf(naming, e.Idx, SFle, n);
-        added.SetRDsc(i, e);
+        v->SetRDsc(i, e);
       }
+      set.Add(std::move(v));
       continue;
     }
-    // SMF: the vector joins the set first, so that a failing line leaves the
-    // entries read before the failure in place.
-    LRDsc& v = set.Items(set.Add(std::make_unique<LRDsc>()));
+    // A line joins the set only once it is read whole, so that a failing line
+    // leaves the set as it was before it.
+    auto line_vector = std::make_unique<LRDsc>();
+    LRDsc& v = *line_vector;
     std::vector<std::string> tokens;
     try {
       tokens = SplitDelimited(line, ' ');
@@ -199,6 +200,7 @@ void ReadDataFile(LRSMFv2& set, const std::string& SFle, DataFormat format,
       }
       v.Add(idx, value, NameOf(naming, idx, SFle, n));
     }
+    set.Add(std::move(line_vector));
   }
 }
 

@@ -10,7 +10,8 @@
 // - paired SMF file: blank-separated integers two by two, index then value.
 // - SVM file: the SVM format (iosvm.h), read with LRDsc::ReadlnSVM.
 // Every reader appends to the set. A failure throws and ends the read; the
-// vectors appended before it stay in the set. Errors of a line name the file
+// vectors of the lines before the failing one stay in the set, and nothing of
+// the failing line is added. Errors of a line name the file
 // and line; the whole-file messages are exactly those documented below.
 #include <cstdint>
 #include <memory>

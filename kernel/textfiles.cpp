@@ -78,6 +78,12 @@ std::vector<std::string_view> SplitCommaText(std::string_view t, std::string& un
 
 namespace {
 std::string SystemReason() { return std::strerror(errno); }
+
+// Editors on some systems start UTF-8 text with a byte-order mark; it is no
+// part of the first line.
+bool StartsWithByteOrderMark(std::string_view text) {
+  return text.size() >= 3 && text.compare(0, 3, "\xEF\xBB\xBF") == 0;
+}
 }  // namespace
 
 std::string ReadWholeFile(const std::string& path) {
@@ -90,6 +96,7 @@ std::string ReadWholeFile(const std::string& path) {
   const bool bad = std::ferror(f);
   std::fclose(f);
   if (bad) throw FileError("Cannot read file " + path);
+  if (StartsWithByteOrderMark(data)) data.erase(0, 3);
   return data;
 }
 
@@ -114,6 +121,11 @@ bool LineReader::Fill() {
     if (std::ferror(f_)) throw FileError("Cannot read file " + path_);
     eof_ = true;
     return false;
+  }
+  if (!started_) {
+    started_ = true;
+    if (StartsWithByteOrderMark(std::string_view(buf_.data(), len_))) pos_ = 3;
+    if (pos_ >= len_) return Fill();
   }
   return true;
 }

@@ -19,6 +19,7 @@ std::vector<std::string> SplitLines(std::string_view text);
 std::vector<std::string_view> SplitCommaText(std::string_view text, std::string& unquoted);
 
 // Reads a whole file; throws FileError naming the file when it cannot be read.
+// Here and in LineReader a UTF-8 byte-order mark at the start is skipped.
 std::string ReadWholeFile(const std::string& path);
 std::vector<std::string> ReadLines(const std::string& path);
 
@@ -45,6 +46,7 @@ class LineReader {
   std::vector<char> buf_;
   size_t pos_ = 0, len_ = 0;
   bool eof_ = false;
+  bool started_ = false;  // the first block, which may open with a byte-order mark, is read
   long line_no_ = 0;
 };
 

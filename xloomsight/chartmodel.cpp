@@ -43,6 +43,35 @@ ChartView FitView(const ChartModel& model, double left, double top, double width
   return v;
 }
 
+namespace {
+// Tick step of about `target` ticks over `span`: 1, 2 or 5 times a power of ten.
+double TickStep(double span, int target) {
+  const double raw = span / target;
+  const double p = std::pow(10.0, std::floor(std::log10(raw)));
+  for (double m : {1.0, 2.0, 5.0})
+    if (raw <= m * p) return m * p;
+  return 10 * p;
+}
+}  // namespace
+
+std::vector<double> AxisTicks(double lo, double hi, int target) {
+  std::vector<double> ticks;
+  const double span = hi - lo;
+  if (target < 1 || !(span > 0) || !std::isfinite(span)) return ticks;
+  const double step = TickStep(span, target);
+  if (!(step > 0) || !std::isfinite(step)) return ticks;
+  // Far from 0 the step can be finer than the spacing of the doubles there:
+  // adding it would never pass `hi`. From the index, with a bound, the loop
+  // always ends; ticks that round to the same double are kept once.
+  const double first = std::ceil(lo / step) * step;
+  for (int i = 0; i <= 4 * target; ++i) {
+    const double t = first + i * step;
+    if (t > hi) break;
+    if (ticks.empty() || t > ticks.back()) ticks.push_back(t);
+  }
+  return ticks;
+}
+
 int HitProjection(const ChartModel& model, const ChartView& view, double px, double py) {
   const ChartSeries& s = model[kProjections];
   if (!s.active) return -1;

@@ -48,6 +48,11 @@ struct ChartView {
 // an empty chart shows the latent square [-1, 1]^2.
 ChartView FitView(const ChartModel& model, double left, double top, double width, double height);
 
+// Axis ticks over [lo, hi]: about `target` of them, 1, 2 or 5 times a power
+// of ten apart, each computed from its index and none repeated; empty for an
+// empty or non-finite range.
+std::vector<double> AxisTicks(double lo, double hi, int target);
+
 // Index of the projection under the pixel (px, py): the nearest one whose
 // bubble, or a few pixels around its centre, holds the pixel; -1 when none
 // or when the projections are not shown.

@@ -13,15 +13,6 @@ using namespace suite;
 
 namespace {
 QColor Rgb(uint32_t c) { return QColor((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF); }
-
-// Tick step of about `target` ticks over `span`: 1, 2 or 5 times a power of ten.
-double TickStep(double span, int target) {
-  const double raw = span / target;
-  const double p = std::pow(10.0, std::floor(std::log10(raw)));
-  for (double m : {1.0, 2.0, 5.0})
-    if (raw <= m * p) return m * p;
-  return 10 * p;
-}
 }  // namespace
 
 LatentChart::LatentChart(QWidget* parent) : QWidget(parent) {
@@ -59,14 +50,17 @@ void LatentChart::paintEvent(QPaintEvent*) {
   QFont f = font();
   f.setPointSizeF(8);
   p.setFont(f);
-  const double xs = TickStep(v.x1 - v.x0, 8), ys = TickStep(v.y1 - v.y0, 8);
-  for (double x = std::ceil(v.x0 / xs) * xs; x <= v.x1; x += xs) {
+  const std::vector<double> xticks = AxisTicks(v.x0, v.x1, 8), yticks = AxisTicks(v.y0, v.y1, 8);
+  // Ticks this close to 0 are rounding left-overs of 0 itself.
+  const double xs = xticks.size() > 1 ? xticks[1] - xticks[0] : 1.0;
+  const double ys = yticks.size() > 1 ? yticks[1] - yticks[0] : 1.0;
+  for (const double x : xticks) {
     const double px = v.PixelX(x);
     p.drawLine(QPointF(px, plot.bottom()), QPointF(px, plot.bottom() + 4));
     p.drawText(QRectF(px - 30, plot.bottom() + 5, 60, 14), Qt::AlignHCenter | Qt::AlignTop,
                QString::fromStdString(FormatGeneral(std::fabs(x) < xs * 1e-9 ? 0.0 : x, 4)));
   }
-  for (double y = std::ceil(v.y0 / ys) * ys; y <= v.y1; y += ys) {
+  for (const double y : yticks) {
     const double py = v.PixelY(y);
     p.drawLine(QPointF(plot.left() - 4, py), QPointF(plot.left(), py));
     p.drawText(QRectF(0, py - 7, plot.left() - 6, 14), Qt::AlignRight | Qt::AlignVCenter,

@@ -60,6 +60,9 @@ void LoomsightViewer::Load(const ViewerFiles& files, int sizePosition, LoadRepor
   fR_ = 0.01;
   const bool has_xml = FileExists(files.xml), has_prj = FileExists(files.prj),
              has_r = FileExists(files.r), has_sdf = FileExists(files.sdf);
+  for (const std::string* name : {&files.xml, &files.prj, &files.r, &files.sdf})
+    if (!name->empty() && !FileExists(*name))
+      report.missing.push_back("ERROR: File " + *name + " does not exist");
   if (has_xml) {
     const MapNodes m = reader_(files.xml);
     log.push_back("Dimension: " + IntToStr(m.D));
@@ -110,6 +113,15 @@ void LoomsightViewer::Load(const ViewerFiles& files, int sizePosition, LoadRepor
     report.sdfLoaded = true;
     enabled_[3] = true;
   }
+  // The files are matched instance by instance: say when they disagree.
+  const int records = RecordCount();
+  const int projections = static_cast<int>(chart_[kProjections].points.size());
+  if (records > 0 && projections > 0 && projections != records)
+    log.push_back("WARNING: the projection file holds " + IntToStr(projections) +
+                  " projections, the SDF file " + IntToStr(records) + " records");
+  if (records > 0 && resp_.Count() > 0 && resp_.Count() != records)
+    log.push_back("WARNING: the responsibility file holds " + IntToStr(resp_.Count()) +
+                  " lines, the SDF file " + IntToStr(records) + " records");
   SetPlots(plots_[0], plots_[1], plots_[2], plots_[3]);
   RefreshCurrent();
 }
@@ -145,7 +157,11 @@ bool LoomsightViewer::GoTo(const std::string& text) {
 bool LoomsightViewer::Click(const ChartView& view, double px, double py) {
   if (!plots_[2]) return false;
   const int i = HitProjection(chart_, view, px, py);
-  return i >= 0 && ShowRecord(i);
+  if (i < 0 || RecordCount() == 0) return false;
+  if (i < RecordCount()) return ShowRecord(i);
+  current_ = i;  // a projection whose record the SDF file lacks
+  RefreshCurrent();
+  return true;
 }
 
 void LoomsightViewer::RefreshCurrent() {

@@ -47,11 +47,14 @@ class LoomsightViewer {
     std::vector<std::string> log;
     std::string dropped;     // message of a responsibility file that was dropped
     bool sdfLoaded = false;  // the records (and field names) were replaced
+    std::vector<std::string> missing;  // a message for each named file that does not exist
   };
-  // The OK press: reads each named file that exists. A failure ends the load
-  // at that point (what was filled stays, `report` says how far it got) and is
-  // thrown; a responsibility file naming nodes the map lacks is dropped and
-  // its message given in the report.
+  // The OK press: reads each named file that exists; a named file that does
+  // not is reported in `missing`. A failure ends the load at that point (what
+  // was filled stays, `report` says how far it got) and is thrown; a
+  // responsibility file naming nodes the map lacks is dropped and its message
+  // given in the report. The log says when the projections or responsibility
+  // lines are not as many as the SDF records.
   void Load(const ViewerFiles& files, int sizePosition, LoadReport& report);
 
   // The plot boxes: Traits, Samples, Projections, Responsibilities.
@@ -73,8 +76,11 @@ class LoomsightViewer {
   bool Next() { return ShowRecord(current_ + 1); }
   // The go-to box: its text as a record number from 1.
   bool GoTo(const std::string& text);
-  // A left click at a pixel of the chart drawn with `view`.
+  // A left click at a pixel of the chart drawn with `view`. A projection
+  // beyond the SDF records becomes current all the same, without a record.
   bool Click(const ChartView& view, double px, double py);
+  // The current instance has its record in the SDF file.
+  bool CurrentHasRecord() const { return current_ >= 0 && current_ < RecordCount(); }
 
   std::string Caption() const;
   std::vector<std::string> CurrentRecordLines() const { return sdf_.RecordLines(current_); }

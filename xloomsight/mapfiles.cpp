@@ -1,6 +1,7 @@
 #include "mapfiles.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "errors.h"
 #include "numtext.h"
@@ -55,11 +56,16 @@ Responsibilities ReadResponsibilities(const std::string& path, int K) {
           throw ListIndexError("\"" + tokens[t] + "\" is not a node:value pair");
         const int node = ParseInt(std::string_view(tokens[t]).substr(0, colon));
         const double value = ParseReal(std::string_view(tokens[t]).substr(colon + 1));
-        if (node > K || node < 0)
+        // Nodes count from 1.
+        if (node > K || node < 1)
           throw NodeOutOfRange(
               "ERROR: the responsibility file provided refers to non-existing nodes (" + path +
               ", line " + IntToStr(reader.LineNumber()) + ": node " + IntToStr(node) +
               ", the map has " + IntToStr(K) + " nodes)");
+        // One infinite value would scale every other bubble to nothing.
+        if (!(std::isfinite(value) && value >= 0))
+          throw ConvertError("the responsibility \"" + tokens[t] +
+                             "\" is not a finite number of at least 0");
         r.density[node] += value;
         row.emplace_back(node, value);
       }
@@ -88,9 +94,17 @@ std::vector<std::pair<double, double>> ReadProjections(const std::string& path) 
   std::vector<std::pair<double, double>> points;
   LineReader reader(path);
   std::string line;
+  long openedOn = 0;  // line of the opening banner of the block being read, 0 outside one
   while (reader.Next(line)) {
     // Each block's decoration lines are skipped, so appended blocks read whole.
-    if (line.rfind("*.*.*.*.*/", 0) == 0 || line.rfind(".*.*.*.*.\\", 0) == 0) continue;
+    if (line.rfind("*.*.*.*.*/", 0) == 0) {
+      openedOn = reader.LineNumber();
+      continue;
+    }
+    if (line.rfind(".*.*.*.*.\\", 0) == 0) {
+      openedOn = 0;
+      continue;
+    }
     try {
       const auto tokens = SplitViewerTokens(line);
       if (tokens.size() < 2)
@@ -100,6 +114,10 @@ std::vector<std::pair<double, double>> ReadProjections(const std::string& path) 
       RethrowWithPlace(path, reader.LineNumber());
     }
   }
+  // A file cut short in the middle of a block would show some points only.
+  if (openedOn > 0)
+    throw Failure("ERROR: " + path + ": the block opened on line " + IntToStr(openedOn) +
+                  " has no closing line (the file ends inside it)");
   return points;
 }
 

@@ -27,10 +27,12 @@ class NodeOutOfRange : public Failure {
 };
 
 // Reads a responsibility file of a K-node map. A node number above K or below
-// 0 is refused with a Failure naming the file and line.
+// 1 is refused as NodeOutOfRange, a responsibility that is negative or not a
+// finite number as a Failure, each naming the file and line.
 Responsibilities ReadResponsibilities(const std::string& path, int K);
 
-// Reads every "x,y" line of a projection file, block after block.
+// Reads every "x,y" line of a projection file, block after block; a file that
+// ends inside a block is refused naming the file.
 std::vector<std::pair<double, double>> ReadProjections(const std::string& path);
 
 // Splits at blanks, control characters and commas; a double quote opens a

@@ -13,7 +13,13 @@ using namespace suite;
 
 namespace {
 const char* const kProgramName = "xLoomsight";
+
+QImage BlankPicture(QSize size) {
+  QImage blank(size, QImage::Format_RGB32);
+  blank.fill(Qt::white);
+  return blank;
 }
+}  // namespace
 
 ViewerDesktop ViewerDesktop::Real() {
   ViewerDesktop d;
@@ -45,9 +51,7 @@ TFormLoomsight::TFormLoomsight(ViewerDesktop desktop, MapNodesReader reader,
       "Welcome to xLoomsight: open a map, its projections, its\n"
       "responsibilities and the SDF file of the same molecules.\n"
       "%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%");
-  QImage blank(422, 400, QImage::Format_RGB32);
-  blank.fill(Qt::white);
-  ui_->ImageMol->setPixmap(QPixmap::fromImage(blank));
+  ui_->ImageMol->setPixmap(QPixmap::fromImage(BlankPicture(QSize(422, 400))));
   connect(ui_->BtXML, &QPushButton::clicked, this, &TFormLoomsight::BtXMLClick);
   connect(ui_->BtPrj, &QPushButton::clicked, this, &TFormLoomsight::BtPrjClick);
   connect(ui_->BtR, &QPushButton::clicked, this, &TFormLoomsight::BtRClick);
@@ -113,6 +117,7 @@ void TFormLoomsight::BtOKClick() {
     error = e.what();
   }
   for (const auto& l : report.log) ui_->MmLog->appendPlainText(QString::fromStdString(l));
+  for (const auto& m : report.missing) desktop_.ShowMessage(this, kProgramName, QString::fromStdString(m));
   if (!report.dropped.empty()) desktop_.ShowMessage(this, kProgramName, QString::fromStdString(report.dropped));
   QCheckBox* boxes[] = {ui_->CGPlots0, ui_->CGPlots1, ui_->CGPlots2, ui_->CGPlots3};
   for (int i = 0; i < 4; ++i)
@@ -131,7 +136,12 @@ void TFormLoomsight::BtOKClick() {
     MolChange();
   }
   ui_->ChGTMLatent->update();
-  if (!error.empty()) desktop_.ShowMessage(this, kProgramName, QString::fromStdString(error));
+  if (!error.empty()) {
+    // What the picture and the caption showed belongs to the load that failed.
+    ui_->ImageMol->setPixmap(QPixmap::fromImage(BlankPicture(ui_->ImageMol->minimumSize())));
+    ui_->LblMolRec->setText(QString());
+    desktop_.ShowMessage(this, kProgramName, QString::fromStdString(error));
+  }
 }
 
 void TFormLoomsight::CBPropChange() {
@@ -143,11 +153,13 @@ void TFormLoomsight::MolChange() {
   if (viewer_.HasRecords()) {
     QImage img;
     try {
-      img = painter_(viewer_.CurrentRecordLines(), ui_->ImageMol->minimumSize());
+      // A projection without its record has no structure to draw.
+      img = viewer_.CurrentHasRecord()
+                ? painter_(viewer_.CurrentRecordLines(), ui_->ImageMol->minimumSize())
+                : BlankPicture(ui_->ImageMol->minimumSize());
     } catch (const std::exception& e) {
       // A record that cannot be read leaves a blank picture; the viewer goes on.
-      img = QImage(ui_->ImageMol->minimumSize(), QImage::Format_RGB32);
-      img.fill(Qt::white);
+      img = BlankPicture(ui_->ImageMol->minimumSize());
       desktop_.ShowMessage(this, kProgramName, QString::fromStdString(e.what()));
     }
     ui_->ImageMol->setPixmap(QPixmap::fromImage(img));

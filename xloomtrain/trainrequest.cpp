@@ -75,6 +75,9 @@ RequestResult RunTrainRequest(const TrainForm& form, RunLog& log, const RunProce
   if (!OptionsFromForm(form, options)) return {RequestOutcome::InvalidInput, kInvalidInput};
   if (options.OutputFile.empty())
     return {RequestOutcome::Refused, "ERROR: no output base name given."};
+  // Training without data would only delete the previous results.
+  if (form.TrainUse <= 0 && form.SVMFile.empty())
+    return {RequestOutcome::Refused, "ERROR: no input file name given."};
   try {
     if (form.TrainUse <= 0) {
       CompleteTrainingDefaults(options);
@@ -88,18 +91,28 @@ RequestResult RunTrainRequest(const TrainForm& form, RunLog& log, const RunProce
   } catch (const SetupRefused& e) {
     return {RequestOutcome::Refused, e.what()};
   }
-  switch (options.GTMType) {
-    case BISHOP:
-      (options.NBlocks >= 1 ? procs.ClassicBlocks : procs.Classic)(options, log);
-      break;
-    case INCREMENTAL:
-      procs.Incremental(options, log);
-      break;
-    case MULTINOMIAL:
-      (options.NBlocks >= 1 ? procs.MultinomialBlocks : procs.Multinomial)(options, log);
-      break;
-    default:
-      throw FatalSetupError("ERROR: GTM type not recognized");
+  try {
+    switch (options.GTMType) {
+      case BISHOP:
+        (options.NBlocks >= 1 ? procs.ClassicBlocks : procs.Classic)(options, log);
+        break;
+      case INCREMENTAL:
+        procs.Incremental(options, log);
+        break;
+      case MULTINOMIAL:
+        (options.NBlocks >= 1 ? procs.MultinomialBlocks : procs.Multinomial)(options, log);
+        break;
+      default:
+        throw FatalSetupError("ERROR: GTM type not recognized");
+    }
+  } catch (const RunFailed&) {
+    throw;  // its error line is logged already
+  } catch (const std::exception& e) {
+    // The log of a failed run ends with its error, never with the success line.
+    const std::string what = e.what();
+    log.Add(what.rfind("ERROR", 0) == 0 ? what : "ERROR: " + what);
+    log.Pump();
+    throw;
   }
   log.Add(kSuccessLine);
   return {};

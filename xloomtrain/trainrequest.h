@@ -49,7 +49,8 @@ struct RunProcedures {
 RunProcedures DefaultRunProcedures();
 
 // The whole OK press. Errors of the run (missing files, malformed data) are
-// thrown to the caller; fatal set-up errors as FatalSetupError.
+// logged as an "ERROR: " line and thrown to the caller; fatal set-up errors as
+// FatalSetupError.
 RequestResult RunTrainRequest(const TrainForm& form, RunLog& log,
                               const RunProcedures& procs = DefaultRunProcedures());
 

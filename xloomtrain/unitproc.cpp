@@ -1,10 +1,15 @@
 #include "unitproc.h"
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "cgtm.h"
@@ -42,11 +47,42 @@ bool SameFile(const std::string& a, const std::string& b) {
   return std::filesystem::equivalent(a, b, ec) && !ec;
 }
 
-// The checks and the clean-up that open every run.
-void PrepareOutput(const std::string& FleName, const std::vector<std::string>& reads,
-                   RunLog& SLog) {
-  CheckRunFiles(FleName, reads, SLog);
-  FileCleanup(FleName, SLog);
+// True when the file system refuses to unlink or rename the file whatever
+// the permissions (immutable or append-only flag).
+bool PinnedByFlags(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+  if (fd < 0) return false;
+  int flags = 0;
+  const bool pinned =
+      ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & (FS_IMMUTABLE_FL | FS_APPEND_FL));
+  ::close(fd);
+  return pinned;
+}
+
+bool PathTaken(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+// A name next to `path` that no file holds, for moving a stale file aside.
+std::string FreeNameBeside(const std::string& path) {
+  for (int i = 1;; ++i) {
+    const std::string name = path + ".deleted" + (i > 1 ? IntToStr(i) : std::string());
+    if (!PathTaken(name)) return name;
+  }
+}
+
+// Parses every line of an SVM file, so that a malformed one is found before
+// anything is written; the error names the file and the line.
+void CheckSVMLines(const std::string& path) {
+  LineReader RF(path);
+  std::string line;
+  while (RF.Next(line)) ParseLineOf(RF, line);
+}
+
+// The model file that a training run writes; empty when the run trains nothing.
+std::string TrainedModelFile(const TRGtmOptions& o) {
+  return o.InputFile.empty() ? std::string() : ChangeFileExt(o.OutputFile, ".xml");
 }
 
 void WriteModelFile(const TGTMBase& model, const std::string& FleName) {
@@ -109,7 +145,7 @@ std::vector<std::string> CleanupNames(const std::string& FleName) {
 }
 
 void CheckRunFiles(const std::string& FleName, const std::vector<std::string>& reads,
-                   RunLog& SLog) {
+                   const std::vector<std::string>& writes, RunLog& SLog) {
   for (const std::string& f : reads) {
     if (f.empty()) continue;
     if (!FileExists(f)) StopRun(SLog, "ERROR: File " + f + " does not exist");
@@ -124,15 +160,44 @@ void CheckRunFiles(const std::string& FleName, const std::vector<std::string>& r
       if (!f.empty() && SameFile(name, f))
         StopRun(SLog, "ERROR: File " + f + " is read by this run but is a result file of " +
                           FleName + " that the run deletes first");
+  // Found only after minutes of training, these would leave a run without
+  // its results once the clean-up has deleted the previous ones.
+  for (const std::string& name : CleanupNames(FleName)) {
+    if (FileExists(name) ? PinnedByFlags(name) : PathTaken(name))
+      StopRun(SLog, "ERROR: File " + name + " cannot be deleted");
+  }
+  for (const std::string& f : writes) {
+    if (f.empty() || !PathTaken(f)) continue;
+    if (!FileExists(f) || ::access(f.c_str(), W_OK) != 0)
+      StopRun(SLog, "ERROR: File " + f + " cannot be written");
+  }
 }
 
 void FileCleanup(const std::string& FleName, RunLog& SLog) {
+  // All or nothing: every stale file is first moved aside; when one cannot
+  // be, the others go back, so that a refused run keeps every previous result.
+  std::vector<std::pair<std::string, std::string>> aside;
+  const auto putBack = [&aside](size_t from) {
+    for (size_t i = aside.size(); i-- > from;)
+      ::rename(aside[i].second.c_str(), aside[i].first.c_str());
+  };
   for (const std::string& name : CleanupNames(FleName)) {
     if (!FileExists(name)) continue;
-    SLog.Add("WARNING: File " + name + " is deleted");
+    const std::string moved = FreeNameBeside(name);
+    if (::rename(name.c_str(), moved.c_str()) != 0) {
+      putBack(0);
+      StopRun(SLog, "ERROR: File " + name + " cannot be deleted");
+    }
+    aside.emplace_back(name, moved);
+  }
+  // The writers append: a stale file left in place would mix with the new results.
+  for (size_t i = 0; i < aside.size(); ++i) {
+    if (!DeleteFileIfExists(aside[i].second)) {
+      putBack(i);
+      StopRun(SLog, "ERROR: File " + aside[i].first + " cannot be deleted");
+    }
+    SLog.Add("WARNING: File " + aside[i].first + " is deleted");
     SLog.Pump();
-    // The writers append: a stale file left in place would mix with the new results.
-    if (!DeleteFileIfExists(name)) StopRun(SLog, "ERROR: File " + name + " cannot be deleted");
   }
 }
 
@@ -193,6 +258,16 @@ void ReadGTMModel(TGTMBase& MyGTM, const std::string& XMLFile, bool bRestart) {
       throw Failure(
           "ERROR: requested GTM is neither sparse of full. Reading the XML is not possible.");
   }
+  // The reader takes these leniently (0 for a missing or malformed value);
+  // a run with them would report -Inf and NaN results as a success.
+  const auto requirePositive = [&XMLFile](double v, const char* attribute) {
+    if (!(std::isfinite(v) && v > 0))
+      throw Failure("ERROR: " + XMLFile + ": attribute " + attribute +
+                    " of Manifold is missing or not a positive finite number (read as " +
+                    FloatToStr(v) + ")");
+  };
+  if (auto* full = dynamic_cast<TGTMFull*>(&MyGTM)) requirePositive(full->Beta(), "beta");
+  requirePositive(MyGTM.Sigma(), "sigma");
   MyGTM.Restart() = bRestart;
 }
 
@@ -304,7 +379,8 @@ void ReadMols(const std::string& FleNme, TSMatrix& X, int L1, int L2) {
 
 void DoClassicGTM(TRGtmOptions& GTMOpt, RunLog& SLog) {
   const TRGtmOptions& o = GTMOpt;
-  PrepareOutput(o.OutputFile, {o.InputFile, o.ModelFile, o.DoProjection ? o.ProjFile : ""}, SLog);
+  CheckRunFiles(o.OutputFile, {o.InputFile, o.ModelFile, o.DoProjection ? o.ProjFile : ""},
+                {TrainedModelFile(o)}, SLog);
   TcGTM model;
   TMatrix TZ;
   int NMax = 0;
@@ -329,9 +405,12 @@ void DoClassicGTM(TRGtmOptions& GTMOpt, RunLog& SLog) {
     LLT = IterationLoop(
         model, WOld, o.NIter, o.ConvCriteria, StopRule::LikelihoodGain,
         [&model](int) { return ClassicStep(model); }, SLog);
+    // Everything is read and trained: only now may the previous results go.
+    FileCleanup(o.OutputFile, SLog);
     WriteModelFile(model, o.OutputFile);
   } else {
     model.Init(NMax);
+    FileCleanup(o.OutputFile, SLog);
   }
   if (o.DoProjection) {
     LLT = ProjectData(model, TZ, NMax, LLT, o.P3D, o.DoProjection, o.OutputFile);
@@ -348,7 +427,17 @@ void DoClassicGTMB(TRGtmOptions& GTMOpt, RunLog& SLog) {
   // Nothing is projected without the projection switch, so the projection
   // file is then neither read nor turned into result files.
   const bool project = o.DoProjection && !o.ProjFile.empty();
-  PrepareOutput(o.OutputFile, {o.InputFile, o.ModelFile, project ? o.ProjFile : ""}, SLog);
+  CheckRunFiles(o.OutputFile, {o.InputFile, o.ModelFile, project ? o.ProjFile : ""},
+                {TrainedModelFile(o)}, SLog);
+  // The projection blocks are written as they are read: a bad line found in
+  // a later block must stop the run before the clean-up. Every reader is
+  // opened now, so that a file removed during training cannot fail the run
+  // once the previous results are gone.
+  std::optional<LineReader> projRF;
+  if (project) {
+    CheckSVMLines(o.ProjFile);
+    projRF.emplace(o.ProjFile);
+  }
   TcGTM model;
   model.ISTD() = o.Preprocess;
   if (!o.ModelFile.empty()) ReadGTMModel(model, o.ModelFile, true);
@@ -356,15 +445,12 @@ void DoClassicGTMB(TRGtmOptions& GTMOpt, RunLog& SLog) {
   int NMax = 0;
   double LLT = 0.0;
   if (!o.InputFile.empty()) {
-    {
-      // The first block sets the scaling and the initial map up.
-      LineReader RF(o.InputFile);
-      model.ReadMols(RF, o.NBlocks);
-    }
+    LineReader setupRF(o.InputFile), RF(o.InputFile);
+    // The first block sets the scaling and the initial map up.
+    model.ReadMols(setupRF, o.NBlocks);
     model.Init1(o.NSamples, o.NCenters, o.Sigma, o.Alpha);
     TMatrix WOld;
     DimMatrix(WOld, model.D(), model.M());
-    LineReader RF(o.InputFile);
     do {
       model.ReadMols(RF, ZT, NMax, o.NBlocks);
       model.InitB(ZT, NMax);
@@ -379,19 +465,19 @@ void DoClassicGTMB(TRGtmOptions& GTMOpt, RunLog& SLog) {
       SLog.Pump();
     } while (!RF.AtEnd());
     ZT.Clear();
-    WriteModelFile(model, o.OutputFile);
   }
+  if (project) model.ReadMols(*projRF, ZT, NMax, o.NBlocks);
+  FileCleanup(o.OutputFile, SLog);
+  if (!o.InputFile.empty()) WriteModelFile(model, o.OutputFile);
   if (project) {
-    LineReader RF(o.ProjFile);
-    model.ReadMols(RF, ZT, NMax, o.NBlocks);
     model.Init(NMax);
     for (;;) {
       LLT = ProjectData(model, ZT, NMax, LLT, o.P3D, o.DoProjection, o.OutputFile);
       SLog.Add("Likelyhood of projected data: " + FormatGeneral(LLT, 8));
       SLog.Pump();
       WriteGTMMat(model, o.OutputFile, o.P3D, o.RMat);
-      if (RF.AtEnd()) break;
-      model.ReadMols(RF, ZT, NMax, o.NBlocks);
+      if (projRF->AtEnd()) break;
+      model.ReadMols(*projRF, ZT, NMax, o.NBlocks);
       SLog.Add("End block");
       SLog.Pump();
     }
@@ -408,12 +494,15 @@ void DoIncrementalGTM(TRGtmOptions& GTMOpt, RunLog& SLog) {
   // The caller learns of the failure, so that no success line follows.
   if (o.NBlocks <= 0)
     StopRun(SLog, "ERROR: invalid number of blocks value: " + IntToStr(o.NBlocks));
-  PrepareOutput(o.OutputFile, {o.InputFile}, SLog);
+  CheckRunFiles(o.OutputFile, {o.InputFile}, {TrainedModelFile(o)}, SLog);
   TiGTM model;
   TMatrix ZT;
   int NMax = 0;
   SetGTMMols(model, ZT, NMax, o.InputFile, "", 0, false, o.Preprocess);
-  if (o.InputFile.empty()) return;
+  if (o.InputFile.empty()) {
+    FileCleanup(o.OutputFile, SLog);
+    return;
+  }
   model.Init1(o.NSamples, o.NCenters, o.NBlocks, o.Sigma, o.Alpha);
   // One full step over all instances fills the statistics that the
   // increments then update.
@@ -445,13 +534,15 @@ void DoIncrementalGTM(TRGtmOptions& GTMOpt, RunLog& SLog) {
         return ll;
       },
       SLog);
+  FileCleanup(o.OutputFile, SLog);
   WriteModelFile(model, o.OutputFile);
 }
 
 void DoMultinomialGTM(TRGtmOptions& GTMOpt, RunLog& SLog) {
   const TRGtmOptions& o = GTMOpt;
   SLog.Add("batch multinomial");
-  PrepareOutput(o.OutputFile, {o.InputFile, o.ModelFile, o.DoProjection ? o.ProjFile : ""}, SLog);
+  CheckRunFiles(o.OutputFile, {o.InputFile, o.ModelFile, o.DoProjection ? o.ProjFile : ""},
+                {TrainedModelFile(o)}, SLog);
   TuGTMMN model;
   TSMatrix TZ;
   int NMax = 0;
@@ -465,9 +556,11 @@ void DoMultinomialGTM(TRGtmOptions& GTMOpt, RunLog& SLog) {
     IterationLoop(
         model, WOld, o.NIter, o.ConvCriteria, StopRule::WeightChange,
         [&model](int) { return MultinomialStep(model); }, SLog);
+    FileCleanup(o.OutputFile, SLog);
     WriteModelFile(model, o.OutputFile);
   } else {
     model.Init(NMax);
+    FileCleanup(o.OutputFile, SLog);
   }
   ProjectData(model, TZ, NMax, o.DoProjection);
   const double LLT = model.LogLikelyhood();
@@ -479,18 +572,17 @@ void DoMultinomialGTM(TRGtmOptions& GTMOpt, RunLog& SLog) {
 void DoMultinomialGTMB(TRGtmOptions& GTMOpt, RunLog& SLog) {
   const TRGtmOptions& o = GTMOpt;
   SLog.Add("block multinomial");
-  PrepareOutput(o.OutputFile, {o.InputFile, o.ModelFile}, SLog);
+  CheckRunFiles(o.OutputFile, {o.InputFile, o.ModelFile}, {TrainedModelFile(o)}, SLog);
   TuGTMMN model;
   if (!o.ModelFile.empty()) ReadGTMModel(model, o.ModelFile, true);
   if (!o.InputFile.empty()) {
-    {
-      LineReader RF(o.InputFile);
-      model.ReadMols(RF, o.NBlocks);
-    }
+    // Both readers open now: a file removed during training cannot fail the
+    // run once the previous results are gone.
+    LineReader setupRF(o.InputFile), RF(o.InputFile);
+    model.ReadMols(setupRF, o.NBlocks);
     model.Init(o.NSamples, o.NCenters, o.Sigma, o.NBlocks);
     TMatrix WOld;
     DimMatrix(WOld, model.D(), model.M());
-    LineReader RF(o.InputFile);
     do {
       model.ResetZ();
       model.ReadMols(RF, o.NBlocks);
@@ -500,7 +592,10 @@ void DoMultinomialGTMB(TRGtmOptions& GTMOpt, RunLog& SLog) {
           model, WOld, o.NIter, o.ConvCriteria, StopRule::LikelihoodGain,
           [&model](int) { return MultinomialStep(model); }, SLog);
     } while (!RF.AtEnd());
+    FileCleanup(o.OutputFile, SLog);
     WriteModelFile(model, o.OutputFile);
+  } else {
+    FileCleanup(o.OutputFile, SLog);
   }
 }
 

@@ -3,15 +3,18 @@
 // the run log and performs one whole run (clean-up of stale results, model,
 // data, training or set-up of a saved model, projection, files).
 //
-// Before a run deletes anything it checks what it is about to read and where
-// it writes: every input, projection and model file it reads must exist, the
-// output folder must exist and be writable, and no file it reads may be one of
-// the stale results that the clean-up deletes. A failed check, like a stale
-// file that cannot be deleted, logs its "ERROR: " line and throws RunFailed;
-// the previous results are then left as they were. Errors met later (a
-// malformed line, an engine set-up error) leave the procedure as thrown.
+// A failed run keeps the previous results. A run first checks what it is
+// about to read and where it writes: every input, projection and model file
+// it reads must exist, the output folder must exist and be writable, no file
+// it reads may be one of the stale results that the clean-up deletes, every
+// stale result must be deletable and an existing model file it writes must be
+// writable. It then reads all its data and trains or sets the model up; the
+// clean-up runs only just before the first result is written, and deletes
+// either every stale result or none. A failed check or clean-up logs its
+// "ERROR: " line and throws RunFailed; errors met while reading or training
+// (a malformed line, an engine set-up error) leave the procedure as thrown.
 //
-// Result files are appended to by the writers, so a run always starts from a
+// Result files are appended to by the writers, so results are written to a
 // clean base: "R.mat", "R.svm", "Prj.mat", "WPhi.mat", "PC123.mat",
 // "WPhi3D.mat", "Ztrain.mat", "Z3Dtrain.mat", "Ztest.mat", "Z3Dtest.mat"
 // (the base's extension replaced), then base + "Z.mat" and base + "Z3D.mat"
@@ -55,7 +58,9 @@ class RunFailed : public Failure {
 // ---- model-level routines --------------------------------------------------
 
 // Model form: the dense reader for a TGTMFull (classic, incremental), the
-// sparse one for a TGTMSparse (multinomial); then Restart := bRestart.
+// sparse one for a TGTMSparse (multinomial); then Restart := bRestart. A
+// "sigma", or for a dense model a "beta", that is not a positive finite
+// number (missing or malformed ones read as 0) is refused naming the file.
 void ReadGTMModel(TGTMBase& MyGTM, const std::string& XMLFile, bool bRestart);
 
 // Training data and data to project. NMax := 0; a model whose ISTD is 1 takes
@@ -96,8 +101,10 @@ void ReadMols(const std::string& FleNme, TSMatrix& X, int L1, int L2);
 std::vector<std::string> CleanupNames(const std::string& FleName);
 
 // The checks made before the clean-up (see the top of this file); `reads`
-// are the files the run will read, empty names ignored.
-void CheckRunFiles(const std::string& FleName, const std::vector<std::string>& reads, RunLog& SLog);
+// are the files the run will read, `writes` the result files it writes that
+// the clean-up leaves in place (the model file); empty names are ignored.
+void CheckRunFiles(const std::string& FleName, const std::vector<std::string>& reads,
+                   const std::vector<std::string>& writes, RunLog& SLog);
 
 // How a training loop decides that it has converged (from its second
 // iteration on): the signed log-likelihood gain below the threshold (a fall

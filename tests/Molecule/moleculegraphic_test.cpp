@@ -441,3 +441,48 @@ TEST(MoleculeGraphic, SampleRecordsMatchAnIndependentReader) {
   EXPECT_GT(checked_atoms, 3000u);
   EXPECT_GT(checked_bonds, 3000u);
 }
+
+// Charges in "M  CHG" lines replace the atom block's column for their record.
+TEST(MoleculeGraphic, ChargeLinesOfThePropertyBlock) {
+  const std::vector<std::string> atoms = {
+      AtomLine("0", "0", "0", "C", 0), AtomLine("1", "0", "0", "N", 0),
+      AtomLine("2", "0", "0", "C", 0), AtomLine("3", "0", "0", "C", 0),
+      AtomLine("4", "0", "0", "C", 0), AtomLine("5", "0", "0", "C", 0),
+      AtomLine("6", "0", "0", "C", 3),  // a column charge the charge line overrides
+      AtomLine("7", "0", "0", "O", 0)};
+  const auto charges = [](TMoleculeGraphic& mol) {
+    std::vector<int> q;
+    for (NODE i = 1; i <= mol.Lire_NX(); ++i) q.push_back(SDFChargeToInt(mol.GetI(i)[0]));
+    return q;
+  };
+  const auto withLines = [&](const std::vector<std::string>& extra) {
+    TStringList lines = Record("ions", atoms, {});
+    lines.insert(lines.end() - 1, extra.begin(), extra.end());  // before "M  END"
+    return lines;
+  };
+  auto mol = std::make_unique<TMoleculeGraphic>();
+  mol->LoadSDF(withLines({"M  CHG  2   2   1   8  -1"}));
+  EXPECT_EQ(charges(*mol), (std::vector<int>{0, 1, 0, 0, 0, 0, 0, -1}));
+  // Several lines add up; a record without them keeps the column.
+  mol->LoadSDF(withLines({"M  CHG  1   1   3", "M  CHG  1   5  -2"}));
+  EXPECT_EQ(charges(*mol), (std::vector<int>{3, 0, 0, 0, -2, 0, 0, 0}));
+  mol->LoadSDF(withLines({}));
+  EXPECT_EQ(charges(*mol), (std::vector<int>{0, 0, 0, 0, 0, 0, 1, 0}));
+  // After "M  END" nothing is read.
+  TStringList late = Record("ions", atoms, {});
+  late.push_back("M  CHG  1   2   1");
+  mol->LoadSDF(late);
+  EXPECT_EQ(charges(*mol)[1], 0);
+
+  struct Bad {
+    std::string line, message;
+  } bad[] = {{"M  CHG  1   9   1", "line 13: charge of atom 9; the atoms are numbered 1..8"},
+             {"M  CHG  1   2   4", "line 13: charge 4 of atom 2 is outside -3..3"},
+             {"M  CHG  2   2   1", "line 13: charge entry 2 needs an atom number and a charge"},
+             {"M  CHG  x", "line 13: a charge line needs a count of 0 to 8"}};
+  for (const Bad& b : bad) {
+    SCOPED_TRACE(b.line);
+    const std::string text = FailureText([&] { mol->LoadSDF(withLines({b.line})); });
+    EXPECT_NE(text.find(b.message), std::string::npos) << text;
+  }
+}

@@ -363,6 +363,20 @@ TEST(Mol2DVecOrder, BondsThenEachAtomsDiscSymbolCharge) {
   EXPECT_EQ(texts[2]->text, "O");
 }
 
+// A record whose atom block holds no charges and whose charge line does:
+// the labels show the charges of the line.
+TEST(Mol2DVecOrder, ChargesOfTheChargeLineAreDrawn) {
+  TStringList record = Record({{0, 0, "C"}, {1, 0, "N"}, {2, 0, "C"}, {3, 0, "C"}, {4, 0, "C"},
+                               {5, 0, "C"}, {6, 0, "C"}, {7, 0, "O"}},
+                              {{1, 2, 1}, {7, 8, 1}});
+  record.insert(record.end() - 1, "M  CHG  2   2   1   8  -1");
+  TMol2DVec drawer;
+  drawer.DrawMol(record);
+  std::vector<std::string> labels;
+  for (const TextEntity* t : Texts(drawer.VMolPage())) labels.push_back(t->text);
+  EXPECT_EQ(labels, (std::vector<std::string>{"N", ChargeText(1), "O", ChargeText(-1)}));
+}
+
 TEST(Mol2DVecOrder, PageAccumulatesUntilItsOwnerClearsIt) {
   TMol2DVec drawer;
   const TStringList record = Record({{0, 0, "O"}, {1, 0}}, {{1, 2, 1}});

@@ -10,6 +10,7 @@
 #include "engine_files.h"
 #include "errors.h"
 #include "gtmfull.h"
+#include "readhelpers.h"
 #include "rng.h"
 #include "textfiles.h"
 
@@ -204,6 +205,89 @@ TEST(Readers, MalformedLinesNameTheFileAndLine) {
     EXPECT_NE(std::string(e.what()).find(path + ", line 2"), std::string::npos) << e.what();
   }
   EXPECT_THROW(g.ReadMols(engine_test::TempFile("missing.svm"), 0, -1), FileError);
+}
+
+// One valid file, one value changed: each row names the file, the line and
+// the pair, and reads nothing.
+TEST(Readers, ValuesThatAreNotFiniteNumbers) {
+  struct Case {
+    const char* pair;
+  } cases[] = {{"2:nan"}, {"2:inf"}, {"2:-Inf"}, {"2:1e400"}, {"2:NAN"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pair);
+    const std::string path =
+        WriteSvm("nonfinite.svm", {"0 1:1 2:3", std::string("0 1:2 ") + c.pair, "0 1:3 2:1"});
+    const std::string expected =
+        path + ", line 2: the value \"" + c.pair + "\" is not a finite number";
+    TGTMFull g;
+    try {
+      g.ReadMols(path, 0, -1);
+      ADD_FAILURE() << "training read accepted it";
+    } catch (const ConvertError& e) {
+      EXPECT_EQ(e.what(), expected);
+    }
+    IdentityScaling(g, 2);
+    TMatrix zt;
+    int nmax = 0;
+    try {
+      g.ReadMols(path, zt, nmax, 0, -1);
+      ADD_FAILURE() << "projection read accepted it";
+    } catch (const ConvertError& e) {
+      EXPECT_EQ(e.what(), expected);
+    }
+  }
+}
+
+TEST(Readers, ColumnsWithoutFiniteStatisticsAreRefused) {
+  // Each value is finite; their sum and squares are not.
+  const std::string path = WriteSvm("huge.svm", {"0 1:1 2:1e308", "0 1:2 2:1.5e308", "0 1:3 2:1.7e308"});
+  TGTMFull g;
+  try {
+    g.ReadMols(path, 0, -1);
+    FAIL();
+  } catch (const Failure& e) {
+    EXPECT_EQ(std::string(e.what()).rfind("ERROR: " + path + ": descriptor 2 has no finite mean "
+                                          "and standard deviation (mean ",
+                                          0),
+              0u)
+        << e.what();
+  }
+}
+
+TEST(Readers, ValuesOfDescriptorsTheModelLacksAreCounted) {
+  TGTMFull g;
+  IdentityScaling(g, 2);
+  TMatrix zt;
+  int nmax = 0;
+  testing::internal::CaptureStdout();
+  g.ReadMols(WriteSvm("wider.svm", {"0 1:1 3:1 4:2", "0 2:1", "0 1:1 5:5"}), zt, nmax, 0, -1);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "WARNING: Found 3 values for new descriptors (above 2) in 2 of 3 lines. Ignoring "
+            "these values.\n");
+  EXPECT_EQ(nmax, 3);
+  testing::internal::CaptureStdout();
+  g.ReadMols(WriteSvm("narrow.svm", {"0 1:1", "0 2:1"}), zt, nmax, 0, -1);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
+TEST(Readers, TablesTooLargeForMemoryAreRefusedBeforeAllocation) {
+  const std::string path = WriteSvm("wide.svm", {"0 1:1 32767:1", "0 1:2", "0 1:3"});
+  SetTableMemoryLimit(1048576);  // two tables of 4 x 32768 values need 2 MiB
+  TGTMFull g;
+  try {
+    g.ReadMols(path, 0, -1);
+    ADD_FAILURE();
+  } catch (const Failure& e) {
+    EXPECT_EQ(e.what(), "ERROR: " + path + ": 3 instances of 32767 descriptors need 2 MiB of "
+                        "memory for their tables, more than the 1 MiB available");
+  }
+  IdentityScaling(g, 32767);
+  TMatrix zt;
+  int nmax = 0;
+  EXPECT_THROW(g.ReadMols(path, zt, nmax, 0, -1), Failure);
+  SetTableMemoryLimit(0);
+  g.ReadMols(path, zt, nmax, 0, -1);
+  EXPECT_EQ(nmax, 3);
 }
 
 TEST(Readers, CapsEndTheProgramWithTheirMessage) {

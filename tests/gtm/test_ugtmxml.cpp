@@ -351,10 +351,23 @@ TEST_F(ModelFileTest, DenseReaderTakesEachValueLenientlyOrStrictly) {
       {"Preprocess", "Preprocess=\"1\"", "Preprocess=\"1.5\"", Outcome::Convert, "Preprocess"},
       // Too few values.
       {"short row", "2,1e-06,3", "2,1e-06", Outcome::ListIndex, "Manifold row 2 holds 2 values"},
-      {"few rows", "-1,-1\n1,1\n", "-1,-1\n", Outcome::ListIndex, "LatentTraits holds 1 rows"},
+      {"few rows", "-1,-1\n1,1\n", "-1,-1\n1\n1,1\n", Outcome::ListIndex,
+       "LatentTraits row 2 holds 1 values"},
+      // Text too short for the declared sizes is refused before dimensioning.
+      {"short traits", "-1,-1\n1,1\n", "-1,-1\n", Outcome::ListIndex,
+       "LatentTraits declares 4 values, its text of 6 characters cannot hold them"},
+      {"wide manifold", "M=\"2\"", "M=\"32767\"", Outcome::ListIndex,
+       "Manifold declares 65536 values, its text of 23 characters cannot hold them"},
       {"short mean", "0.5,-2.25", "0.5", Outcome::ListIndex, "Mean holds 1 values"},
       // Sizes beyond the array cap cannot be dimensioned.
       {"huge K", "K=\"4\"", "K=\"40000\"", Outcome::Failure, "more than 32767"},
+      // Sizes below 1 leave nothing to read.
+      {"negative K", "K=\"4\"", "K=\"-5\"", Outcome::Failure,
+       "line 10: attribute K of Manifold is -5, less than 1"},
+      {"zero M", "M=\"2\"", "M=\"0\"", Outcome::Failure, "attribute M of Manifold is 0"},
+      {"zero D", "<GTM D=\"2\"", "<GTM D=\"0\"", Outcome::Failure,
+       "line 2: attribute D of GTM is 0, less than 1"},
+      {"zero N", "N=\"5\"", "N=\"0\"", Outcome::Failure, "attribute N of GTM is 0"},
       // Something other than elements under the root.
       {"comment", "  <SD", "  <!-- note -->\n  <SD", Outcome::Failure, "line 5: the root"},
       {"text", "  <SD", "  stray\n  <SD", Outcome::Failure, "other than elements"},
@@ -389,6 +402,49 @@ TEST_F(ModelFileTest, DenseReaderTakesEachValueLenientlyOrStrictly) {
       EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
       EXPECT_NE(std::string(e.what()).find(file), std::string::npos) << e.what();
     }
+  }
+}
+
+// 121 bytes that declare a Manifold of 32767 x 32768 weights: refused from
+// the length of its text, before 8 GiB of weights are dimensioned.
+TEST_F(ModelFileTest, SizesTheTextCannotFillAreRefusedBeforeDimensioning) {
+  const std::string text =
+      "<?xml version=\"1.0\"?>\n<GTM D=\"32767\" N=\"1\" nIter=\"0\">\n"
+      "<Manifold K=\"1\" M=\"32767\" beta=\"1\" sigma=\"1.0\">0</Manifold>\n</GTM>\n";
+  ASSERT_EQ(text.size(), 121u);
+  const std::string file = Write("tiny.xml", text);
+  const std::string expected = file +
+                               ", line 3: Manifold declares 1073709056 values, its text of 1 "
+                               "characters cannot hold them";
+  TcGTM dense;
+  try {
+    TGTMXML().ReadGTMModel(dense, file);
+    ADD_FAILURE();
+  } catch (const ListIndexError& e) {
+    EXPECT_EQ(e.what(), expected);
+  }
+  EXPECT_LE(dense.W().Rows(), 1);
+  TuGTMMN sparse;  // its reader also wants the Manifold's D
+  const std::string withD = Edit(text, "<Manifold ", "<Manifold D=\"32767\" ");
+  EXPECT_THROW(TGTMXML().ReadGTMModel(sparse, Write("tinyD.xml", withD)), ListIndexError);
+  EXPECT_LE(sparse.W().Rows(), 1);
+}
+
+TEST_F(ModelFileTest, ByteOrderMarkIsSkipped) {
+  const std::string file = Write("bom.xml", std::string("\xEF\xBB\xBF") + kClassicText);
+  TcGTM g;
+  TGTMXML().ReadGTMModel(g, file);
+  EXPECT_EQ(g.K(), 4);
+  EXPECT_EQ(g.MatM()[2][2], 1);
+  // Line numbers in messages stay those of the file.
+  const std::string bad = Write("bombad.xml", std::string("\xEF\xBB\xBF") +
+                                                  Edit(kClassicText, "K=\"4\"", "K=\"x\""));
+  try {
+    TGTMXML().ReadGTMModel(g, bad);
+    ADD_FAILURE();
+  } catch (const ConvertError& e) {
+    EXPECT_NE(std::string(e.what()).find(bad + ", line 10: attribute K"), std::string::npos)
+        << e.what();
   }
 }
 

@@ -137,14 +137,14 @@ TEST_F(DescriptorSetFiles, SmfErrors) {
     const char* data;
     bool paired;
     std::string message;  // after "<file>, line N: " where the line is named
-    int entries_of_last;  // entries of the failing line's vector, which stays
+    int kept;  // vectors left in the set: those of the lines before the failing one
   } cases[] = {
       {"1 2\n4 1 9\n", true, ", line 2: Paired SMF line with an odd number of integers", 1},
       {"4 1.5\n", true, ", line 1: \"1.5\" is not a valid integer value", 0},
       {"40000 1\n", true, ", line 1: Descriptor index 40000 outside 0..32767", 0},
       {"1 2\n1 x\n", false, ", line 2: \"x\" is not a valid integer value", 1},
-      {"4 1 5 2\n", true, "", 1},  // 5 is not in the header
-      {"1 2 3\n", false, "", 2},   // nor is 3
+      {"4 1 5 2\n", true, "", 0},  // 5 is not in the header
+      {"1 2\n1 2 3\n", false, "", 1},   // nor is 3
   };
   for (const Case& c : cases) {
     LRSMFv2 set;
@@ -156,8 +156,10 @@ TEST_F(DescriptorSetFiles, SmfErrors) {
                                 data + ")"
                           : data + c.message;
     EXPECT_EQ(msg.rfind(want, 0), 0u) << c.data << " -> " << msg;
-    ASSERT_GT(set.Count(), 0) << c.data;
-    EXPECT_EQ(set[set.Count() - 1].Count(), c.entries_of_last) << c.data;
+    ASSERT_EQ(set.Count(), c.kept) << c.data;
+    if (c.kept > 0) {
+      EXPECT_EQ(set[0].Count(), c.paired ? 1 : 2) << c.data;  // the whole line
+    }
   }
 }
 
@@ -189,12 +191,14 @@ TEST_F(DescriptorSetFiles, SvmFiles) {
   EXPECT_EQ(Entries(set[0]), (std::vector<Entry>{{3, 2, "gamma"}, {1, 0.5, "alpha"}}));
   EXPECT_EQ(set[1].Prp(), 1.25);
 
-  // The line with the unknown index stays in the set.
+  // The line with the unknown index is not added: nothing half renamed stays.
   const std::string bad = Write("bad.svm", "1 1:1\n2 1:1 2:5\n");
   EXPECT_EQ(MessageOf([&] { set.ReadSVM(bad, hdr); }),
             "ERROR: Incompatible header file (" + hdr + ") and svm file (" + bad + ")");
-  EXPECT_EQ(set.Count(), 4);
-  EXPECT_EQ(set[3].Count(), 2);
+  ASSERT_EQ(set.Count(), 3);
+  EXPECT_EQ(Entries(set[2]), (std::vector<Entry>{{1, 1, "alpha"}}));
+  set.WriteSVM(Path("again.svm"), Path("again.hdr"));
+  EXPECT_EQ(Read("again.hdr"), "1. alpha\n\n3. gamma\n");
 
   const std::string lines[] = {"1 1:1\n\n", "1 1:1\n2 1:1,5\n", "1 1:1\nx 1:1\n",
                                "1 1:1\n1 99999:1\n"};
@@ -212,7 +216,7 @@ TEST_F(DescriptorSetFiles, SvmFiles) {
   const std::string f = Write("sl.svm", "1 3:1\n2 4:1\n");
   EXPECT_EQ(MessageOf([&] { sl.ReadSVMSL(f, {"3.c", "", "5.e"}); }),
             "ERROR: File " + f + " incompatible with header");
-  ASSERT_EQ(sl.Count(), 2);
+  ASSERT_EQ(sl.Count(), 1);
   EXPECT_EQ(sl[0][0].Nme, "c");
 }
 

@@ -42,6 +42,36 @@ TEST(LineReader, SameLinesAsSplitLines) {
   EXPECT_THROW(LineReader((dir / "missing").string()), FileError);
 }
 
+TEST(LineReader, ByteOrderMarkIsNoPartOfTheFirstLine) {
+  const auto dir = std::filesystem::temp_directory_path() / "suite_textfiles";
+  std::filesystem::create_directories(dir);
+  const std::string path = (dir / "bom.txt").string();
+  struct Case {
+    std::string bytes;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"\xEF\xBB\xBF" "1 2:3\n0 1:1\n", {"1 2:3", "0 1:1"}},
+      {"\xEF\xBB\xBF", {}},
+      {"\xEF\xBB\xBF\n", {""}},
+      // Only at the start: later it is text, and a partial mark is text too.
+      {"a\n\xEF\xBB\xBF" "b", {"a", "\xEF\xBB\xBF" "b"}},
+      {"\xEF\xBB" "c", {"\xEF\xBB" "c"}},
+  };
+  for (const Case& c : cases) {
+    WriteLines(path, {});
+    {
+      LineWriter w(path);
+      w.Buffer() += c.bytes;
+      w.Close();
+    }
+    LineReader r(path);
+    std::vector<std::string> got;
+    for (std::string line; r.Next(line);) got.push_back(line);
+    EXPECT_EQ(got, c.lines);
+    EXPECT_EQ(ReadLines(path), c.lines);
+  }
+}
+
 TEST(SplitCommaText, SeparatesLikeCommaText) {
   struct Case {
     const char* text;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 #include "errors.h"
 #include "loomsightview.h"
@@ -131,8 +132,10 @@ TEST(Viewer, LoadShadeNavigateAndClick) {
   LoomsightViewer v(FourNodes);
   LoomsightViewer::LoadReport rep;
   v.Load({xml, prj, r, sdf}, 2, rep);
-  EXPECT_EQ(rep.log, (std::vector<std::string>{"Dimension: 3", "Number of Nodes: 4",
-                                               "Number of RBF: 2", "RBF Width: 0.5"}));
+  EXPECT_EQ(rep.log, (std::vector<std::string>{
+                         "Dimension: 3", "Number of Nodes: 4", "Number of RBF: 2",
+                         "RBF Width: 0.5",
+                         "WARNING: the projection file holds 2 projections, the SDF file 3 records"}));
   EXPECT_TRUE(rep.sdfLoaded);
   for (int i = 0; i < 4; ++i) EXPECT_TRUE(v.PlotEnabled(i));
   const ChartModel& c = v.Chart();
@@ -219,4 +222,110 @@ TEST(Viewer, EqualDensitiesGiveEqualRadii) {
     EXPECT_TRUE(std::isfinite(pts[k].radius));
     EXPECT_EQ(pts[k].radius, pts[0].radius);
   }
+}
+
+// One valid file, one thing changed: each row with what the reader says.
+TEST(MapFiles, BadFilesNameTheFileAndLine) {
+  const auto d = TempDir("badfiles");
+  const std::string goodR = "-1.5 1:0.25 2:0.75\n-2 2:1\n";
+  const std::string goodPrj =
+      "*.*.*.*.*/ Proj \\*.*.*.*.*\n0.1,0.2\n0.3,0.4\n.*.*.*.*.\\ Proj /.*.*.*.*.\n";
+  struct Case {
+    const char* what;
+    bool responsibilities;  // else a projection file
+    std::string from, to;
+    std::string message;  // empty: read as the valid file
+  } cases[] = {
+      {"node 0", true, "2:1", "0:1", "line 2: node 0, the map has 2 nodes"},
+      {"negative responsibility", true, "2:1", "2:-0.5",
+       "line 2: the responsibility \"2:-0.5\" is not a finite number of at least 0"},
+      {"infinite responsibility", true, "2:1", "2:1e400", "line 2: the responsibility \"2:1e400\""},
+      {"not a number", true, "2:1", "2:nan", "line 2: the responsibility \"2:nan\""},
+      {"byte-order mark", true, "-1.5", "\xEF\xBB\xBF-1.5", ""},
+      {"block not closed", false, ".*.*.*.*.\\ Proj /.*.*.*.*.\n", "",
+       "the block opened on line 1 has no closing line (the file ends inside it)"},
+      {"second block not closed", false, ".*.*.*.*.\\ Proj /.*.*.*.*.\n",
+       ".*.*.*.*.\\ Proj /.*.*.*.*.\n*.*.*.*.*/ Proj \\*.*.*.*.*\n0.5,0.6\n",
+       "the block opened on line 5 has no closing line"},
+      {"byte-order mark", false, "*.*.*.*.*/", "\xEF\xBB\xBF*.*.*.*.*/", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string text = c.responsibilities ? goodR : goodPrj;
+    text.replace(text.find(c.from), c.from.size(), c.to);
+    const std::string path = Write(d / "file", text);
+    try {
+      if (c.responsibilities) {
+        const Responsibilities r = ReadResponsibilities(path, 2);
+        EXPECT_EQ(r.rows[0], (std::vector<std::pair<int, double>>{{1, 0.25}, {2, 0.75}}));
+      } else {
+        EXPECT_EQ(ReadProjections(path).size(), 2u);
+      }
+      EXPECT_EQ(c.message, "") << "read without error";
+    } catch (const Failure& e) {
+      const std::string what = e.what();
+      EXPECT_NE(what.find(path), std::string::npos) << what;
+      EXPECT_NE(c.message, "") << what;
+      EXPECT_NE(what.find(c.message), std::string::npos) << what;
+    }
+  }
+}
+
+TEST(ChartTicks, AlwaysEndAndNeverRepeat) {
+  EXPECT_EQ(AxisTicks(-1, 1, 8), (std::vector<double>{-1, -0.5, 0, 0.5, 1}));
+  // Near 1e17 doubles lie 16 apart: a step of 5 could never be added.
+  for (const auto& [lo, hi] : std::vector<std::pair<double, double>>{
+           {1e17, 1e17 + 32}, {1e17 - 2, 1e17 + 34}, {-1e300, 1e300}, {5e307, 1.7e308}}) {
+    const std::vector<double> t = AxisTicks(lo, hi, 8);
+    EXPECT_LE(t.size(), 33u);
+    for (size_t i = 1; i < t.size(); ++i) EXPECT_GT(t[i], t[i - 1]);
+    for (const double x : t) EXPECT_TRUE(x >= lo && x <= hi);
+  }
+  EXPECT_TRUE(AxisTicks(1, 1, 8).empty());
+  EXPECT_TRUE(AxisTicks(0, std::numeric_limits<double>::infinity(), 8).empty());
+  EXPECT_TRUE(AxisTicks(std::nan(""), 1, 8).empty());
+}
+
+TEST(Viewer, MissingFilesAreNamedAndCountsCompared) {
+  const auto d = TempDir("missing");
+  const std::string prj = Write(d / "runPrj.mat",
+                                "*.*.*.*.*/ Proj \\*.*.*.*.*\n-0.5,-0.5\n0.5,0.5\n0,0\n0.1,0.1\n"
+                                ".*.*.*.*.\\ Proj /.*.*.*.*.\n");
+  const std::string r = Write(d / "runR.svm", "-1 1:1\n-1 2:1\n");
+  const std::string sdf = Write(d / "mols.sdf", kSdf);
+  LoomsightViewer v(FourNodes);
+  LoomsightViewer::LoadReport rep;
+  const std::string xml = (d / "nothere.xml").string();
+  v.Load({xml, prj, r, sdf}, 2, rep);
+  EXPECT_EQ(rep.missing, std::vector<std::string>{"ERROR: File " + xml + " does not exist"});
+  EXPECT_EQ(v.Chart()[kProjections].points.size(), 4u);  // the others load as before
+  EXPECT_EQ(v.RecordCount(), 3);
+  EXPECT_EQ(rep.log, std::vector<std::string>{
+                         "WARNING: the projection file holds 4 projections, the SDF file 3 records"});
+
+  // With the model, the responsibility file is read and compared as well.
+  const std::string model = Write(d / "run.xml", "<GTM/>");
+  v.Load({model, "", r, ""}, 2, rep);
+  EXPECT_TRUE(rep.missing.empty());
+  EXPECT_EQ(rep.log.back(), "WARNING: the responsibility file holds 2 lines, the SDF file 3 records");
+
+  // A projection beyond the records becomes current without a record.
+  v.Load({"", prj, "", ""}, 2, rep);
+  v.SetPlots(false, false, true, false);
+  const ChartView view = FitView(v.Chart(), 0, 0, 400, 400);
+  ASSERT_TRUE(v.Click(view, view.PixelX(0.1), view.PixelY(0.1)));
+  EXPECT_EQ(v.Current(), 3);
+  EXPECT_FALSE(v.CurrentHasRecord());
+  EXPECT_EQ(v.Caption(), "Looking at Record: 4 -|- ");
+  EXPECT_TRUE(v.CurrentRecordLines().empty());
+  ASSERT_TRUE(v.Click(view, view.PixelX(-0.5), view.PixelY(-0.5)));
+  EXPECT_TRUE(v.CurrentHasRecord());
+}
+
+TEST(SdfBuffer, ByteOrderMarkIsNoPartOfTheFirstName) {
+  const auto d = TempDir("sdfbom");
+  SdfBuffer sdf;
+  sdf.Load(Write(d / "bom.sdf", std::string("\xEF\xBB\xBF") + kSdf));
+  ASSERT_EQ(sdf.RecordCount(), 3);
+  EXPECT_EQ(sdf.RecordLines(0)[0], "mol1");
 }

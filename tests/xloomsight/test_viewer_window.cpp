@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "errors.h"
+#include "latentchart.h"
 #include "ui_unitloomsight.h"
 #include "unitloomsight.h"
 
@@ -155,4 +156,66 @@ TEST(ViewerWindow, MalformedProjectionFileShowsItsError) {
   ASSERT_EQ(desk.messages.size(), 1u);
   EXPECT_TRUE(desk.messages[0].contains("bPrj.mat, line 2"));
   EXPECT_EQ(desk.titles[0], "xLoomsight");
+}
+
+TEST(ViewerWindow, MissingFilesFailedLoadsAndProjectionsWithoutRecords) {
+  const fs::path d = fs::temp_directory_path() / "suite_viewer_window_missing";
+  fs::remove_all(d);
+  fs::create_directories(d);
+  const std::string sdf = Write(d / "m.sdf", "good\n$$$$\ngood2\n$$$$\n");
+  const std::string prj = Write(d / "mPrj.mat",
+                                "*.*.*.*.*/ Proj \\*.*.*.*.*\n0,0\n1,1\n0.5,0.5\n"
+                                ".*.*.*.*.\\ Proj /.*.*.*.*.\n");
+  FakeDesktop desk;
+  FakePainter paint;
+  TFormLoomsight w(desk.Get(), TwoNodes, paint.Get());
+  auto& ui = w.ui();
+  const std::string xml = (d / "gone.xml").string();
+  ui.EdtXML->setText(QString::fromStdString(xml));
+  ui.EdtPrj->setText(QString::fromStdString(prj));
+  ui.EdtSDF->setText(QString::fromStdString(sdf));
+  w.BtOKClick();
+  ASSERT_EQ(desk.messages.size(), 1u);
+  EXPECT_EQ(desk.messages[0].toStdString(), "ERROR: File " + xml + " does not exist");
+  EXPECT_TRUE(ui.CGPlots2->isEnabled());  // the projections loaded all the same
+  EXPECT_TRUE(ui.MmLog->toPlainText().contains(
+      "WARNING: the projection file holds 3 projections, the SDF file 2 records"));
+  EXPECT_EQ(paint.last_title.back(), "good");
+
+  // The third projection has no record: a blank picture under its own number.
+  ui.CGPlots2->setChecked(true);
+  ui.ChGTMLatent->resize(400, 400);
+  const ChartView view = ui.ChGTMLatent->View();
+  const size_t drawn = paint.last_title.size();
+  w.ChartClicked(view.PixelX(0.5), view.PixelY(0.5));
+  EXPECT_EQ(paint.last_title.size(), drawn);
+  EXPECT_EQ(ui.LblMolRec->text(), "Looking at Record: 3 -|- ");
+  EXPECT_EQ(ui.ImageMol->pixmap().toImage().pixelColor(10, 10), QColor(Qt::white));
+  w.ChartClicked(view.PixelX(1), view.PixelY(1));
+  EXPECT_EQ(ui.LblMolRec->text(), "Looking at Record: 2 -|- ");
+  EXPECT_EQ(ui.ImageMol->pixmap().toImage().pixelColor(10, 10), QColor(Qt::black));
+
+  // A load that fails leaves neither the old picture nor its caption.
+  const std::string bad = Write(d / "badPrj.mat", "*.*.*.*.*/ Proj \\*.*.*.*.*\n0,0\n");
+  ui.EdtXML->clear();
+  ui.EdtPrj->setText(QString::fromStdString(bad));
+  ui.EdtSDF->clear();
+  desk.messages.clear();
+  w.BtOKClick();
+  ASSERT_EQ(desk.messages.size(), 1u);
+  EXPECT_TRUE(desk.messages[0].contains("has no closing line")) << desk.messages[0].toStdString();
+  EXPECT_EQ(ui.LblMolRec->text(), "");
+  EXPECT_EQ(ui.ImageMol->pixmap().toImage().pixelColor(10, 10), QColor(Qt::white));
+}
+
+TEST(ViewerWindow, ChartPaintsProjectionsFarFromZero) {
+  // Two projections 32 apart at 1e17, where doubles lie 16 apart.
+  ChartModel model;
+  model[kProjections].active = true;
+  model[kProjections].points = {{1e17, 0, 0.1, 0}, {1e17 + 32, 0, 0.1, 0}};
+  LatentChart chart;
+  chart.resize(500, 400);
+  chart.SetModel(&model);
+  const QImage image = chart.grab().toImage();  // returns: the tick loops end
+  EXPECT_EQ(image.size(), QSize(500, 400));
 }

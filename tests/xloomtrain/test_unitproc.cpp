@@ -418,20 +418,6 @@ TEST_F(UnitProc, OutputFolderThatCannotBeWritten) {
   EXPECT_TRUE(Exists("out/runR.svm"));
 }
 
-TEST_F(UnitProc, StaleFileThatCannotBeDeletedStopsTheRun) {
-  const std::string data = WriteLines("train.svm", DenseSet(30));
-  WriteLines("runR.svm", {"stale"});
-  unitfs::Undeletable guard(Path("runR.svm"));
-  if (!guard.ok()) GTEST_SKIP() << "cannot make a file undeletable here";
-  TRGtmOptions o = Training(data, Path("run"));
-  RecordingLog log;
-  EXPECT_THROW(DoClassicGTM(o, log), RunFailed);
-  EXPECT_EQ(log.lines,
-            (std::vector<std::string>{"WARNING: File " + Path("runR.svm") + " is deleted",
-                                      "ERROR: File " + Path("runR.svm") + " cannot be deleted"}));
-  EXPECT_FALSE(Exists("run.xml"));
-}
-
 TEST_F(UnitProc, ModelReaderByClass) {
   TRGtmOptions o = Training(WriteLines("train.svm", DenseSet(30)), Path("run"));
   o.NIter = 1;
@@ -517,4 +503,14 @@ TEST_F(UnitProc, PreprocessingOfALoadedModel) {
   int NMax = 0;
   SetGTMMols(fresh, ZT, NMax, train, "", 0, false, 2);
   EXPECT_EQ(fresh.ISTD(), 2);
+}
+
+TEST_F(UnitProc, ByteOrderMarkKeepsTheFirstLabel) {
+  const std::string path = Write("bom.svm", "\xEF\xBB\xBF" "2.5 1:1 3:2\n? 2:4\n");
+  TSMatrix X;
+  TVector Y;
+  ReadMols(path, X, Y, 0, 0);
+  ASSERT_EQ(Y.High(), 2);
+  EXPECT_EQ(Y[1], 2.5);
+  EXPECT_EQ(X.Count(), 3);
 }

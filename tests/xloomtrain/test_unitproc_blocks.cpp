@@ -284,12 +284,14 @@ TEST_F(BlockRuns, IncrementalRunLogsEachIncrement) {
     o.P3D = true;
     RecordingLog log;
     DoIncrementalGTM(o, log);
-    std::vector<std::string> expected = {"WARNING: File " + base + "R.svm is deleted", "LLt"};
+    std::vector<std::string> expected = {"LLt"};
     for (int i = 1; i <= 2; ++i) {
       for (int j = 1; j <= c.increments; ++j)
         expected.push_back("*Iter.: " + std::to_string(i) + " Increment:" + std::to_string(j));
       expected.push_back("Iter.: " + std::to_string(i));
     }
+    // The stale results go once training is done, just before the model is written.
+    expected.push_back("WARNING: File " + base + "R.svm is deleted");
     std::vector<std::string> shape;
     for (const auto& l : log.lines) {
       if (StartsWith(l, "LLt="))
@@ -301,8 +303,8 @@ TEST_F(BlockRuns, IncrementalRunLogsEachIncrement) {
     }
     EXPECT_EQ(shape, expected);
     // The pass's line reports its last increment.
-    const std::string& lastIncrement = log.lines[log.lines.size() - 2];
-    const std::string& pass = log.lines.back();
+    const std::string& lastIncrement = log.lines[log.lines.size() - 3];
+    const std::string& pass = log.lines[log.lines.size() - 2];
     EXPECT_EQ(
         lastIncrement.substr(lastIncrement.find(" LLmap=")),
         pass.substr(pass.find(" LLmap="), lastIncrement.size() - lastIncrement.find(" LLmap=")));
