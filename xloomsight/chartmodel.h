@@ -48,9 +48,10 @@ struct ChartView {
 // an empty chart shows the latent square [-1, 1]^2.
 ChartView FitView(const ChartModel& model, double left, double top, double width, double height);
 
-// Index of the projection under the pixel (px, py): the nearest one whose
-// bubble, or a few pixels around its centre, holds the pixel; -1 when none
-// or when the projections are not shown.
+// Index of the point of `series` under the pixel (px, py): the nearest one
+// whose bubble, or a few pixels around its centre, holds the pixel; -1 when none.
+int HitPoint(const ChartSeries& series, const ChartView& view, double px, double py);
+// HitPoint of the projections; -1 when they are not shown.
 int HitProjection(const ChartModel& model, const ChartView& view, double px, double py);
 
 }  // namespace suite
