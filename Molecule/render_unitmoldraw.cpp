@@ -92,12 +92,11 @@ void BondNormal(double x1, double y1, double x2, double y2, double& nx, double& 
 
 std::string ChargeText(int32_t charge) {
   if (charge == 0) return {};
-  if (charge == 1) return "+";
-  // A lone hyphen at superscript size is too short to be seen: one negative
-  // unit gets the minus sign (U+2212). After a number the hyphen reads well.
-  if (charge == -1) return "\u2212";
+  // The minus sign (U+2212) rather than the hyphen, which at superscript size
+  // is too short to be seen.
+  const std::string sign = charge > 0 ? "+" : "\u2212";
   const long long units = charge > 0 ? charge : -static_cast<long long>(charge);
-  return IntToStr(units) + (charge > 0 ? "+" : "-");
+  return units == 1 ? sign : IntToStr(units) + sign;
 }
 
 TMol2DVec::TMol2DVec() : FMolG(std::make_unique<TMoleculeGraphic>()) {

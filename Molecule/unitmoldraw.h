@@ -196,7 +196,7 @@ class TMol2DVec {
 void BondNormal(double x1, double y1, double x2, double y2, double& nx, double& ny);
 
 // The text of a formal charge beside an atom symbol: "" for 0, "+" and a
-// minus sign (U+2212) for one unit, "2+", "3-" and so on for more.
+// minus sign for one unit, "2+", "3" + minus and so on for more.
 std::string ChargeText(int32_t charge);
 
 }  // namespace suite

@@ -261,7 +261,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LabelCase{"O", 5, true, kMinus, Label8(255, 0, 0)},
                       LabelCase{"N", 4, true, "", Label8(0, 0, 255)},
                       LabelCase{"N", 2, true, "2+", Label8(0, 0, 255)},
-                      LabelCase{"S", 7, true, "3-", Label8(127, 127, 0)},
+                      LabelCase{"S", 7, true, "3" + kMinus, Label8(127, 127, 0)},
                       LabelCase{"Cl", 1, true, "3+", Label8(0, 127, 0)},
                       LabelCase{"C", 9, false, "", {}}));  // a code outside 1..7 is no charge
 
@@ -438,8 +438,8 @@ TEST(Mol2DVecCharge, ChargeTexts) {
   EXPECT_EQ(ChargeText(1), "+");
   EXPECT_EQ(ChargeText(-1), kMinus) << "one unit has no number, either sign";
   EXPECT_EQ(ChargeText(3), "3+");
-  EXPECT_EQ(ChargeText(-2), "2-") << "after a number the plain hyphen";
-  EXPECT_EQ(ChargeText(-3), "3-");
+  EXPECT_EQ(ChargeText(-2), "2" + kMinus);
+  EXPECT_EQ(ChargeText(-3), "3" + kMinus) << "a hyphen is one pale pixel at label size";
 }
 
 }  // namespace
