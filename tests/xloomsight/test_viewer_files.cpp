@@ -26,6 +26,11 @@ std::string Write(const fs::path& p, const std::string& text) {
   return p.string();
 }
 
+// A projection file of one titled block with the given "x,y" lines.
+std::string ProjectionBlock(const std::string& rows) {
+  return "*.*.*.*.*/ Proj \\*.*.*.*.*\n" + rows + ".*.*.*.*.\\ Proj /.*.*.*.*.\n";
+}
+
 // Three records, each closed by "$$$$"; record 3 lacks the field ActClass.
 const char* kSdf =
     "mol1\n  prog\n\n  0  0  0  0  0  0            999 V2000\nM  END\n> <ActClass>\nlow\n\n> <MW>\n10\n\n$$$$\n"
@@ -139,9 +144,7 @@ TEST(Viewer, LoadShadeNavigateAndClick) {
   const auto d = TempDir("load");
   const std::string xml = Write(d / "run.xml", "<GTM/>");
   const std::string r = Write(d / "runR.svm", "-1 1:0.5 2:0.5\n-1 4:1\n-1 3:0\n");
-  const std::string prj = Write(d / "runPrj.mat",
-                                "*.*.*.*.*/ Proj \\*.*.*.*.*\n-0.5,-0.5\n0.5,0.5\n"
-                                ".*.*.*.*.\\ Proj /.*.*.*.*.\n");
+  const std::string prj = Write(d / "runPrj.mat", ProjectionBlock("-0.5,-0.5\n0.5,0.5\n"));
   const std::string sdf = Write(d / "mols.sdf", kSdf);
   LoomsightViewer v(FourNodes);
   LoomsightViewer::LoadReport rep;
@@ -209,9 +212,7 @@ TEST(Viewer, ResponsibilityBubblesAreCreamAgainAfterEveryReload) {
   const auto d = TempDir("cream");
   const std::string xml = Write(d / "run.xml", "<GTM/>");
   const std::string r = Write(d / "runR.svm", "-1 1:1\n-1 2:1\n-1 3:1\n");
-  const std::string prj = Write(d / "runPrj.mat",
-                                "*.*.*.*.*/ Proj \\*.*.*.*.*\n0,0\n0,0\n0,0\n"
-                                ".*.*.*.*.\\ Proj /.*.*.*.*.\n");
+  const std::string prj = Write(d / "runPrj.mat", ProjectionBlock("0,0\n0,0\n0,0\n"));
   const std::string sdf = Write(d / "mols.sdf", kSdf);
   LoomsightViewer v(FourNodes);
   LoomsightViewer::LoadReport rep;
@@ -231,9 +232,7 @@ TEST(Viewer, AClickOnATraitPicksNothing) {
   const auto d = TempDir("trait");
   const std::string xml = Write(d / "run.xml", "<GTM/>");
   // Projection 2 lies right beside trait 2, at (0.5, 0).
-  const std::string prj = Write(d / "runPrj.mat",
-                                "*.*.*.*.*/ Proj \\*.*.*.*.*\n-0.9,-0.9\n0.5,0.01\n0.9,0.9\n"
-                                ".*.*.*.*.\\ Proj /.*.*.*.*.\n");
+  const std::string prj = Write(d / "runPrj.mat", ProjectionBlock("-0.9,-0.9\n0.5,0.01\n0.9,0.9\n"));
   const std::string sdf = Write(d / "mols.sdf", kSdf);
   LoomsightViewer v(FourNodes);
   LoomsightViewer::LoadReport rep;
@@ -256,9 +255,7 @@ TEST(Viewer, UnreadableSdfFilesAreReportedAndChangeNothing) {
   const std::string good = Write(d / "good.sdf", kSdf);
   const std::string none = Write(d / "none.sdf", "mol1\n  prog\n\nM  END\n> <MW>\n10\n");
   const std::string last = Write(d / "last.sdf", std::string(kSdf) + "> <MW>\n");
-  const std::string prj = Write(d / "runPrj.mat",
-                                "*.*.*.*.*/ Proj \\*.*.*.*.*\n0,0\n0,0\n0,0\n"
-                                ".*.*.*.*.\\ Proj /.*.*.*.*.\n");
+  const std::string prj = Write(d / "runPrj.mat", ProjectionBlock("0,0\n0,0\n0,0\n"));
   LoomsightViewer v(FourNodes);
   LoomsightViewer::LoadReport rep;
   v.Load({"", prj, "", good}, 1, rep);

@@ -221,33 +221,33 @@ TEST(ViewerWindow, LoadNavigateAndBadRecord) {
   EXPECT_EQ(w.Viewer().Current(), 0);
 }
 
-TEST(ViewerWindow, SdfFileWithoutRecordsShowsItsError) {
-  const fs::path d = fs::temp_directory_path() / "suite_viewer_window_norec";
-  fs::remove_all(d);
-  fs::create_directories(d);
-  const std::string sdf = Write(d / "n.sdf", "mol\n> <F>\na\n");
-  FakeDesktop desk;
-  FakePainter paint;
-  TFormLoomsight w(desk.Get(), TwoNodes, paint.Get());
-  w.ui().EdtSDF->setText(QString::fromStdString(sdf));
-  w.BtOKClick();
-  ASSERT_EQ(desk.messages.size(), 1u);
-  EXPECT_TRUE(desk.messages[0].contains("n.sdf"));
-  EXPECT_TRUE(w.ui().BitBtnFirst->isHidden());
-  EXPECT_EQ(w.ui().CBProp->count(), 0);
-}
-
-TEST(ViewerWindow, MalformedProjectionFileShowsItsError) {
+// Each file that cannot be read: one message box titled with the program's
+// name, and the window goes on without the records it could not take.
+TEST(ViewerWindow, UnreadableFilesShowTheirError) {
   const fs::path d = fs::temp_directory_path() / "suite_viewer_window_bad";
   fs::remove_all(d);
   fs::create_directories(d);
-  const std::string prj = Write(d / "bPrj.mat", "*.*.*.*.*/ Proj \\*.*.*.*.*\n0,zz\n");
-  FakeDesktop desk;
-  FakePainter paint;
-  TFormLoomsight w(desk.Get(), TwoNodes, paint.Get());
-  w.ui().EdtPrj->setText(QString::fromStdString(prj));
-  w.BtOKClick();
-  ASSERT_EQ(desk.messages.size(), 1u);
-  EXPECT_TRUE(desk.messages[0].contains("bPrj.mat, line 2"));
-  EXPECT_EQ(desk.titles[0], "xLoomsight");
+  struct Case {
+    const char* file;
+    const char* text;
+    const char* message;
+  } cases[] = {
+      {"bPrj.mat", "*.*.*.*.*/ Proj \\*.*.*.*.*\n0,zz\n", "bPrj.mat, line 2"},
+      {"n.sdf", "mol\n> <F>\na\n", "n.sdf holds no line \"$$$$\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string path = Write(d / c.file, c.text);
+    FakeDesktop desk;
+    FakePainter paint;
+    TFormLoomsight w(desk.Get(), TwoNodes, paint.Get());
+    (fs::path(path).extension() == ".sdf" ? w.ui().EdtSDF : w.ui().EdtPrj)
+        ->setText(QString::fromStdString(path));
+    w.BtOKClick();
+    ASSERT_EQ(desk.messages.size(), 1u);
+    EXPECT_TRUE(desk.messages[0].contains(c.message)) << desk.messages[0].toStdString();
+    EXPECT_EQ(desk.titles[0], "xLoomsight");
+    EXPECT_TRUE(w.ui().BitBtnFirst->isHidden());
+    EXPECT_EQ(w.ui().CBProp->count(), 0);
+  }
 }
