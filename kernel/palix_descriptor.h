@@ -3,8 +3,8 @@
 // with its label, plus the distances and kernels between two such vectors.
 //
 // An LRDsc owns its entries, in insertion order until DoSort. Positions count
-// from 0. A position outside the vector raises
-// ListIndexError and leaves the vector unchanged.
+// from 0. A position outside the vector raises ListIndexError and leaves the
+// vector unchanged.
 //
 // Descriptor indices from files are 0..MaxDscIdx (the readers refuse others);
 // vectors built by hand may hold any index, and the metrics handle them too.
