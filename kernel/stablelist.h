@@ -3,12 +3,16 @@
 // valid, whatever else is appended, inserted, deleted or sorted, until that
 // entry itself is deleted or the list is cleared or destroyed.
 //
-// The entries live in blocks that are never reallocated; the list order is a
-// separate array of pointers, so inserting, deleting and sorting move only
-// pointers. Appended entries fill the blocks in order, so a walk over a list
-// built by appending still runs through memory front to back.
+// The entries live in blocks that are never reallocated, block k holding
+// 16 * 2^k entries. While entries are only appended (the way the readers and
+// the engine fill a list), the list order is the order of the blocks: a walk
+// runs through memory front to back and a position maps onto its block by
+// arithmetic. The first insertion, deletion or sort builds a separate array
+// of pointers in list order; from then on only pointers move.
 #include <algorithm>
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <iterator>
 #include <memory>
 #include <type_traits>
@@ -19,6 +23,13 @@ namespace suite {
 
 template <class T>
 class StableList {
+  struct Block {
+    std::unique_ptr<T[]> slots;
+    size_t size;
+  };
+
+  // Walks the blocks while the list is in block order, the pointer array
+  // otherwise; iterators compare by position.
   template <class Ref>
   class Iter {
    public:
@@ -28,22 +39,34 @@ class StableList {
     using pointer = Ref*;
     using reference = Ref&;
     Iter() = default;
-    explicit Iter(T* const* At) : FAt(At) {}
-    Ref& operator*() const { return **FAt; }
-    Ref* operator->() const { return *FAt; }
+    Ref& operator*() const { return FAt ? **FAt : *FCur; }
+    Ref* operator->() const { return &**this; }
     Iter& operator++() {
-      ++FAt;
+      ++FPos;
+      if (FAt) {
+        ++FAt;
+      } else if (++FCur == FEnd && FBlock + 1 < FLastBlock) {
+        ++FBlock;
+        FCur = FBlock->slots.get();
+        FEnd = FCur + FBlock->size;
+      }
       return *this;
     }
     Iter operator++(int) {
       Iter old = *this;
-      ++FAt;
+      ++*this;
       return old;
     }
-    bool operator==(const Iter& Other) const { return FAt == Other.FAt; }
+    bool operator==(const Iter& Other) const { return FPos == Other.FPos; }
 
    private:
-    T* const* FAt = nullptr;
+    friend class StableList;
+    size_t FPos = 0;
+    T* const* FAt = nullptr;  // indexed lists
+    T* FCur = nullptr;        // lists in block order
+    T* FEnd = nullptr;
+    const Block* FBlock = nullptr;
+    const Block* FLastBlock = nullptr;
   };
 
  public:
@@ -52,7 +75,6 @@ class StableList {
 
   StableList() = default;
   StableList(const StableList& Other) {
-    FOrder.reserve(Other.FOrder.size());
     for (const T& e : Other) push_back(e);
   }
   StableList& operator=(const StableList& Other) {
@@ -73,28 +95,30 @@ class StableList {
     return *this;
   }
 
-  size_t size() const { return FOrder.size(); }
-  bool empty() const { return FOrder.empty(); }
-  T& operator[](size_t Pos) { return *FOrder[Pos]; }
-  const T& operator[](size_t Pos) const { return *FOrder[Pos]; }
-  iterator begin() { return iterator(FOrder.data()); }
-  iterator end() { return iterator(FOrder.data() + FOrder.size()); }
-  const_iterator begin() const { return const_iterator(FOrder.data()); }
-  const_iterator end() const { return const_iterator(FOrder.data() + FOrder.size()); }
+  size_t size() const { return FIndexed ? FOrder.size() : FTaken; }
+  bool empty() const { return size() == 0; }
+  T& operator[](size_t Pos) { return FIndexed ? *FOrder[Pos] : SlotAt(Pos); }
+  const T& operator[](size_t Pos) const { return FIndexed ? *FOrder[Pos] : SlotAt(Pos); }
+  iterator begin() { return MakeIter<T>(0); }
+  iterator end() { return MakeEnd<T>(); }
+  const_iterator begin() const { return MakeIter<const T>(0); }
+  const_iterator end() const { return MakeEnd<const T>(); }
 
   T& push_back(T Value) {
     T* slot = NewSlot(std::move(Value));
-    FOrder.push_back(slot);
+    if (FIndexed) FOrder.push_back(slot);
     return *slot;
   }
   // Pos 0..size().
   T& insert(size_t Pos, T Value) {
+    MakeIndexed();
     T* slot = NewSlot(std::move(Value));
     FOrder.insert(FOrder.begin() + static_cast<std::ptrdiff_t>(Pos), slot);
     return *slot;
   }
   // Pos 0..size()-1; later entries move down one position.
   void erase(size_t Pos) {
+    MakeIndexed();
     T* slot = FOrder[Pos];
     FOrder.erase(FOrder.begin() + static_cast<std::ptrdiff_t>(Pos));
     *slot = T{};  // release what the entry holds now, not at the next clear
@@ -103,16 +127,32 @@ class StableList {
   // Position of the entry `Entry` points to; -1 when it is no entry of this list.
   std::ptrdiff_t position_of(const T* Entry) const {
     if (Entry == nullptr) return -1;
-    auto it = std::find(FOrder.begin(), FOrder.end(), Entry);
-    return it == FOrder.end() ? -1 : it - FOrder.begin();
+    if (FIndexed) {
+      auto it = std::find(FOrder.begin(), FOrder.end(), Entry);
+      return it == FOrder.end() ? -1 : it - FOrder.begin();
+    }
+    // Compared as addresses, since Entry may point anywhere.
+    const auto at = reinterpret_cast<std::uintptr_t>(Entry);
+    size_t base = 0;
+    for (size_t k = 0; k < FBlocks.size() && base < FTaken; ++k) {
+      const T* first = FBlocks[k].slots.get();
+      const size_t used = std::min(FBlocks[k].size, FTaken - base);
+      const auto lo = reinterpret_cast<std::uintptr_t>(first);
+      if (at >= lo && at < lo + used * sizeof(T) && (at - lo) % sizeof(T) == 0)
+        return static_cast<std::ptrdiff_t>(base + (at - lo) / sizeof(T));
+      base += FBlocks[k].size;
+    }
+    return -1;
   }
   // Keeps the blocks for the entries to come, as a cleared vector keeps its
   // capacity: a list cleared and refilled again and again allocates once.
   void clear() {
     if constexpr (!std::is_trivially_destructible_v<T>)
-      for (T* slot : FOrder) *slot = T{};
+      for (T& e : *this) e = T{};
     FOrder.clear();
     FFree.clear();
+    FIndexed = false;
+    FTaken = 0;
     FBlock = 0;
     FSlots = FBlocks.empty() ? nullptr : FBlocks[0].slots.get();
     FSize = FBlocks.empty() ? 0 : FBlocks[0].size;
@@ -121,20 +161,55 @@ class StableList {
   // Reorders the list, entries with equal keys keeping their order; no entry moves.
   template <class Less>
   void stable_sort(Less less) {
+    MakeIndexed();
     std::stable_sort(FOrder.begin(), FOrder.end(),
                      [&](const T* a, const T* b) { return less(*a, *b); });
   }
 
  private:
-  // Blocks grow geometrically, so a short list costs one small block and a
-  // long one few allocations, up to a cap that bounds the unused tail.
   static constexpr size_t kFirstBlock = 16;
-  static constexpr size_t kLargestBlock = 8192;
+
+  // The slot of position Pos while the list is in block order: block k starts
+  // at position 16 * (2^k - 1).
+  T& SlotAt(size_t Pos) const {
+    const size_t k = static_cast<size_t>(std::bit_width(Pos / kFirstBlock + 1)) - 1;
+    return FBlocks[k].slots[Pos - kFirstBlock * ((size_t{1} << k) - 1)];
+  }
+
+  template <class Ref>
+  Iter<Ref> MakeIter(size_t Pos) const {
+    Iter<Ref> it;
+    it.FPos = Pos;
+    if (FIndexed) {
+      it.FAt = FOrder.data() + Pos;
+    } else if (!FBlocks.empty()) {
+      it.FBlock = FBlocks.data();
+      it.FLastBlock = FBlocks.data() + FBlocks.size();
+      it.FCur = FBlocks[0].slots.get();
+      it.FEnd = it.FCur + FBlocks[0].size;
+    }
+    return it;
+  }
+  template <class Ref>
+  Iter<Ref> MakeEnd() const {
+    Iter<Ref> it;
+    it.FPos = size();
+    return it;
+  }
+
+  // From block order to the pointer array, once.
+  void MakeIndexed() {
+    if (FIndexed) return;
+    FOrder.reserve(FTaken);
+    for (T& e : *this) FOrder.push_back(&e);
+    FIndexed = true;
+  }
 
   T* NewSlot(T&& Value) {
     // The common case, appending into the block being filled, stays inline.
     T* slot = FFree.empty() && FUsed < FSize ? FSlots + FUsed++ : OtherSlot();
     *slot = std::move(Value);
+    if (!FIndexed) ++FTaken;
     return slot;
   }
 
@@ -147,15 +222,12 @@ class StableList {
     }
     if (FSlots != nullptr) ++FBlock;
     if (FBlock == FBlocks.size()) {
-      const size_t size =
-          FBlocks.empty() ? kFirstBlock : std::min(2 * FBlocks.back().size, kLargestBlock);
+      const size_t size = kFirstBlock << FBlocks.size();
       FBlocks.push_back(Block{std::make_unique<T[]>(size), size});
     }
     FSlots = FBlocks[FBlock].slots.get();
     FSize = FBlocks[FBlock].size;
     FUsed = 0;
-    const size_t need = FOrder.size() + FSize;
-    if (FOrder.capacity() < need) FOrder.reserve(std::max(need, 2 * FOrder.capacity()));
     return FSlots + FUsed++;
   }
 
@@ -165,20 +237,20 @@ class StableList {
     std::swap(FSlots, Other.FSlots);
     std::swap(FSize, Other.FSize);
     std::swap(FUsed, Other.FUsed);
+    std::swap(FTaken, Other.FTaken);
+    std::swap(FIndexed, Other.FIndexed);
     std::swap(FFree, Other.FFree);
     std::swap(FOrder, Other.FOrder);
   }
 
-  struct Block {
-    std::unique_ptr<T[]> slots;
-    size_t size;
-  };
   std::vector<Block> FBlocks;
   size_t FBlock = 0;       // the block being filled, when FSlots is set
   T* FSlots = nullptr;     // its slots
   size_t FSize = 0;        // their number
   size_t FUsed = 0;        // slots taken in it
-  std::vector<T*> FFree;  // slots of deleted entries, taken again first
+  size_t FTaken = 0;       // entries, while in block order
+  bool FIndexed = false;   // FOrder holds the list order
+  std::vector<T*> FFree;   // slots of deleted entries, taken again first
   std::vector<T*> FOrder;
 };
 
