@@ -222,6 +222,7 @@ class StableList {
     }
     if (FSlots != nullptr) ++FBlock;
     if (FBlock == FBlocks.size()) {
+      if (FBlocks.empty()) FBlocks.reserve(8);  // one allocation up to 4080 entries
       const size_t size = kFirstBlock << FBlocks.size();
       FBlocks.push_back(Block{std::make_unique<T[]>(size), size});
     }
