@@ -36,7 +36,7 @@ int LRDsc::Add(RDsc&& Item) {
 
 void LRDsc::Insert(int Index, const RDsc& Itm) {
   CheckPosition(Index, Count());
-  FItems.insert(FItems.begin() + Index, Itm);
+  FItems.insert(static_cast<size_t>(Index), Itm);
 }
 
 RDsc LRDsc::GetRDsc(int Index) const {
@@ -51,17 +51,13 @@ void LRDsc::SetRDsc(int Index, const RDsc& Value) {
 
 void LRDsc::Delete(int Index) {
   CheckPosition(Index, Count() - 1);
-  FItems.erase(FItems.begin() + Index);
+  FItems.erase(static_cast<size_t>(Index));
 }
 
 int LRDsc::Remove(const RDsc* Item) {
-  // Only a pointer into this vector's own storage names one of its entries.
-  const RDsc* first = FItems.data();
-  if (Item == nullptr || FItems.empty() || Item < first || Item >= first + FItems.size())
-    return -1;
-  const int pos = static_cast<int>(Item - first);
-  FItems.erase(FItems.begin() + pos);
-  return pos;
+  const auto pos = FItems.position_of(Item);
+  if (pos >= 0) FItems.erase(static_cast<size_t>(pos));
+  return static_cast<int>(pos);
 }
 
 int LRDsc::RemoveIdx(int32_t Idx) {
@@ -89,8 +85,7 @@ const RDsc* LRDsc::FindRDscNme(const std::string& Nme) const {
 }
 
 void LRDsc::DoSort() {
-  std::stable_sort(FItems.begin(), FItems.end(),
-                   [](const RDsc& a, const RDsc& b) { return CompareDscL(a, b) < 0; });
+  FItems.stable_sort([](const RDsc& a, const RDsc& b) { return CompareDscL(a, b) < 0; });
   FSorted = true;
 }
 

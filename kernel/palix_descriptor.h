@@ -2,9 +2,9 @@
 // Sparse descriptor vectors: the (index, value, name) entries of one instance
 // with its label, plus the distances and kernels between two such vectors.
 //
-// An LRDsc owns its entries contiguously, in insertion order until DoSort.
-// Positions count from 0. A position outside the vector raises
-// ListIndexError and leaves the vector unchanged.
+// An LRDsc owns its entries, in insertion order until DoSort. Positions count
+// from 0. A position outside the vector raises ListIndexError and leaves the
+// vector unchanged.
 //
 // Descriptor indices from files are 0..MaxDscIdx (the readers refuse others);
 // vectors built by hand may hold any index, and the metrics handle them too.
@@ -14,6 +14,8 @@
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "stablelist.h"
 
 namespace suite {
 
@@ -29,9 +31,12 @@ struct RDsc {
   double Cnt = 0.0;   // descriptor value
   std::string Nme;    // descriptor name ("Dsc" + index text from SVM lines)
 };
-// Points into the entries of one vector; valid until that vector's entries are
-// added, inserted, deleted or cleared.
+// Points to one entry of a vector; valid until that entry is deleted or
+// removed, or the vector is cleared or destroyed.
 using PRDsc = RDsc*;
+class LRDsc;
+// Refers to a vector, as the descriptor sets hand them out.
+using PLRDsc = LRDsc*;
 
 class LRDsc {
  public:
@@ -40,9 +45,8 @@ class LRDsc {
   int Count() const { return static_cast<int>(FItems.size()); }
   // Unchecked read access for loops over all entries.
   const RDsc& operator[](int Index) const { return FItems[static_cast<size_t>(Index)]; }
-  std::vector<RDsc>::const_iterator begin() const { return FItems.begin(); }
-  std::vector<RDsc>::const_iterator end() const { return FItems.end(); }
-  const std::vector<RDsc>& Entries() const { return FItems; }
+  StableList<RDsc>::const_iterator begin() const { return FItems.begin(); }
+  StableList<RDsc>::const_iterator end() const { return FItems.end(); }
 
   bool Sorted() const { return FSorted; }
   double Prp() const { return FPrp; }
@@ -93,7 +97,7 @@ class LRDsc {
 
  private:
   void CheckPosition(int Index, int Upper) const;
-  std::vector<RDsc> FItems;
+  StableList<RDsc> FItems;
   bool FSorted = false;
   double FPrp = UnknownDscLabel;
   int32_t FIPrp = 0;

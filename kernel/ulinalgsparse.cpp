@@ -35,7 +35,7 @@ void TSMatrix::RecomputeMaxima() {
 
 void TSMatrix::DeleteElement(int Idx) {
   Items(Idx);  // position check
-  FItems.erase(FItems.begin() + Idx);
+  FItems.erase(static_cast<size_t>(Idx));
   RecomputeMaxima();
 }
 

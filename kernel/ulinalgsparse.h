@@ -3,12 +3,13 @@
 // they were added, neither sorted nor merged (a (row, column) may occur
 // several times), plus the largest row and column index seen since the last
 // Clear (never below 0; negative indices are stored and raise neither).
-// Entries are stored contiguously so that walking all of them, which the
-// sparse models do on every iteration, runs over one block of memory.
+// Entries appended one after the other lie one after the other in memory, so
+// that walking all of them, which the sparse models do on every iteration,
+// runs front to back.
 #include <cstdint>
 #include <iosfwd>
-#include <vector>
 
+#include "stablelist.h"
 #include "utypes.h"
 
 namespace suite {
@@ -18,8 +19,8 @@ struct TRecMatrix {
   int32_t IC = 0;     // column index
   double DVal = 0.0;  // value
 };
-// Points into a matrix's entries; valid until entries are added, deleted or
-// cleared.
+// Points to one entry of a matrix; valid until that entry is deleted or the
+// matrix is cleared or destroyed.
 using PTRecMatrix = TRecMatrix*;
 
 class TSMatrix {
@@ -31,9 +32,8 @@ class TSMatrix {
   const TRecMatrix& operator[](int Index) const { return FItems[static_cast<size_t>(Index)]; }
   // Checked access (ListIndexError).
   const TRecMatrix& Items(int Index) const;
-  std::vector<TRecMatrix>::const_iterator begin() const { return FItems.begin(); }
-  std::vector<TRecMatrix>::const_iterator end() const { return FItems.end(); }
-  const TRecMatrix* data() const { return FItems.data(); }
+  StableList<TRecMatrix>::const_iterator begin() const { return FItems.begin(); }
+  StableList<TRecMatrix>::const_iterator end() const { return FItems.end(); }
   int32_t IRMax() const { return FIRMax; }
   int32_t ICMax() const { return FICMax; }
 
@@ -58,7 +58,7 @@ class TSMatrix {
   void RecomputeMaxima();
   // Position of the first entry at (iR, iC), -1 when none.
   int FindPosition(int32_t iR, int32_t iC) const;
-  std::vector<TRecMatrix> FItems;
+  StableList<TRecMatrix> FItems;
   int32_t FIRMax = 0;
   int32_t FICMax = 0;
 };

@@ -220,7 +220,8 @@ void ScaleVar(const TMatrix& X, int Lb, int Ub, int Nvar, const TVector& M, cons
         const double n = Ub - Lb + 1;
         std::vector<double> m1(static_cast<size_t>(Nvar) + 1, 0.0);
         for (int j = 1; j <= Nvar; ++j) {
-          m1[j] = sum[j] / n;
+          // Without rows there is nothing to centre; 0/0 would make M NaN.
+          m1[j] = n > 0 ? sum[j] / n : 0.0;
           m[j] = m1[j] * s[j] + m[j];
         }
         const double* shift = m1.data();

@@ -74,7 +74,10 @@ std::vector<double> AxisTicks(double lo, double hi, int target) {
 
 int HitProjection(const ChartModel& model, const ChartView& view, double px, double py) {
   const ChartSeries& s = model[kProjections];
-  if (!s.active) return -1;
+  return s.active ? HitPoint(s, view, px, py) : -1;
+}
+
+int HitPoint(const ChartSeries& s, const ChartView& view, double px, double py) {
   const double grab = 5.0;  // pixels around a centre that still count
   int best = -1;
   double best_d = std::numeric_limits<double>::infinity();

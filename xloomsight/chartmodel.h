@@ -53,9 +53,10 @@ ChartView FitView(const ChartModel& model, double left, double top, double width
 // empty or non-finite range.
 std::vector<double> AxisTicks(double lo, double hi, int target);
 
-// Index of the projection under the pixel (px, py): the nearest one whose
-// bubble, or a few pixels around its centre, holds the pixel; -1 when none
-// or when the projections are not shown.
+// Index of the point of `series` under the pixel (px, py): the nearest one
+// whose bubble, or a few pixels around its centre, holds the pixel; -1 when none.
+int HitPoint(const ChartSeries& series, const ChartView& view, double px, double py);
+// HitPoint of the projections; -1 when they are not shown.
 int HitProjection(const ChartModel& model, const ChartView& view, double px, double py);
 
 }  // namespace suite

@@ -10,14 +10,8 @@
 namespace suite {
 
 uint32_t ValueColour(int place, int n) {
-  constexpr uint32_t black = 0x000000, gray = 0x808080, white = 0xFFFFFF, silver = 0xC0C0C0;
-  static const uint32_t table[5][5] = {
-      {black, gray, gray, gray, gray},   {black, white, gray, gray, gray},
-      {black, gray, white, gray, gray},  {black, gray, silver, white, gray},
-      {black, gray, gray, silver, white},
-  };
   if (place <= 0 || place > n) return kCream;
-  if (n <= 5) return table[n - 1][place - 1];
+  if (n <= 5) return CMYColors[n][place];
   // More values than the table holds: grey levels from black to white spread
   // evenly over the places.
   const uint32_t g = static_cast<uint32_t>(std::lround(255.0 * (place - 1) / (n - 1)));
@@ -107,11 +101,20 @@ void LoomsightViewer::Load(const ViewerFiles& files, int sizePosition, LoadRepor
   // A new load rebuilds the projections in black and forgets the field.
   field_.clear();
   values_ = FieldValues{};
+  std::string sdf_error;
   if (has_sdf) {
-    sdf_.Load(files.sdf);
-    current_ = 0;
-    report.sdfLoaded = true;
-    enabled_[3] = true;
+    // Checked before anything is replaced: the records shown so far stay.
+    SdfBuffer loaded;
+    loaded.Load(files.sdf);
+    if (loaded.RecordCount() < 1) {
+      sdf_error = "ERROR: " + files.sdf +
+                  " holds no line \"$$$$\" that ends a record: no molecule can be shown";
+    } else {
+      sdf_ = std::move(loaded);
+      current_ = 0;
+      report.sdfLoaded = true;
+      enabled_[3] = true;
+    }
   }
   // The files are matched instance by instance: say when they disagree.
   const int records = RecordCount();
@@ -124,21 +127,27 @@ void LoomsightViewer::Load(const ViewerFiles& files, int sizePosition, LoadRepor
                   " lines, the SDF file " + IntToStr(records) + " records");
   SetPlots(plots_[0], plots_[1], plots_[2], plots_[3]);
   RefreshCurrent();
+  if (!sdf_error.empty()) throw Failure(sdf_error);
 }
 
+// Cream while no field is chosen: the list of distinct values is empty then.
 uint32_t LoomsightViewer::RecordColour(int r) const {
-  if (field_.empty() && values_.distinct.empty()) return 0x000000;
   return ValueColour(values_.Place(r), static_cast<int>(values_.distinct.size()));
 }
 
 void LoomsightViewer::ChooseField(const std::string& field) {
+  // Collected first: a file whose field cannot be read keeps the shading it had.
+  FieldValues values = CollectFieldValues(sdf_, field);
   field_ = field;
-  values_ = CollectFieldValues(sdf_, field);
+  values_ = std::move(values);
   auto& pts = chart_[kProjections].points;
   const int n = std::min<int>(RecordCount(), static_cast<int>(pts.size()));
-  for (int r = 0; r < n; ++r)
-    pts[r].rgb = ValueColour(values_.Place(r), static_cast<int>(values_.distinct.size()));
+  for (int r = 0; r < n; ++r) pts[r].rgb = RecordColour(r);
   RefreshCurrent();
+  if (n < RecordCount())
+    throw Failure("ERROR: " + IntToStr(static_cast<int>(pts.size())) + " projections for " +
+                  IntToStr(RecordCount()) + " records: the records from " + IntToStr(n + 1) +
+                  " on have no projection to colour");
 }
 
 bool LoomsightViewer::ShowRecord(int r) {
@@ -156,6 +165,8 @@ bool LoomsightViewer::GoTo(const std::string& text) {
 
 bool LoomsightViewer::Click(const ChartView& view, double px, double py) {
   if (!plots_[2]) return false;
+  // A click on a trait is a click on that series, whatever projection is near.
+  if (chart_[kTraits].active && HitPoint(chart_[kTraits], view, px, py) >= 0) return false;
   const int i = HitProjection(chart_, view, px, py);
   if (i < 0 || RecordCount() == 0) return false;
   if (i < RecordCount()) return ShowRecord(i);

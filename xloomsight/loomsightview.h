@@ -27,6 +27,17 @@ struct MapNodes {
 using MapNodesReader = std::function<MapNodes(const std::string& xml)>;
 MapNodes ReadMapNodes(const std::string& xml);  // through the engine's model reader
 
+// Colours of the field values, as 0xRRGGBB: row n for n distinct values,
+// column p for the p-th of them (from 1; row and column 0 are unused). Only
+// columns 1..n of row n are looked up.
+inline constexpr uint32_t CMYColors[6][6] = {
+    {},
+    {0, 0x000000, 0x808080, 0x808080, 0x808080, 0x808080},
+    {0, 0x000000, 0xFFFFFF, 0x808080, 0x808080, 0x808080},
+    {0, 0x000000, 0x808080, 0xFFFFFF, 0x808080, 0x808080},
+    {0, 0x000000, 0x808080, 0xC0C0C0, 0xFFFFFF, 0x808080},
+    {0, 0x000000, 0x808080, 0x808080, 0xC0C0C0, 0xFFFFFF},
+};
 // Colour of the place-th of n distinct field values (place from 1), as
 // 0xRRGGBB; place 0 (the record lacks the field) is cream.
 uint32_t ValueColour(int place, int n);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "errors.h"
+#include "numtext.h"
 #include "textfiles.h"
 
 namespace suite {
@@ -28,14 +30,19 @@ void InsertSorted(std::vector<std::string>& list, std::string_view s) {
 }
 }  // namespace
 
-void SdfBuffer::Load(const std::string& path) { LoadText(ReadWholeFile(path)); }
+void SdfBuffer::Load(const std::string& path) {
+  LoadText(ReadWholeFile(path));
+  path_ = path;
+}
 
 void SdfBuffer::LoadText(std::string text) {
+  path_.clear();
   text_ = std::move(text);
   Index();
 }
 
 void SdfBuffer::Clear() {
+  path_.clear();
   text_.clear();
   starts_.clear();
   ends_.clear();
@@ -114,9 +121,14 @@ FieldValues CollectFieldValues(const SdfBuffer& sdf, const std::string& field) {
     const std::string_view l = sdf.Line(i);
     if (l == "$$$$") {
       ++c;
-    } else if (SdfBuffer::FieldName(l, name) && name == field && c < records) {
-      // The value is the next line, untrimmed; a header on the last line has none.
-      const std::string value = i + 1 < lines ? std::string(sdf.Line(i + 1)) : std::string();
+    } else if (SdfBuffer::FieldName(l, name) && name == field) {
+      if (i + 1 == lines)
+        throw Failure("ERROR: " + (sdf.Path().empty() ? std::string() : sdf.Path() + ", ") +
+                      "line " + IntToStr(static_cast<int32_t>(i + 1)) + ": the data header \"" +
+                      std::string(l) + "\" has no value line");
+      if (c >= records) continue;  // after the last record: belongs to none
+      // The value is the next line, untrimmed.
+      const std::string value(sdf.Line(i + 1));
       v.perRecord[c] = value;
       v.present[c] = true;
       InsertSorted(v.distinct, value);

@@ -13,6 +13,8 @@ class SdfBuffer {
   void Load(const std::string& path);
   void LoadText(std::string text);
   void Clear();
+  // The file loaded last; empty for text loaded as such.
+  const std::string& Path() const { return path_; }
 
   size_t LineCount() const { return starts_.size(); }
   std::string_view Line(size_t i) const;
@@ -34,6 +36,7 @@ class SdfBuffer {
 
  private:
   void Index();
+  std::string path_;
   std::string text_;
   std::vector<size_t> starts_;  // offset of each line
   std::vector<size_t> ends_;    // offset past each line's last character
@@ -45,7 +48,8 @@ class SdfBuffer {
 int CompareNoCase(std::string_view a, std::string_view b);
 
 // The chosen field's value per record and the distinct values, sorted without
-// regard to case (duplicates in any case kept once).
+// regard to case (duplicates in any case kept once). A header of the field on
+// the file's last line, without a value line, raises Failure.
 struct FieldValues {
   std::vector<std::string> perRecord;  // record r at index r; empty when absent
   std::vector<bool> present;

@@ -42,6 +42,8 @@ TFormLoomsight::TFormLoomsight(ViewerDesktop desktop, MapNodesReader reader,
       painter_(std::move(painter)),
       viewer_(std::move(reader)) {
   ui_->setupUi(this);
+  // The form tool keeps only the size of a top-level window, not its place.
+  move(332, 23);
   // Digits only, six at most, as the go-to box takes record numbers.
   ui_->MaskEditGoto->setValidator(
       new QRegularExpressionValidator(QRegularExpression("[0-9]{0,6}"), ui_->MaskEditGoto));

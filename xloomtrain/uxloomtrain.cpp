@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QRegularExpressionValidator>
 
 #include "errors.h"
@@ -65,6 +66,11 @@ TFLoomtrain::TFLoomtrain(TrainWindowDesktop desktop, suite::RunProcedures procs,
   connect(ui_->BtOut, &QPushButton::clicked, this, &TFLoomtrain::BtOutClick);
   connect(ui_->BtModel, &QPushButton::clicked, this, &TFLoomtrain::BtModelClick);
   connect(ui_->RBUse, &QRadioButton::toggled, this, &TFLoomtrain::RGTrainUseSelectionChanged);
+  // A group box and a label send no click signal: their clicks reach the
+  // handlers through the window's event filter.
+  for (QWidget* w : {static_cast<QWidget*>(ui_->RGTrainUse), static_cast<QWidget*>(ui_->RBTrain),
+                     static_cast<QWidget*>(ui_->RBUse), static_cast<QWidget*>(ui_->Lblm)})
+    w->installEventFilter(this);
   ui_->MLog->appendPlainText(
       "Welcome to xLoomtrain.\n"
       "Train a Generative Topographic Map on an SVM file, or apply a saved map to one.\n"
@@ -150,6 +156,21 @@ void TFLoomtrain::BtOutClick() {
 void TFLoomtrain::BtModelClick() {
   if (auto f = desktop_.OpenFile(this, "Choisir un fichier XML", "Model (*.xml *.XML);;All (*.*)"))
     ui_->EdModel->setText(*f);
+}
+
+// Clicks on the radio group and on the traits label do nothing.
+void TFLoomtrain::RGTrainUseClick() {}
+void TFLoomtrain::LblmClick() {}
+
+bool TFLoomtrain::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseButtonRelease &&
+      static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+    if (watched == ui_->Lblm)
+      LblmClick();
+    else if (watched == ui_->RGTrainUse || watched == ui_->RBTrain || watched == ui_->RBUse)
+      RGTrainUseClick();
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 void TFLoomtrain::RGTrainUseSelectionChanged() {

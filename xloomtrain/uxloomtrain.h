@@ -42,9 +42,12 @@ class TFLoomtrain : public QWidget {
   void BtOutClick();
   void BtModelClick();
   void RGTrainUseSelectionChanged();
+  void RGTrainUseClick();
+  void LblmClick();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void SetInputsEnabled(bool enabled);

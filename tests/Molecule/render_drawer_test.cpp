@@ -453,6 +453,7 @@ TEST(Mol2DVecCharge, ChargeTexts) {
   EXPECT_EQ(ChargeText(-1), kMinus) << "one unit has no number, either sign";
   EXPECT_EQ(ChargeText(3), "3+");
   EXPECT_EQ(ChargeText(-2), "2" + kMinus);
+  EXPECT_EQ(ChargeText(-3), "3" + kMinus) << "a hyphen is one pale pixel at label size";
 }
 
 }  // namespace

@@ -94,6 +94,36 @@ TEST(Mol2DVecImage, LabelsCentredOnTheirAtoms) {
   }
 }
 
+// At the label size the drawer uses, charges of -2 and -3 show the number and
+// then a sign that can be seen: a flat stroke at least two pixels wide (a
+// hyphen there comes out as one pale pixel).
+TEST(Mol2DVecImage, NegativeChargesShowAVisibleSign) {
+  for (const int code : {6, 7}) {
+    TMol2DVec drawer;
+    drawer.SetWidth(101);
+    drawer.SetHeight(101);
+    drawer.DrawMol(Record({{0, 0, "O", code}}, {}));
+    const QImage image = Render(drawer, 101, 101);
+    // Columns right of the symbol (which ends before x = 55) holding ink.
+    std::vector<int> ink_rows_of_column(101, 0);
+    for (int x = 55; x < 101; ++x)
+      for (int y = 30; y < 60; ++y)
+        if (qGray(image.pixel(x, y)) < 200) ++ink_rows_of_column[x];
+    int first = -1, last = -1;
+    for (int x = 55; x < 101; ++x)
+      if (ink_rows_of_column[x] > 0) {
+        if (first < 0) first = x;
+        last = x;
+      }
+    ASSERT_GE(first, 0) << code << ": no charge ink";
+    // The sign: the last inked columns, each only one or two rows high.
+    int sign = 0;
+    for (int x = last; x > first && ink_rows_of_column[x] > 0 && ink_rows_of_column[x] <= 2; --x)
+      ++sign;
+    EXPECT_GE(sign, 2) << code;
+  }
+}
+
 TEST(Mol2DVecImage, WedgesFilled) {
   // A long bond along x; the wide end of the wedge is at atom 2 (right).
   for (const int stereo : {1, 6}) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -96,6 +97,38 @@ TEST(DescriptorVector, SearchAndRemoveTakeTheFirstMatch) {
   EXPECT_EQ(v.Count(), 3);
   EXPECT_EQ(v.Remove(v.FindRDscIdx(6)), 2);
   EXPECT_EQ(Pairs(v), (P{{2, 2}, {4, 3}}));
+}
+
+// A handed-out entry pointer keeps naming its entry while the vector grows,
+// shrinks elsewhere, is sorted or is copied from, until that entry goes.
+TEST(DescriptorVector, EntryPointersLastUntilTheEntryIsDeleted) {
+  LRDsc v = Vec({{1, 1}, {2, 2}, {3, 3}});
+  PRDsc two = v.FindRDscIdx(2);
+  ASSERT_NE(two, nullptr);
+  for (int i = 0; i < 100; ++i) v.Add(100 + i, i, "grow");
+  v.Insert(0, RDsc{-7, 0, "front"});
+  v.Delete(1);  // index 1
+  const auto copy = v.Duplicate();
+  v.DoSort();
+  EXPECT_EQ(two->Idx, 2);
+  EXPECT_EQ(two->Nme, "n2");
+  EXPECT_EQ(v.FindRDscIdx(2), two);
+
+  const int pos = v.Remove(two);
+  EXPECT_EQ(pos, 1);  // after -7 in the sorted vector
+  EXPECT_EQ(v.FindRDscIdx(2), nullptr);
+  EXPECT_EQ(v.Count(), 102);
+  EXPECT_NE(copy->FindRDscIdx(2), nullptr);  // the copy has its own entries
+  EXPECT_EQ(copy->Remove(v.FindRDscIdx(3)), -1);
+
+  // A slot freed by a deletion serves the next entry without disturbing the others.
+  PRDsc three = v.FindRDscIdx(3);
+  v.Add(5, 5, "five");
+  EXPECT_EQ(three->Idx, 3);
+  EXPECT_EQ(v[v.Count() - 1].Idx, 5);
+  static_assert(std::is_same_v<PLRDsc, LRDsc*>);
+  PLRDsc ref = copy.get();
+  EXPECT_EQ(ref->Count(), 103);
 }
 
 TEST(DescriptorVector, SortDuplicateRescale) {

@@ -72,6 +72,23 @@ TEST(SparseMatrix, MaximaFollowTheEntries) {
   EXPECT_EQ(m.ICMax(), 0);
 }
 
+TEST(SparseMatrix, FoundEntriesLastUntilDeleted) {
+  TSMatrix m = Sparse({{1, 1, 1}, {2, 2, 2}, {3, 3, 3}});
+  int idx = -1;
+  PTRecMatrix two = m.FindItem(2, 2, idx);
+  ASSERT_NE(two, nullptr);
+  for (int i = 0; i < 1000; ++i) m.AddElement(10 + i, 1, i);
+  m.DeleteElement(1, 1);
+  EXPECT_EQ(two->IR, 2);
+  EXPECT_EQ(two->DVal, 2.0);
+  EXPECT_EQ(m.FindItem(2, 2, idx), two);
+  EXPECT_EQ(idx, 0);
+  const TSMatrix copy = m;  // a copy has entries of its own
+  two->DVal = 20;
+  EXPECT_EQ(copy[0].DVal, 2.0);
+  EXPECT_EQ(m[0].DVal, 20.0);
+}
+
 TEST(SparseMatrix, NegativeIndicesClearAndPositions) {
   TSMatrix m;
   m.AddElement(-2, -5, 1.0);

@@ -199,6 +199,18 @@ TEST(Scaling, RangeIgnoresNaNAndAColumnWithoutNumbersActsConstant) {
   }
 }
 
+TEST(Scaling, NoRowsGiveShiftAndScaleZeroInModes3And4) {
+  TMatrix X = Zeros(2, 2), Z = Zeros(2, 2);
+  for (int mode : {3, 4}) {
+    TVector M = Vec({9, 9}), S = Vec({9, 9});
+    ScaleVar(X, 2, 1, 2, M, S, Z, mode);  // Ub < Lb: no rows
+    for (int j = 1; j <= 2; ++j) {
+      EXPECT_EQ(M[j], 0) << mode;
+      EXPECT_EQ(S[j], 0) << mode;
+    }
+  }
+}
+
 // ---- NIPALS ------------------------------------------------------------------
 
 // The routine as the algorithm states it, one plain loop per sum, to check

@@ -27,6 +27,11 @@ std::string Write(const fs::path& p, const std::string& text) {
   return p.string();
 }
 
+// A projection file of one titled block with the given "x,y" lines.
+std::string ProjectionBlock(const std::string& rows) {
+  return "*.*.*.*.*/ Proj \\*.*.*.*.*\n" + rows + ".*.*.*.*.\\ Proj /.*.*.*.*.\n";
+}
+
 // Three records, each closed by "$$$$"; record 3 lacks the field ActClass.
 const char* kSdf =
     "mol1\n  prog\n\n  0  0  0  0  0  0            999 V2000\nM  END\n> <ActClass>\nlow\n\n> <MW>\n10\n\n$$$$\n"
@@ -121,13 +126,26 @@ TEST(MapFiles, ProjectionsOfSeveralBlocks) {
   EXPECT_THROW(ReadProjections(bad), Failure);
 }
 
+TEST(FieldShading, ColourTableByCountAndPlace) {
+  constexpr uint32_t k = 0x000000, g = 0x808080, w = 0xFFFFFF, s = 0xC0C0C0;
+  const uint32_t rows[5][5] = {
+      {k, g, g, g, g}, {k, w, g, g, g}, {k, g, w, g, g}, {k, g, s, w, g}, {k, g, g, s, w},
+  };
+  for (int n = 1; n <= 5; ++n)
+    for (int place = 1; place <= 5; ++place) {
+      EXPECT_EQ(CMYColors[n][place], rows[n - 1][place - 1]) << n << " " << place;
+      if (place <= n) {
+        EXPECT_EQ(ValueColour(place, n), CMYColors[n][place]);
+      }
+    }
+  EXPECT_EQ(ValueColour(0, 3), kCream);
+}
+
 TEST(Viewer, LoadShadeNavigateAndClick) {
   const auto d = TempDir("load");
   const std::string xml = Write(d / "run.xml", "<GTM/>");
   const std::string r = Write(d / "runR.svm", "-1 1:0.5 2:0.5\n-1 4:1\n-1 3:0\n");
-  const std::string prj = Write(d / "runPrj.mat",
-                                "*.*.*.*.*/ Proj \\*.*.*.*.*\n-0.5,-0.5\n0.5,0.5\n"
-                                ".*.*.*.*.\\ Proj /.*.*.*.*.\n");
+  const std::string prj = Write(d / "runPrj.mat", ProjectionBlock("-0.5,-0.5\n0.5,0.5\n"));
   const std::string sdf = Write(d / "mols.sdf", kSdf);
   LoomsightViewer v(FourNodes);
   LoomsightViewer::LoadReport rep;
@@ -151,12 +169,20 @@ TEST(Viewer, LoadShadeNavigateAndClick) {
   ASSERT_EQ(c[kNodes].points.size(), 4u);
   EXPECT_DOUBLE_EQ(c[kNodes].points[0].radius, 0.5);  // largest responsibility: 1/sqrt(K)
   EXPECT_DOUBLE_EQ(c[kNodes].points[3].radius, 0.0);
+  EXPECT_EQ(c[kNodes].points[0].rgb, kCream);  // no field chosen: no value list
 
-  v.ChooseField("MW");
+  // Two projections for three records: the two are shaded, then the error.
+  try {
+    v.ChooseField("MW");
+    ADD_FAILURE() << "no error for the record without a projection";
+  } catch (const Failure& e) {
+    EXPECT_NE(std::string(e.what()).find("2 projections for 3 records"), std::string::npos);
+  }
   EXPECT_EQ(c[kProjections].points[0].rgb, 0x000000u);  // 10 first in text order
   EXPECT_EQ(c[kProjections].points[1].rgb, 0x808080u);
   EXPECT_EQ(v.Caption(), "Looking at Record: 1 -|- 10");
   EXPECT_EQ(c[kNodes].points[0].rgb, 0x000000u);
+  ASSERT_EQ(c[kEmphasize].points.size(), 1u);
 
   EXPECT_FALSE(v.Previous());
   EXPECT_EQ(v.Current(), 0);
@@ -183,6 +209,82 @@ TEST(Viewer, LoadShadeNavigateAndClick) {
   EXPECT_TRUE(v.Click(shown, shown.PixelX(-0.5) + 2, shown.PixelY(-0.5)));
   EXPECT_EQ(v.Current(), 0);
   EXPECT_FALSE(v.Click(shown, shown.PixelX(0.0), shown.PixelY(-0.9)));  // empty space
+}
+
+TEST(Viewer, ResponsibilityBubblesAreCreamAgainAfterEveryReload) {
+  const auto d = TempDir("cream");
+  const std::string xml = Write(d / "run.xml", "<GTM/>");
+  const std::string r = Write(d / "runR.svm", "-1 1:1\n-1 2:1\n-1 3:1\n");
+  const std::string prj = Write(d / "runPrj.mat", ProjectionBlock("0,0\n0,0\n0,0\n"));
+  const std::string sdf = Write(d / "mols.sdf", kSdf);
+  LoomsightViewer v(FourNodes);
+  LoomsightViewer::LoadReport rep;
+  v.Load({xml, prj, r, sdf}, 1, rep);
+  const auto& nodes = v.Chart()[kNodes].points;
+  ASSERT_EQ(nodes.size(), 4u);
+  EXPECT_EQ(nodes[0].rgb, kCream);
+  v.ChooseField("ActClass");
+  EXPECT_EQ(nodes[0].rgb, 0x000000u);  // "low" of two values
+  v.Load({xml, prj, r, sdf}, 1, rep);
+  ASSERT_EQ(nodes.size(), 4u);
+  EXPECT_EQ(nodes[0].rgb, kCream);
+  EXPECT_EQ(v.Chart()[kProjections].points[0].rgb, 0x000000u);
+}
+
+TEST(Viewer, AClickOnATraitPicksNothing) {
+  const auto d = TempDir("trait");
+  const std::string xml = Write(d / "run.xml", "<GTM/>");
+  // Projection 2 lies right beside trait 2, at (0.5, 0).
+  const std::string prj = Write(d / "runPrj.mat", ProjectionBlock("-0.9,-0.9\n0.5,0.01\n0.9,0.9\n"));
+  const std::string sdf = Write(d / "mols.sdf", kSdf);
+  LoomsightViewer v(FourNodes);
+  LoomsightViewer::LoadReport rep;
+  v.Load({xml, prj, "", sdf}, 1, rep);
+  v.SetPlots(true, false, true, false);
+  const ChartView view = FitView(v.Chart(), 0, 0, 400, 400);
+  const double tx = view.PixelX(0.5), ty = view.PixelY(0.0);
+  EXPECT_FALSE(v.Click(view, tx, ty));
+  EXPECT_FALSE(v.Click(view, tx + 1, ty - 1));
+  EXPECT_EQ(v.Current(), 0);
+  EXPECT_TRUE(v.Click(view, view.PixelX(0.9), view.PixelY(0.9)));  // a projection
+  EXPECT_EQ(v.Current(), 2);
+  v.SetPlots(false, false, true, false);  // traits hidden: the same click is on the projection
+  EXPECT_TRUE(v.Click(view, tx, ty));
+  EXPECT_EQ(v.Current(), 1);
+}
+
+TEST(Viewer, UnreadableSdfFilesAreReportedAndChangeNothing) {
+  const auto d = TempDir("badsdf");
+  const std::string good = Write(d / "good.sdf", kSdf);
+  const std::string none = Write(d / "none.sdf", "mol1\n  prog\n\nM  END\n> <MW>\n10\n");
+  const std::string last = Write(d / "last.sdf", std::string(kSdf) + "> <MW>\n");
+  const std::string prj = Write(d / "runPrj.mat", ProjectionBlock("0,0\n0,0\n0,0\n"));
+  LoomsightViewer v(FourNodes);
+  LoomsightViewer::LoadReport rep;
+  v.Load({"", prj, "", good}, 1, rep);
+  v.ShowRecord(1);
+  try {
+    v.Load({"", prj, "", none}, 1, rep);
+    ADD_FAILURE() << "no error for an SDF file without records";
+  } catch (const Failure& e) {
+    EXPECT_NE(std::string(e.what()).find("none.sdf"), std::string::npos);
+    EXPECT_NE(std::string(e.what()).find("\"$$$$\""), std::string::npos);
+  }
+  EXPECT_FALSE(rep.sdfLoaded);
+  EXPECT_EQ(v.RecordCount(), 3);  // the earlier records stay
+  EXPECT_EQ(v.Current(), 1);
+
+  v.Load({"", prj, "", last}, 1, rep);
+  v.ChooseField("ActClass");
+  try {
+    v.ChooseField("MW");
+    ADD_FAILURE() << "no error for a data header on the last line";
+  } catch (const Failure& e) {
+    EXPECT_NE(std::string(e.what()).find("last.sdf, line 34"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(v.Field(), "ActClass");  // the shading of the field before stays
+  EXPECT_EQ(v.Caption(), "Looking at Record: 1 -|- low");
+  v.ChooseField("ActClass");  // a header of another field on the last line reads nothing
 }
 
 TEST(Viewer, ResponsibilityFileOfAnotherMapIsDropped) {

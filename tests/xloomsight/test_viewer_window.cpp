@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QPlainTextEdit>
 #include <filesystem>
 #include <fstream>
@@ -59,24 +61,101 @@ std::string Write(const fs::path& p, const std::string& text) {
 
 }  // namespace
 
+// Every control of the window as designed: its text (caption, title or items),
+// hint, text hint and whether it starts enabled and shown.
 TEST(ViewerWindow, InitialState) {
   FakeDesktop desk;
   FakePainter paint;
   TFormLoomsight w(desk.Get(), TwoNodes, paint.Get());
   auto& ui = w.ui();
+  EXPECT_EQ(w.pos(), QPoint(332, 23));
   EXPECT_EQ(w.windowTitle(), "Palix/Loomsight");
   EXPECT_EQ(w.size(), QSize(1025, 788));
+
+  struct Control {
+    const char* name;
+    QString text, hint, textHint;
+    bool enabled = true, shown = true;
+  };
+  const Control controls[] = {
+      {"LblXML", "GTM Model (XML format)", "", ""},
+      {"EdtXML", "", "File name of the GTM model (XML format)", "Choose a GTM Model file..."},
+      {"BtXML", "...", "", ""},
+      {"LblPrj", "Projection coordinates (MAT format)", "", ""},
+      {"EdtPrj", "", "File name of the projections. The file name is <basename>Prj.mat.",
+       "Choose a PRJ.mat file..."},
+      {"BtPrj", "...", "", ""},
+      {"LblR", "Responsibility file (SVM format)", "", ""},
+      {"EdtR", "", "Name of the responsibility file. The name should be <basename>R.svm.",
+       "Choose an R.SVM file..."},
+      {"BtR", "...", "", ""},
+      {"LblSDF", "Molecular structure file (SDF format)", "", ""},
+      {"EdtSDF", "",
+       "Chemical structure file name in SDF format corresponding to the ploted GTM data.",
+       "Choose an SDF file..."},
+      {"BtSDF", "...", "", ""},
+      {"ImageMol", "", "", ""},
+      {"LblMolRec", "Looking at Record:", "", "", true, false},
+      {"CBProp", "", "Choose the SDF field to color the plots according to the field value.",
+       "SDF Field"},
+      {"BitBtnFirst", "|<", "First Mol", "", false, false},
+      {"BitBtnLeft", "<", "Previous Mol", "", false, false},
+      {"BitBtnGoTo", "Go", "Go to Record", "", false, false},
+      {"BitBtnRight", ">", "Next Mol", "", false, false},
+      {"BitBtnLast", ">|", "Last Mol", "", false, false},
+      {"MaskEditGoto", "", "Go to Record", "", false, false},
+      {"ChGTMLatent", "", "", ""},
+      {"CGPlots", "Choose your plots", "Select the plots to display", ""},
+      {"CGPlots0", "Traits", "", "", false},
+      {"CGPlots1", "Samples", "", "", false},
+      {"CGPlots2", "Projections", "", "", false},
+      {"CGPlots3", "Responsibilities", "", "", false},
+      {"TBSize", "", "Change the point size of the projection plot. Clik OK button to validate.",
+       ""},
+      {"MmLog", "", "", ""},
+      {"BtOK", "OK", "", ""},
+      {"BtQuit", "Quit", "", ""},
+  };
+  for (const Control& c : controls) {
+    SCOPED_TRACE(c.name);
+    QWidget* widget = w.findChild<QWidget*>(c.name);
+    ASSERT_NE(widget, nullptr);
+    QString text;
+    if (auto* g = qobject_cast<QGroupBox*>(widget))
+      text = g->title();
+    else if (auto* b = qobject_cast<QComboBox*>(widget))
+      text = b->currentText();
+    else if (!qobject_cast<QPlainTextEdit*>(widget))
+      text = widget->property("text").toString();
+    EXPECT_EQ(text, c.text);
+    EXPECT_EQ(widget->toolTip(), c.hint);
+    EXPECT_EQ(widget->property("placeholderText").toString(), c.textHint);
+    EXPECT_EQ(widget->isEnabled(), c.enabled);
+    EXPECT_EQ(!widget->isHidden(), c.shown);
+    if (auto* box = qobject_cast<QCheckBox*>(widget)) {
+      EXPECT_FALSE(box->isChecked());
+    }
+  }
+
+  // What the table cannot say.
   EXPECT_EQ(ui.ImageMol->minimumSize(), QSize(422, 400));
-  for (QCheckBox* c : {ui.CGPlots0, ui.CGPlots1, ui.CGPlots2, ui.CGPlots3})
-    EXPECT_FALSE(c->isEnabled());
-  EXPECT_FALSE(ui.BitBtnFirst->isEnabled());
-  EXPECT_TRUE(ui.BitBtnFirst->isHidden());
-  EXPECT_TRUE(ui.LblMolRec->isHidden());
-  EXPECT_EQ(ui.CBProp->placeholderText(), "SDF Field");
+  EXPECT_EQ(ui.ImageMol->maximumSize(), QSize(422, 400));
+  EXPECT_EQ(ui.LblMolRec->font().family(), "Arial");
+  EXPECT_EQ(ui.CBProp->count(), 0);
+  EXPECT_EQ(ui.CBProp->currentIndex(), -1);
   EXPECT_EQ(ui.TBSize->minimum(), 1);
   EXPECT_EQ(ui.TBSize->maximum(), 5);
-  EXPECT_EQ(ui.EdtXML->placeholderText(), "Choose a GTM Model file...");
-  EXPECT_EQ(ui.EdtR->toolTip(), "Name of the responsibility file. The name should be <basename>R.svm.");
+  EXPECT_EQ(ui.TBSize->value(), 1);
+  EXPECT_EQ(ui.MaskEditGoto->maxLength(), 6);
+  int pos = 0;
+  QString digits = "12a";
+  EXPECT_NE(ui.MaskEditGoto->validator()->validate(digits, pos), QValidator::Acceptable);
+  EXPECT_EQ(ui.MmLog->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+  EXPECT_EQ(ui.MmLog->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+  const QStringList log = ui.MmLog->toPlainText().split('\n');
+  ASSERT_GE(log.size(), 3);
+  EXPECT_TRUE(log.front().startsWith("%%%%"));
+  EXPECT_TRUE(log.back().startsWith("%%%%"));
 }
 
 TEST(ViewerWindow, CompanionEditsFollowTheChosenFile) {
@@ -143,19 +222,35 @@ TEST(ViewerWindow, LoadNavigateAndBadRecord) {
   EXPECT_EQ(w.Viewer().Current(), 0);
 }
 
-TEST(ViewerWindow, MalformedProjectionFileShowsItsError) {
+// Each file that cannot be read: one message box titled with the program's
+// name, and the window goes on without the records it could not take.
+TEST(ViewerWindow, UnreadableFilesShowTheirError) {
   const fs::path d = fs::temp_directory_path() / "suite_viewer_window_bad";
   fs::remove_all(d);
   fs::create_directories(d);
-  const std::string prj = Write(d / "bPrj.mat", "*.*.*.*.*/ Proj \\*.*.*.*.*\n0,zz\n");
-  FakeDesktop desk;
-  FakePainter paint;
-  TFormLoomsight w(desk.Get(), TwoNodes, paint.Get());
-  w.ui().EdtPrj->setText(QString::fromStdString(prj));
-  w.BtOKClick();
-  ASSERT_EQ(desk.messages.size(), 1u);
-  EXPECT_TRUE(desk.messages[0].contains("bPrj.mat, line 2"));
-  EXPECT_EQ(desk.titles[0], "xLoomsight");
+  struct Case {
+    const char* file;
+    const char* text;
+    const char* message;
+  } cases[] = {
+      {"bPrj.mat", "*.*.*.*.*/ Proj \\*.*.*.*.*\n0,zz\n", "bPrj.mat, line 2"},
+      {"n.sdf", "mol\n> <F>\na\n", "n.sdf holds no line \"$$$$\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string path = Write(d / c.file, c.text);
+    FakeDesktop desk;
+    FakePainter paint;
+    TFormLoomsight w(desk.Get(), TwoNodes, paint.Get());
+    (fs::path(path).extension() == ".sdf" ? w.ui().EdtSDF : w.ui().EdtPrj)
+        ->setText(QString::fromStdString(path));
+    w.BtOKClick();
+    ASSERT_EQ(desk.messages.size(), 1u);
+    EXPECT_TRUE(desk.messages[0].contains(c.message)) << desk.messages[0].toStdString();
+    EXPECT_EQ(desk.titles[0], "xLoomsight");
+    EXPECT_TRUE(w.ui().BitBtnFirst->isHidden());
+    EXPECT_EQ(w.ui().CBProp->count(), 0);
+  }
 }
 
 TEST(ViewerWindow, MissingFilesFailedLoadsAndProjectionsWithoutRecords) {

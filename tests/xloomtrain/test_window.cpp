@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 
 #include "ui_uxloomtrain.h"
@@ -72,6 +75,47 @@ TEST(TrainWindow, InitialState) {
   EXPECT_EQ(ui.EdSVMfile->toolTip(), "Choose an input file in SVM format.");
   EXPECT_TRUE(ui.Edw->toolTip().contains("manifold.  The default"));
   EXPECT_FALSE(ui.MLog->toPlainText().isEmpty());
+}
+
+// Everything a click could change: texts, ticks, enabled and shown states.
+QStringList WindowState(QWidget& w) {
+  QStringList state;
+  for (QWidget* c : w.findChildren<QWidget*>()) {
+    QString line = c->objectName() + (c->isEnabled() ? " on" : " off") +
+                   (c->isHidden() ? " hidden " : " shown ") + c->property("text").toString();
+    if (auto* b = qobject_cast<QAbstractButton*>(c)) line += b->isChecked() ? " ticked" : "";
+    state << line;
+  }
+  return state;
+}
+
+void LeftClick(QWidget* target) {
+  const QPointF at(2, 2);
+  QMouseEvent press(QEvent::MouseButtonPress, at, target->mapToGlobal(at), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, target->mapToGlobal(at), Qt::LeftButton,
+                      Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(target, &press);
+  QApplication::sendEvent(target, &release);
+}
+
+TEST(TrainWindow, ClicksOnTheRadioGroupAndTheTraitsLabelDoNothing) {
+  FakeDesktop desk;
+  TFLoomtrain w(desk.Get());
+  w.show();
+  const QMetaObject* meta = w.metaObject();
+  EXPECT_GE(meta->indexOfSlot("RGTrainUseClick()"), 0);
+  EXPECT_GE(meta->indexOfSlot("LblmClick()"), 0);
+  const QStringList before = WindowState(w);
+  w.RGTrainUseClick();
+  w.LblmClick();
+  LeftClick(w.ui().Lblm);
+  LeftClick(w.ui().RGTrainUse);
+  EXPECT_EQ(WindowState(w), before);
+  EXPECT_TRUE(desk.messages.empty());
+  // The group's own buttons still switch the mode.
+  w.ui().RBUse->click();
+  EXPECT_TRUE(w.ui().CBSaveInfo->isEnabled());
 }
 
 TEST(TrainWindow, ModeSwitch) {
