@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "../tests/Molecule/graph/colouring_graphs.h"
 #include "bench_support.h"
+#include "colouring_graphs.h"
 #include "graphstore.h"
 
 using namespace suite;

@@ -5,10 +5,12 @@
 #include <cstdio>
 #include <memory>
 #include <random>
+#include <vector>
 
 #include "graphstore.h"
 
 #include "bench_support.h"
+#include "graph_builders.h"
 
 using bench::Seconds;
 using namespace suite;
@@ -47,19 +49,13 @@ int main() {
     if (y == x) y = static_cast<NODE>(x % n + 1);
     heads[x].push_back(y);
   }
-  auto tour = std::make_unique<T_GRAPHE_LISTE>();
+  // Costs are drawn in arc order, after all the heads.
+  std::vector<moltest::ArcSpec> list;
+  for (NODE x = 1; x <= n; ++x)
+    for (NODE y : heads[x]) list.push_back({x, y, cost(gen)});
   auto W = std::make_unique<TARCCOST>();
-  tour->Ecrire_NX(n);
-  ARCNUM k = 0;
-  for (NODE x = 1; x <= n; ++x) {
-    tour->Ecrire_HEAD(x, k + 1);
-    for (NODE y : heads[x]) {
-      tour->Ecrire_SUCC(++k, y);
-      (*W)[k] = cost(gen);
-    }
-  }
-  tour->Ecrire_HEAD(n + 1, k + 1);
-  tour->Ecrire_M(k);
+  auto tour = moltest::ForwardStar(n, 0, false, list, W.get());
+  const ARCNUM k = tour->Lire_M();
   auto WALK = std::make_unique<TSUCC>();
   ARCNUM LAST = 0;
   int32_t K = 0;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bench_support.h"
+#include "graph_builders.h"
 #include "graphstore.h"
 
 using namespace suite;
@@ -18,29 +19,10 @@ namespace {
 
 constexpr NODE kNodes = 999;
 
-struct Arc {
-  NODE x, y;
-  int32_t cost;
-};
+using Arc = moltest::ArcSpec;  // a is the cost
 
 std::unique_ptr<T_GRAPHE_LISTE> Build(const std::vector<Arc>& arcs, TARCCOST& w, bool simple) {
-  std::vector<Arc> sorted = arcs;
-  std::stable_sort(sorted.begin(), sorted.end(), [](const Arc& a, const Arc& b) { return a.x < b.x; });
-  auto g = std::make_unique<T_GRAPHE_LISTE>();
-  g->Ecrire_NX(kNodes);
-  g->Ecrire_SIMPLE(simple);
-  ARCNUM k = 0;
-  size_t next = 0;
-  for (NODE x = 1; x <= kNodes; ++x) {
-    g->Ecrire_HEAD(x, k + 1);
-    for (; next < sorted.size() && sorted[next].x == x; ++next) {
-      g->Ecrire_SUCC(++k, sorted[next].y);
-      w[k] = sorted[next].cost;
-    }
-  }
-  g->Ecrire_HEAD(kNodes + 1, k + 1);
-  g->Ecrire_M(k);
-  return g;
+  return moltest::ForwardStar(kNodes, 0, simple, arcs, &w);
 }
 
 // Every node gets 100 distinct heads; the first is its successor on the ring

@@ -11,28 +11,13 @@
 #include "textfiles.h"
 
 #include "bench_support.h"
+#include "sdf_records.h"
 
 using namespace suite;
 
 namespace {
 
 using Records = std::vector<TStringList>;
-
-Records ReadRecords(const std::string& path) {
-  Records records(1);
-  for (const std::string& line : ReadLines(path)) {
-    if (line == "$$$$")
-      records.emplace_back();
-    else
-      records.back().push_back(line);
-  }
-  if (records.back().empty()) records.pop_back();
-  return records;
-}
-
-std::string Right(const std::string& text, size_t width) {
-  return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
-}
 
 // Record `index` (1-based) with the bond between atoms a and b given reacting
 // centre 4 (a = 0: as read).
@@ -45,8 +30,8 @@ std::unique_ptr<TMoleculeBase> Load(const Records& records, int index, int a, in
     const int t = TMoleculeBase::Int_ReadPos(line, 1, 3);
     const int h = TMoleculeBase::Int_ReadPos(line, 4, 3);
     if ((t == a && h == b) || (t == b && h == a))
-      line = Right(IntToStr(t), 3) + Right(IntToStr(h), 3) +
-             Right(IntToStr(TMoleculeBase::Int_ReadPos(line, 7, 3)), 3) + "  0  0  0  4";
+      line = moltest::Right(IntToStr(t), 3) + moltest::Right(IntToStr(h), 3) +
+             moltest::Right(IntToStr(TMoleculeBase::Int_ReadPos(line, 7, 3)), 3) + "  0  0  0  4";
   }
   auto mol = std::make_unique<TMoleculeBase>();
   mol->LoadSDF(lines);
@@ -83,7 +68,7 @@ void Case(const char* label, const TMoleculeBase& mol1, const TMoleculeBase& mol
 }  // namespace
 
 int main() {
-  const Records bzr = ReadRecords(std::string(SUITE_SAMPLE_DATA) + "/bzr.sdf");
+  const Records bzr = moltest::SplitRecords(std::string(SUITE_SAMPLE_DATA) + "/bzr.sdf");
   {
     const auto a = Load(bzr, 116, 0, 0), b = Load(bzr, 144, 0, 0);
     Case("bzr 116/144 as read", *a, *b, true, kCliqueSearchBudget, "< 0.05 s");
@@ -106,7 +91,7 @@ int main() {
     std::printf("%s not found: the 39- and 40-atom cases are skipped\n", nci.c_str());
     return 0;
   }
-  const Records big = ReadRecords(nci);
+  const Records big = moltest::SplitRecords(nci);
   for (int r : {778, 855, 78}) {
     const auto mol = Load(big, r, 1, 2);
     const std::string label = "nci " + IntToStr(r) + " (" + IntToStr(mol->ReadPNX()) +

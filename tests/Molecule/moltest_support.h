@@ -12,13 +12,10 @@
 #include "graph/graphtest_support.h"
 #include "moleculebase.h"
 #include "numtext.h"
+#include "sdf_records.h"
 #include "textfiles.h"
 
 namespace moltest {
-
-inline std::string Right(const std::string& text, size_t width) {
-  return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
-}
 
 inline std::string Left(const std::string& text, size_t width) {
   return text.size() >= width ? text : text + std::string(width - text.size(), ' ');
@@ -52,19 +49,6 @@ inline suite::TStringList Record(const std::string& name, const std::vector<std:
   lines.insert(lines.end(), bonds.begin(), bonds.end());
   lines.push_back("M  END");
   return lines;
-}
-
-// The records of an SDF file, each without its "$$$$" line.
-inline std::vector<suite::TStringList> SplitRecords(const std::string& path) {
-  std::vector<suite::TStringList> records(1);
-  for (const std::string& line : suite::ReadLines(path)) {
-    if (line == "$$$$")
-      records.emplace_back();
-    else
-      records.back().push_back(line);
-  }
-  if (records.back().empty()) records.pop_back();
-  return records;
 }
 
 // Switches the C locale to one with a decimal comma for the scope, as the

@@ -7,33 +7,21 @@
 #include <utility>
 #include <vector>
 
+#include "graph_builders.h"
 #include "graphstore.h"
 
 namespace moltest {
 
 using Edges = std::vector<std::pair<int, int>>;
 
-// An undirected graph on nodes 1..n: each edge becomes two opposite arcs,
-// every node's arcs in the order the edges list them.
+// An undirected graph on nodes 1..n: each edge becomes two opposite arcs (a
+// loop two arcs), every node's arcs in the order the edges list them.
 inline std::unique_ptr<suite::T_GRAPHE_LISTE> Undirected(int n, const Edges& edges) {
-  using suite::ARCNUM;
-  using suite::NODE;
-  std::vector<std::vector<NODE>> heads(n + 1);
-  for (auto [u, v] : edges) {
-    heads[u].push_back(static_cast<NODE>(v));
-    heads[v].push_back(static_cast<NODE>(u));
-  }
-  auto g = std::make_unique<suite::T_GRAPHE_LISTE>();
-  g->Ecrire_NX(static_cast<NODE>(n));
-  g->Ecrire_SIMPLE(true);
-  ARCNUM k = 0;
-  for (int x = 1; x <= n; ++x) {
-    g->Ecrire_HEAD(static_cast<NODE>(x), k + 1);
-    for (NODE y : heads[x]) g->Ecrire_SUCC(++k, y);
-  }
-  g->Ecrire_HEAD(static_cast<NODE>(n + 1), k + 1);
-  g->Ecrire_M(k);
-  return g;
+  std::vector<ArcSpec> specs;
+  for (auto [u, v] : edges)
+    specs.push_back({static_cast<suite::NODE>(u), static_cast<suite::NODE>(v)});
+  return ForwardStar(static_cast<suite::NODE>(n), 0, true,
+                     BothWays(specs, ArcOrder::kEdges, Loops::kTwice));
 }
 
 inline Edges Complete(int n) {

@@ -8,8 +8,10 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "graph_builders.h"
 #include "graphstore.h"
 #include "numtext.h"
 
@@ -19,16 +21,10 @@ namespace moltest {
 // leaving x, in arc order.
 inline std::unique_ptr<suite::T_GRAPHE_LISTE> ListGraph(
     const std::vector<std::vector<suite::NODE>>& arcs) {
-  auto g = std::make_unique<suite::T_GRAPHE_LISTE>();
-  g->Ecrire_NX(static_cast<suite::NODE>(arcs.size()));
-  suite::ARCNUM k = 0;
-  for (size_t x = 0; x < arcs.size(); ++x) {
-    g->Ecrire_HEAD(static_cast<suite::NODE>(x + 1), k + 1);
-    for (suite::NODE y : arcs[x]) g->Ecrire_SUCC(++k, y);
-  }
-  g->Ecrire_HEAD(static_cast<suite::NODE>(arcs.size() + 1), k + 1);
-  g->Ecrire_M(k);
-  return g;
+  std::vector<ArcSpec> list;
+  for (size_t x = 0; x < arcs.size(); ++x)
+    for (suite::NODE y : arcs[x]) list.push_back({static_cast<suite::NODE>(x + 1), y});
+  return ForwardStar(static_cast<suite::NODE>(arcs.size()), 0, false, std::move(list));
 }
 
 // The arcs of a list graph as node groups (the inverse of ListGraph).

@@ -4,17 +4,13 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
+#include "graph_builders.h"
 #include "graphstore.h"
 
 namespace moltest {
-
-struct ArcSpec {
-  suite::NODE x, y;
-  int32_t a = 0;  // capacity or cost
-  int32_t b = 0;  // unit cost of a flow network
-};
 
 struct Net {
   std::unique_ptr<suite::T_GRAPHE_LISTE> g = std::make_unique<suite::T_GRAPHE_LISTE>();
@@ -23,41 +19,19 @@ struct Net {
   std::unique_ptr<suite::TARCCOST> PHI = std::make_unique<suite::TARCCOST>();
 };
 
-// Arcs grouped by tail in node order; inside a group they keep the order given.
+// Arcs grouped by tail in node order; inside a group they keep the order
+// given. Nodes 1..n, then ny more.
 inline Net Directed(suite::NODE n, std::vector<ArcSpec> arcs, suite::NODE ny = 0) {
-  std::stable_sort(arcs.begin(), arcs.end(),
-                   [](const ArcSpec& l, const ArcSpec& r) { return l.x < r.x; });
   Net net;
-  net.g->Ecrire_NX(n);
-  net.g->Ecrire_NY(ny);
-  suite::ARCNUM k = 0;
-  size_t i = 0;
-  for (int x = 1; x <= n + ny + 1; ++x) {
-    net.g->Ecrire_HEAD(static_cast<suite::NODE>(x), k + 1);
-    for (; i < arcs.size() && arcs[i].x == x; ++i) {
-      ++k;
-      net.g->Ecrire_SUCC(k, arcs[i].y);
-      (*net.A)[k] = arcs[i].a;
-      (*net.B)[k] = arcs[i].b;
-    }
-  }
-  net.g->Ecrire_M(k);
+  net.g = ForwardStar(n, ny, false, std::move(arcs), net.A.get(), net.B.get());
   std::fill(net.PHI->begin(), net.PHI->end(), 4321);
   return net;
 }
 
-// Each edge as two opposite arcs with equal values; each node's arcs in
-// increasing head order.
+// Each edge as two opposite arcs with equal values (a loop as one arc); each
+// node's arcs in increasing head order.
 inline Net Undirected(suite::NODE n, const std::vector<ArcSpec>& edges) {
-  std::vector<ArcSpec> arcs;
-  for (const ArcSpec& e : edges) {
-    arcs.push_back(e);
-    if (e.x != e.y) arcs.push_back({e.y, e.x, e.a, e.b});
-  }
-  std::stable_sort(arcs.begin(), arcs.end(), [](const ArcSpec& l, const ArcSpec& r) {
-    return l.x != r.x ? l.x < r.x : l.y < r.y;
-  });
-  Net net = Directed(n, arcs);
+  Net net = Directed(n, BothWays(edges, ArcOrder::kHeads, Loops::kOnce));
   net.g->Ecrire_SIMPLE(true);
   return net;
 }

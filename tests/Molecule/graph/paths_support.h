@@ -7,6 +7,7 @@
 #include <tuple>
 #include <vector>
 
+#include "graph_builders.h"
 #include "graphstore.h"
 
 namespace pathtest {
@@ -20,46 +21,33 @@ struct Arc {
   int32_t cost;
 };
 
-// A list graph of n nodes holding `arcs` grouped by tail; arcs of one tail
-// keep their given order. `costs` (when given) receives the cost of each arc
-// by position.
+inline std::vector<moltest::ArcSpec> Specs(const std::vector<Arc>& arcs) {
+  std::vector<moltest::ArcSpec> out;
+  for (const Arc& arc : arcs) out.push_back({arc.x, arc.y, arc.cost});
+  return out;
+}
+
+// A list graph of n nodes (the last ny of them NY) holding `arcs` grouped by
+// tail; arcs of one tail keep their given order. `costs` (when given)
+// receives the cost of each arc by position.
 inline std::unique_ptr<suite::T_GRAPHE_LISTE> Build(NODE n, const std::vector<Arc>& arcs,
                                                     suite::TARCCOST* costs = nullptr,
                                                     bool simple = false, NODE ny = 0) {
-  std::vector<Arc> sorted = arcs;
-  std::stable_sort(sorted.begin(), sorted.end(), [](const Arc& a, const Arc& b) { return a.x < b.x; });
-  auto g = std::make_unique<suite::T_GRAPHE_LISTE>();
-  g->Ecrire_NX(static_cast<NODE>(n - ny));
-  g->Ecrire_NY(ny);
-  g->Ecrire_SIMPLE(simple);
-  ARCNUM k = 0;
-  size_t next = 0;
-  for (NODE x = 1; x <= n; ++x) {
-    g->Ecrire_HEAD(x, k + 1);
-    while (next < sorted.size() && sorted[next].x == x) {
-      g->Ecrire_SUCC(++k, sorted[next].y);
-      if (costs != nullptr) (*costs)[k] = sorted[next].cost;
-      ++next;
-    }
-  }
-  g->Ecrire_HEAD(static_cast<NODE>(n + 1), k + 1);
-  g->Ecrire_M(k);
-  return g;
+  return moltest::ForwardStar(static_cast<NODE>(n - ny), ny, simple, Specs(arcs), costs);
 }
 
-// An undirected graph: each edge {x, y} as the arcs x -> y and y -> x, with
-// every node's arcs in increasing head order when `by_head`, else in edge order.
+// An undirected graph: each edge {x, y} as the arcs x -> y and y -> x (a loop
+// as two arcs), with every node's arcs in increasing head order when
+// `by_head`, else in edge order.
 inline std::unique_ptr<suite::T_GRAPHE_LISTE> BuildUndirected(NODE n, const std::vector<Arc>& edges,
                                                               suite::TARCCOST* costs = nullptr,
                                                               bool by_head = false) {
-  std::vector<Arc> arcs;
-  for (const Arc& e : edges) {
-    arcs.push_back(e);
-    arcs.push_back({e.y, e.x, e.cost});
-  }
-  if (by_head)
-    std::stable_sort(arcs.begin(), arcs.end(), [](const Arc& a, const Arc& b) { return a.y < b.y; });
-  return Build(n, arcs, costs, true);
+  using moltest::ArcOrder;
+  return moltest::ForwardStar(
+      n, 0, true,
+      moltest::BothWays(Specs(edges), by_head ? ArcOrder::kHeads : ArcOrder::kEdges,
+                        moltest::Loops::kTwice),
+      costs);
 }
 
 // Unit-cost edges of a few well-known graphs.
