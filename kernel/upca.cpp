@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -166,6 +168,45 @@ void Pass(const TMatrix& Z, int Lb, int Ub, int Nvar, const double* c, double* z
   }
 }
 
+// A pass maps the axis, scores and column sums of one state to those of the
+// next and reads nothing else, so once a state equals an earlier one to the
+// bit, the passes repeat with that period: the passes of whole periods can
+// be left out and the remaining ones end in the state the full count gives.
+// The state of pass 1, 2, 4, 8, ... is kept, and each later state is compared
+// with the last kept one, which finds any period shorter than the passes
+// since the repetition began.
+class PeriodFinder {
+ public:
+  PeriodFinder(int Lb, int Ub, int Nvar)
+      : lb_(Lb), rows_(static_cast<size_t>(std::max(Ub - Lb + 1, 0))),
+        cols_(static_cast<size_t>(std::max(Nvar, 0))) {}
+
+  // The period of the passes when the state after pass `iter` repeats the
+  // kept one, else 0.
+  int Period(int iter, const double* c, const double* zt, const double* cs) {
+    if (kept_ > 0 && Same(cs + 1, keptCs_, cols_) && Same(zt + lb_, keptZt_, rows_) &&
+        Same(c + 1, keptC_, cols_))
+      return iter - kept_;
+    if (iter == next_) {
+      kept_ = iter;
+      next_ *= 2;
+      keptC_.assign(c + 1, c + 1 + cols_);
+      keptCs_.assign(cs + 1, cs + 1 + cols_);
+      keptZt_.assign(zt + lb_, zt + lb_ + rows_);
+    }
+    return 0;
+  }
+
+ private:
+  static bool Same(const double* p, const std::vector<double>& v, size_t n) {
+    return n == 0 || std::memcmp(p, v.data(), n * sizeof(double)) == 0;
+  }
+  int lb_;
+  size_t rows_, cols_;
+  int kept_ = 0, next_ = 1;
+  std::vector<double> keptC_, keptCs_, keptZt_;
+};
+
 }  // namespace
 
 void VecMean(const TMatrix& X, int Lb, int Ub, int Nvar, const TVector& M) {
@@ -254,6 +295,8 @@ void NIPALS(const TMatrix& Z, TVector& C, double& L, int Lb, int Ub, int Nvar, d
   for (int i = Lb; i <= Ub; ++i) zt[i] = 1.0 - RandomReal();
   Pass(Z, Lb, Ub, Nvar, nullptr, zt.data(), cs.data());
 
+  PeriodFinder periods(Lb, Ub, Nvar);
+  bool skipped = false;
   // Each pass: normalise the column sums into the axis, then the new scores
   // with the sums of the next pass (or of the variance) in one sweep.
   int Iter = 0;
@@ -279,7 +322,16 @@ void NIPALS(const TMatrix& Z, TVector& C, double& L, int Lb, int Ub, int Nvar, d
       DConv = DConv + d * d;
     }
     ++Iter;
-  } while (!(std::sqrt(DConv) < CEps || Iter > IterMax));
+    if (std::sqrt(DConv) < CEps || Iter > IterMax) break;
+    // None of the repeating passes met the threshold, so none will: the run
+    // goes on to the pass limit.
+    if (!skipped && IterMax < std::numeric_limits<int>::max())
+      if (const int period = periods.Period(Iter, c, zt.data(), cs.data())) {
+        Iter += (IterMax + 1 - Iter) / period * period;
+        skipped = true;
+        if (Iter > IterMax) break;  // the pass limit ends in this very state
+      }
+  } while (true);
 
   // Each ratio is the eigenvalue of ZᵀZ at convergence; their mean over the
   // rows gives the variance of the scores.
