@@ -207,6 +207,79 @@ class PeriodFinder {
   std::vector<double> keptC_, keptCs_, keptZt_;
 };
 
+// What a run of passes ends with.
+struct PassesEnd {
+  int iter = 0;
+  bool noVariance = false;  // the column sums had norm 0
+};
+
+// All passes of one axis (from the start scores in zt to the pass limit or
+// the threshold) in one parallel region, the same arithmetic as the loop in
+// NIPALS: every thread derives the axis and the stop test itself from the
+// shared sums, so the threads meet only where the next step needs all of
+// the last one, twice per pass: after the scores and after the column sums.
+// On return zt holds the last scores, cs the last column sums, c the axis.
+PassesEnd ThreadedPasses(const TMatrix& Z, int Lb, int Ub, int Nvar, double CEps, int IterMax,
+                         double* c, std::vector<double>& zt, std::vector<double>& ztOld,
+                         double* cs) {
+  PassesEnd end;
+  double* bufNew = zt.data();
+  double* bufOld = ztOld.data();
+  std::fill(cs, cs + Nvar + 1, 0.0);
+#pragma omp parallel
+  {
+    const int nt = omp_get_num_threads(), t = omp_get_thread_num();
+    const auto [j0, j1] = Share(1, Nvar, t, nt);
+    const auto [i0, i1] = Share(Lb, Ub, t, nt);
+    std::vector<double> axis(static_cast<size_t>(Nvar) + 1, 0.0);
+    PeriodFinder periods(Lb, Ub, Nvar);
+    bool skipped = false;
+    double* now = bufNew;
+    double* old = bufOld;
+    AddColumnSums(Z, Lb, Ub, now, j0, j1, cs);
+    int Iter = 0;
+    bool noVariance = false;
+#pragma omp barrier
+    for (;;) {
+      double nn = 0.0;
+      for (int j = 1; j <= Nvar; ++j) nn = nn + cs[j] * cs[j];
+      const double norm = std::sqrt(nn);
+      if (norm == 0.0) {
+        noVariance = true;
+        break;
+      }
+      for (int j = 1; j <= Nvar; ++j) axis[j] = cs[j] / norm;
+      std::swap(now, old);
+      Scores(Z, i0, i1, Nvar, axis.data(), now);
+#pragma omp barrier
+      std::fill(cs + j0, cs + j1 + 1, 0.0);
+      AddColumnSums(Z, Lb, Ub, now, j0, j1, cs);
+      double DConv = 0.0;
+      for (int i = Lb; i <= Ub; ++i) {
+        const double d = old[i] - now[i];
+        DConv = DConv + d * d;
+      }
+      ++Iter;
+#pragma omp barrier
+      if (std::sqrt(DConv) < CEps || Iter > IterMax) break;
+      if (!skipped && IterMax < std::numeric_limits<int>::max())
+        if (const int period = periods.Period(Iter, axis.data(), now, cs)) {
+          Iter += (IterMax + 1 - Iter) / period * period;
+          skipped = true;
+          if (Iter > IterMax) break;
+        }
+    }
+#pragma omp barrier
+    if (t == 0) {
+      std::copy(axis.begin() + 1, axis.end(), c + 1);
+      end.iter = Iter;
+      end.noVariance = noVariance;
+      if (now != zt.data()) std::swap(zt, ztOld);
+    }
+  }
+  return end;
+}
+
 }  // namespace
 
 void VecMean(const TMatrix& X, int Lb, int Ub, int Nvar, const TVector& M) {
@@ -293,45 +366,54 @@ void NIPALS(const TMatrix& Z, TVector& C, double& L, int Lb, int Ub, int Nvar, d
   std::vector<double> zt(rows), ztOld(rows), cs(static_cast<size_t>(std::max(Nvar, 0)) + 1);
 
   for (int i = Lb; i <= Ub; ++i) zt[i] = 1.0 - RandomReal();
-  Pass(Z, Lb, Ub, Nvar, nullptr, zt.data(), cs.data());
-
-  PeriodFinder periods(Lb, Ub, Nvar);
-  bool skipped = false;
-  // Each pass: normalise the column sums into the axis, then the new scores
-  // with the sums of the next pass (or of the variance) in one sweep.
   int Iter = 0;
-  double DConv = 0.0;
-  do {
-    double nn = 0.0;
-    for (int j = 1; j <= Nvar; ++j) nn = nn + cs[j] * cs[j];
-    const double norm = std::sqrt(nn);
-    if (norm == 0.0) {
-      // No variance left in any direction: 0/0 would give a NaN axis that
-      // turns everything built on it into NaN.
-      for (int j = 1; j <= Nvar; ++j) c[j] = 0.0;
-      L = 0.0;
-      SetErrCode(MatNonConv);
-      return;
-    }
-    for (int j = 1; j <= Nvar; ++j) c[j] = cs[j] / norm;
-    zt.swap(ztOld);
-    Pass(Z, Lb, Ub, Nvar, c, zt.data(), cs.data());
-    DConv = 0.0;
-    for (int i = Lb; i <= Ub; ++i) {
-      const double d = ztOld[i] - zt[i];
-      DConv = DConv + d * d;
-    }
-    ++Iter;
-    if (std::sqrt(DConv) < CEps || Iter > IterMax) break;
-    // None of the repeating passes met the threshold, so none will: the run
-    // goes on to the pass limit.
-    if (!skipped && IterMax < std::numeric_limits<int>::max())
-      if (const int period = periods.Period(Iter, c, zt.data(), cs.data())) {
-        Iter += (IterMax + 1 - Iter) / period * period;
-        skipped = true;
-        if (Iter > IterMax) break;  // the pass limit ends in this very state
+  bool noVariance = false;
+  if (WorthThreads(Lb, Ub, Nvar) && Ub >= Lb && Nvar >= 1 && omp_get_max_threads() > 1) {
+    const PassesEnd end = ThreadedPasses(Z, Lb, Ub, Nvar, CEps, IterMax, c, zt, ztOld, cs.data());
+    Iter = end.iter;
+    noVariance = end.noVariance;
+  } else {
+    Pass(Z, Lb, Ub, Nvar, nullptr, zt.data(), cs.data());
+    PeriodFinder periods(Lb, Ub, Nvar);
+    bool skipped = false;
+    // Each pass: normalise the column sums into the axis, then the new scores
+    // with the sums of the next pass (or of the variance) in one sweep.
+    for (;;) {
+      double nn = 0.0;
+      for (int j = 1; j <= Nvar; ++j) nn = nn + cs[j] * cs[j];
+      const double norm = std::sqrt(nn);
+      if (norm == 0.0) {
+        noVariance = true;
+        break;
       }
-  } while (true);
+      for (int j = 1; j <= Nvar; ++j) c[j] = cs[j] / norm;
+      zt.swap(ztOld);
+      Pass(Z, Lb, Ub, Nvar, c, zt.data(), cs.data());
+      double DConv = 0.0;
+      for (int i = Lb; i <= Ub; ++i) {
+        const double d = ztOld[i] - zt[i];
+        DConv = DConv + d * d;
+      }
+      ++Iter;
+      if (std::sqrt(DConv) < CEps || Iter > IterMax) break;
+      // None of the repeating passes met the threshold, so none will: the run
+      // goes on to the pass limit.
+      if (!skipped && IterMax < std::numeric_limits<int>::max())
+        if (const int period = periods.Period(Iter, c, zt.data(), cs.data())) {
+          Iter += (IterMax + 1 - Iter) / period * period;
+          skipped = true;
+          if (Iter > IterMax) break;  // the pass limit ends in this very state
+        }
+    }
+  }
+  if (noVariance) {
+    // No variance left in any direction: 0/0 would give a NaN axis that
+    // turns everything built on it into NaN.
+    for (int j = 1; j <= Nvar; ++j) c[j] = 0.0;
+    L = 0.0;
+    SetErrCode(MatNonConv);
+    return;
+  }
 
   // Each ratio is the eigenvalue of ZᵀZ at convergence; their mean over the
   // rows gives the variance of the scores.
