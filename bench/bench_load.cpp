@@ -13,6 +13,7 @@
 //   bench_load [--iterations N] [--no-load] [--no-big] [--big-one-thread]
 #include <omp.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -48,6 +49,9 @@ class BusyCores {
     for (int i = 0; i < n; ++i) {
       const pid_t pid = fork();
       if (pid == 0) {
+        // Ends with this program, however it ends.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() == 1) _exit(0);
         volatile unsigned long spin = 0;
         for (;;) spin = spin + 1;
       }
