@@ -174,9 +174,9 @@ void Pass(const TMatrix& Z, int Lb, int Ub, int Nvar, const double* c, double* z
 // next and reads nothing else, so once a state equals an earlier one to the
 // bit, the passes repeat with that period: the passes of whole periods can
 // be left out and the remaining ones end in the state the full count gives.
-// The state of pass 1, 2, 4, 8, ... is kept, and each later state is compared
-// with the last kept one, which finds any period shorter than the passes
-// since the repetition began.
+// The state of the finder's 1st, 2nd, 4th, 8th, ... pass is kept, and each
+// later state is compared with the last kept one, which finds any period
+// shorter than the passes since the repetition began.
 class PeriodFinder {
  public:
   PeriodFinder(int Lb, int Ub, int Nvar)
@@ -189,7 +189,7 @@ class PeriodFinder {
     if (kept_ > 0 && Same(cs + 1, keptCs_, cols_) && Same(zt + lb_, keptZt_, rows_) &&
         Same(c + 1, keptC_, cols_))
       return iter - kept_;
-    if (iter == next_) {
+    if (++calls_ == next_) {
       kept_ = iter;
       next_ *= 2;
       keptC_.assign(c + 1, c + 1 + cols_);
@@ -205,7 +205,7 @@ class PeriodFinder {
   }
   int lb_;
   size_t rows_, cols_;
-  int kept_ = 0, next_ = 1;
+  int kept_ = 0, calls_ = 0, next_ = 1;
   std::vector<double> keptC_, keptCs_, keptZt_;
 };
 

@@ -47,6 +47,13 @@ RunProcedures Counting(int* runs) {
   return p;
 }
 
+// The inputs of a run that the injected procedures carry out.
+void FillRunInputs(TFLoomtrain& w) {
+  w.ui().EdSVMfile->setText("/d/a.svm");
+  w.ui().EdOut->setText("/d/a");
+  w.ui().CBPreprocess->setCurrentIndex(1);
+}
+
 }  // namespace
 
 TEST(TrainWindow, InitialState) {
@@ -179,9 +186,7 @@ TEST(TrainWindow, InputsAreDisabledDuringARun) {
     released.wait();
   };
   TFLoomtrain w(desk.Get(), p);
-  w.ui().EdSVMfile->setText("/d/a.svm");
-  w.ui().EdOut->setText("/d/a");
-  w.ui().CBPreprocess->setCurrentIndex(1);
+  FillRunInputs(w);
   w.show();
   w.BtOKClick();
   EXPECT_TRUE(w.Running());
@@ -207,9 +212,7 @@ TEST(TrainWindow, RunErrorsAreShownAndTheProgramGoesOn) {
     throw Failure("Cannot open file /d/a.svm: No such file or directory");
   };
   TFLoomtrain w(desk.Get(), p);
-  w.ui().EdSVMfile->setText("/d/a.svm");
-  w.ui().EdOut->setText("/d/a");
-  w.ui().CBPreprocess->setCurrentIndex(1);
+  FillRunInputs(w);
   w.BtOKClick();
   w.WaitForRun();
   ASSERT_EQ(desk.messages.size(), 1u);
@@ -230,9 +233,7 @@ TEST(TrainWindow, AFatalSetUpErrorEndsTheProgramFromTheWindowsThread) {
     throw FatalSetupError("ERROR Init: Non-convergence (inverse matrix)!");
   };
   TFLoomtrain w(desk.Get(), p);
-  w.ui().EdSVMfile->setText("/d/a.svm");
-  w.ui().EdOut->setText("/d/a");
-  w.ui().CBPreprocess->setCurrentIndex(1);
+  FillRunInputs(w);
   w.BtOKClick();
   w.WaitForRun();
   ASSERT_EQ(desk.messages.size(), 1u);
