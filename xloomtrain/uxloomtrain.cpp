@@ -116,8 +116,8 @@ void TFLoomtrain::BtOKClick() {
   if (running_) return;  // a second run never starts inside the first
   running_ = true;
   SetInputsEnabled(false);
-  worker_ = std::thread([this, form = Form()] {
-    MemoLog log(ui_->MLog);
+  worker_ = std::thread([this, form = Form(), memo = ui_->MLog] {
+    MemoLog log(memo);
     std::exception_ptr error;
     suite::RequestResult result;
     try {
