@@ -310,10 +310,10 @@ int RunPasses(const TMatrix& Z, int Lb, int Ub, int Nvar, double CEps, int IterM
 
 // The passes of one axis. Their results are the same for any number of
 // threads, so the count can follow what the machine gives: the passes go in
-// blocks, timed; short trial blocks with all threads and with one, then
-// longer blocks with the faster, trying the other again now and then, since
-// other programs come and go. On a busy machine the threads of a team wait
-// for each other twice per pass, and one of them held off the processor
+// blocks, timed; short trial blocks with all threads, half of them and one,
+// then longer blocks with the fastest, trying the others again now and then,
+// since other programs come and go. On a busy machine the threads of a team
+// wait for each other twice per pass, and one of them held off the processor
 // holds up all.
 void AxisPasses(const TMatrix& Z, int Lb, int Ub, int Nvar, double CEps, int IterMax, double* c,
                 std::vector<double>& zt, std::vector<double>& ztOld, double* cs, PassRun& run) {
@@ -324,25 +324,26 @@ void AxisPasses(const TMatrix& Z, int Lb, int Ub, int Nvar, double CEps, int Ite
               run);
     return;
   }
-  double perPass[2] = {0.0, 0.0};  // seconds per pass: one thread, the team
+  const int counts[3] = {team, std::max(1, team / 2), 1};
+  double perPass[3] = {0.0, 0.0, 0.0};  // seconds per pass with each count; 0: to be tried
   int sinceTrial = 0;
   while (!run.ended) {
-    int mode, budget = kTrial;
-    if (perPass[1] == 0.0) {
-      mode = 1;
-    } else if (perPass[0] == 0.0) {
+    int mode = 0, budget = kTrial;
+    while (mode < 3 && perPass[mode] != 0.0) ++mode;
+    if (mode == 3) {
       mode = 0;
-    } else {
-      mode = perPass[0] <= perPass[1] ? 0 : 1;
+      for (int m = 1; m < 3; ++m)
+        if (perPass[m] < perPass[mode]) mode = m;
       budget = kBlock;
       if (++sinceTrial == kBlocksBetweenTrials) {
         sinceTrial = 0;
-        perPass[1 - mode] = 0.0;
+        for (int m = 0; m < 3; ++m)
+          if (m != mode) perPass[m] = 0.0;
       }
     }
     const auto t0 = std::chrono::steady_clock::now();
     const int passes =
-        RunPasses(Z, Lb, Ub, Nvar, CEps, IterMax, c, zt, ztOld, cs, mode ? team : 1, budget, run);
+        RunPasses(Z, Lb, Ub, Nvar, CEps, IterMax, c, zt, ztOld, cs, counts[mode], budget, run);
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     if (passes > 0) perPass[mode] = std::max(seconds / passes, 1e-12);
