@@ -1,6 +1,7 @@
 #pragma once
 // The run log: the lines a run writes for the user. The training window shows
-// them and repaints on Pump(); tests record them.
+// them as they come (the run works on a thread of its own, so Pump() has
+// nothing left to do there); tests record them.
 #include <string>
 #include <vector>
 

@@ -3,7 +3,10 @@
 #include <omp.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -144,10 +147,11 @@ int ChunkRows(int rows, int Nvar, int threads) {
 // (ChunkRows): the threads share the rows of a chunk for the scores, then each
 // adds the chunk into its own block of columns, row by row, so every sum keeps
 // its order.
-void Pass(const TMatrix& Z, int Lb, int Ub, int Nvar, const double* c, double* zt, double* cs) {
+void Pass(const TMatrix& Z, int Lb, int Ub, int Nvar, const double* c, double* zt, double* cs,
+          int threads) {
   std::fill(cs, cs + std::max(Nvar, 0) + 1, 0.0);
   if (Ub < Lb || Nvar < 1) return;
-#pragma omp parallel if (WorthThreads(Lb, Ub, Nvar))
+#pragma omp parallel num_threads(threads) if (threads > 1 && WorthThreads(Lb, Ub, Nvar))
   {
     const int nt = omp_get_num_threads(), t = omp_get_thread_num();
     const auto [j0, j1] = Share(1, Nvar, t, nt);
@@ -163,6 +167,186 @@ void Pass(const TMatrix& Z, int Lb, int Ub, int Nvar, const double* c, double* z
       }
       AddColumnSums(Z, r0, r1, zt, j0, j1, cs);
     }
+  }
+}
+
+// A pass maps the axis, scores and column sums of one state to those of the
+// next and reads nothing else, so once a state equals an earlier one to the
+// bit, the passes repeat with that period: the passes of whole periods can
+// be left out and the remaining ones end in the state the full count gives.
+// The state of the finder's 1st, 2nd, 4th, 8th, ... pass is kept, and each
+// later state is compared with the last kept one, which finds any period
+// shorter than the passes since the repetition began.
+class PeriodFinder {
+ public:
+  PeriodFinder(int Lb, int Ub, int Nvar)
+      : lb_(Lb), rows_(static_cast<size_t>(std::max(Ub - Lb + 1, 0))),
+        cols_(static_cast<size_t>(std::max(Nvar, 0))) {}
+
+  // The period of the passes when the state after pass `iter` repeats the
+  // kept one, else 0.
+  int Period(int iter, const double* c, const double* zt, const double* cs) {
+    if (kept_ > 0 && Same(cs + 1, keptCs_, cols_) && Same(zt + lb_, keptZt_, rows_) &&
+        Same(c + 1, keptC_, cols_))
+      return iter - kept_;
+    if (++calls_ == next_) {
+      kept_ = iter;
+      next_ *= 2;
+      keptC_.assign(c + 1, c + 1 + cols_);
+      keptCs_.assign(cs + 1, cs + 1 + cols_);
+      keptZt_.assign(zt + lb_, zt + lb_ + rows_);
+    }
+    return 0;
+  }
+
+ private:
+  static bool Same(const double* p, const std::vector<double>& v, size_t n) {
+    return n == 0 || std::memcmp(p, v.data(), n * sizeof(double)) == 0;
+  }
+  int lb_;
+  size_t rows_, cols_;
+  int kept_ = 0, calls_ = 0, next_ = 1;
+  std::vector<double> keptC_, keptCs_, keptZt_;
+};
+
+// Where the passes of one axis stand.
+struct PassRun {
+  int iter = 0;
+  bool skipped = false;     // whole periods were left out already
+  bool ended = false;       // the threshold or the pass limit was reached
+  bool noVariance = false;  // the column sums had norm 0
+};
+
+// One pass from the column sums in cs: the axis, the scores into `now` (the
+// last ones move to `old`), their column sums into cs, and the stop test.
+// With kTeam every thread of the region derives the axis and the stop test
+// itself from the shared sums, so the threads meet only where the next step
+// needs all of the last one: after the scores and after the column sums.
+template <bool kTeam>
+void NextPass(const TMatrix& Z, int Lb, int Ub, int Nvar, double CEps, int IterMax, int i0, int i1,
+              int j0, int j1, double* axis, double*& now, double*& old, double* cs, PassRun& run,
+              PeriodFinder& periods) {
+  double nn = 0.0;
+  for (int j = 1; j <= Nvar; ++j) nn = nn + cs[j] * cs[j];
+  const double norm = std::sqrt(nn);
+  if (norm == 0.0) {
+    run.noVariance = run.ended = true;
+    return;
+  }
+  for (int j = 1; j <= Nvar; ++j) axis[j] = cs[j] / norm;
+  std::swap(now, old);
+  if constexpr (kTeam) {
+    Scores(Z, i0, i1, Nvar, axis, now);
+#pragma omp barrier
+    std::fill(cs + j0, cs + j1 + 1, 0.0);
+    AddColumnSums(Z, Lb, Ub, now, j0, j1, cs);
+  } else {
+    Pass(Z, Lb, Ub, Nvar, axis, now, cs, 1);
+  }
+  double DConv = 0.0;
+  for (int i = Lb; i <= Ub; ++i) {
+    const double d = old[i] - now[i];
+    DConv = DConv + d * d;
+  }
+  ++run.iter;
+  if constexpr (kTeam) {
+#pragma omp barrier
+  }
+  if (std::sqrt(DConv) < CEps || run.iter > IterMax) {
+    run.ended = true;
+    return;
+  }
+  // None of the repeating passes met the threshold, so none will: the run
+  // goes on to the pass limit.
+  if (!run.skipped && IterMax < std::numeric_limits<int>::max())
+    if (const int period = periods.Period(run.iter, axis, now, cs)) {
+      run.iter += (IterMax + 1 - run.iter) / period * period;
+      run.skipped = true;
+      if (run.iter > IterMax) run.ended = true;  // the pass limit ends in this very state
+    }
+}
+
+// Up to `budget` passes with the given number of threads, from the column
+// sums cs of the scores zt; returns the passes run. Afterwards zt holds the
+// last scores, ztOld the ones before, c the axis.
+int RunPasses(const TMatrix& Z, int Lb, int Ub, int Nvar, double CEps, int IterMax, double* c,
+              std::vector<double>& zt, std::vector<double>& ztOld, double* cs, int threads,
+              int budget, PassRun& run) {
+  double* const first = zt.data();
+  double* const second = ztOld.data();
+  int passes = 0;
+  if (threads <= 1) {
+    PeriodFinder periods(Lb, Ub, Nvar);
+    double *now = first, *old = second;
+    for (; passes < budget && !run.ended; ++passes)
+      NextPass<false>(Z, Lb, Ub, Nvar, CEps, IterMax, Lb, Ub, 1, Nvar, c, now, old, cs, run,
+                      periods);
+    if (now != first) std::swap(zt, ztOld);
+    return passes;
+  }
+#pragma omp parallel num_threads(threads)
+  {
+    const int nt = omp_get_num_threads(), t = omp_get_thread_num();
+    const auto [j0, j1] = Share(1, Nvar, t, nt);
+    const auto [i0, i1] = Share(Lb, Ub, t, nt);
+    std::vector<double> axis(static_cast<size_t>(Nvar) + 1, 0.0);
+    PeriodFinder periods(Lb, Ub, Nvar);
+    PassRun mine = run;
+    double *now = first, *old = second;
+    int k = 0;
+    for (; k < budget && !mine.ended; ++k)
+      NextPass<true>(Z, Lb, Ub, Nvar, CEps, IterMax, i0, i1, j0, j1, axis.data(), now, old, cs,
+                     mine, periods);
+#pragma omp barrier
+    if (t == 0) {
+      if (!mine.noVariance) std::copy(axis.begin() + 1, axis.end(), c + 1);
+      run = mine;
+      passes = k;
+      if (now != first) std::swap(zt, ztOld);
+    }
+  }
+  return passes;
+}
+
+// The passes of one axis. Their results are the same for any number of
+// threads, so the count can follow what the machine gives: the passes go in
+// blocks, timed; short trial blocks with all threads, half of them and one,
+// then longer blocks with the fastest, trying the others again now and then,
+// since other programs come and go. On a busy machine the threads of a team
+// wait for each other twice per pass, and one of them held off the processor
+// holds up all.
+void AxisPasses(const TMatrix& Z, int Lb, int Ub, int Nvar, double CEps, int IterMax, double* c,
+                std::vector<double>& zt, std::vector<double>& ztOld, double* cs, PassRun& run) {
+  constexpr int kTrial = 16, kBlock = 128, kBlocksBetweenTrials = 4;
+  const int team = omp_get_max_threads();
+  if (team <= 1 || !WorthThreads(Lb, Ub, Nvar)) {
+    RunPasses(Z, Lb, Ub, Nvar, CEps, IterMax, c, zt, ztOld, cs, 1, std::numeric_limits<int>::max(),
+              run);
+    return;
+  }
+  const int counts[3] = {team, std::max(1, team / 2), 1};
+  double perPass[3] = {0.0, 0.0, 0.0};  // seconds per pass with each count; 0: to be tried
+  int sinceTrial = 0;
+  while (!run.ended) {
+    int mode = 0, budget = kTrial;
+    while (mode < 3 && perPass[mode] != 0.0) ++mode;
+    if (mode == 3) {
+      mode = 0;
+      for (int m = 1; m < 3; ++m)
+        if (perPass[m] < perPass[mode]) mode = m;
+      budget = kBlock;
+      if (++sinceTrial == kBlocksBetweenTrials) {
+        sinceTrial = 0;
+        for (int m = 0; m < 3; ++m)
+          if (m != mode) perPass[m] = 0.0;
+      }
+    }
+    const auto t0 = std::chrono::steady_clock::now();
+    const int passes =
+        RunPasses(Z, Lb, Ub, Nvar, CEps, IterMax, c, zt, ztOld, cs, counts[mode], budget, run);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    if (passes > 0) perPass[mode] = std::max(seconds / passes, 1e-12);
   }
 }
 
@@ -253,34 +437,20 @@ void NIPALS(const TMatrix& Z, TVector& C, double& L, int Lb, int Ub, int Nvar, d
   std::vector<double> zt(rows), ztOld(rows), cs(static_cast<size_t>(std::max(Nvar, 0)) + 1);
 
   for (int i = Lb; i <= Ub; ++i) zt[i] = 1.0 - RandomReal();
-  Pass(Z, Lb, Ub, Nvar, nullptr, zt.data(), cs.data());
-
-  // Each pass: normalise the column sums into the axis, then the new scores
-  // with the sums of the next pass (or of the variance) in one sweep.
-  int Iter = 0;
-  double DConv = 0.0;
-  do {
-    double nn = 0.0;
-    for (int j = 1; j <= Nvar; ++j) nn = nn + cs[j] * cs[j];
-    const double norm = std::sqrt(nn);
-    if (norm == 0.0) {
-      // No variance left in any direction: 0/0 would give a NaN axis that
-      // turns everything built on it into NaN.
-      for (int j = 1; j <= Nvar; ++j) c[j] = 0.0;
-      L = 0.0;
-      SetErrCode(MatNonConv);
-      return;
-    }
-    for (int j = 1; j <= Nvar; ++j) c[j] = cs[j] / norm;
-    zt.swap(ztOld);
-    Pass(Z, Lb, Ub, Nvar, c, zt.data(), cs.data());
-    DConv = 0.0;
-    for (int i = Lb; i <= Ub; ++i) {
-      const double d = ztOld[i] - zt[i];
-      DConv = DConv + d * d;
-    }
-    ++Iter;
-  } while (!(std::sqrt(DConv) < CEps || Iter > IterMax));
+  const int team = WorthThreads(Lb, Ub, Nvar) ? omp_get_max_threads() : 1;
+  Pass(Z, Lb, Ub, Nvar, nullptr, zt.data(), cs.data(), team);
+  PassRun run;
+  AxisPasses(Z, Lb, Ub, Nvar, CEps, IterMax, c, zt, ztOld, cs.data(), run);
+  const int Iter = run.iter;
+  const bool noVariance = run.noVariance;
+  if (noVariance) {
+    // No variance left in any direction: 0/0 would give a NaN axis that
+    // turns everything built on it into NaN.
+    for (int j = 1; j <= Nvar; ++j) c[j] = 0.0;
+    L = 0.0;
+    SetErrCode(MatNonConv);
+    return;
+  }
 
   // Each ratio is the eigenvalue of ZᵀZ at convergence; their mean over the
   // rows gives the variance of the scores.

@@ -2,9 +2,11 @@
 #include <QMessageBox>
 
 #include "errors.h"
+#include "threadwaits.h"
 #include "uxloomtrain.h"
 
 int main(int argc, char** argv) {
+  suite::UseSleepingThreadWaits(argv);
   QApplication app(argc, argv);
   try {
     TFLoomtrain FLoomtrain;

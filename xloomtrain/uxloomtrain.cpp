@@ -15,14 +15,18 @@ namespace {
 
 const char* const kProgramName = "xLoomtrain";
 
-// The memo as run log: every line shows at once, Pump lets the window repaint.
+// The memo as run log, written from the run's thread: each line is queued to
+// the window's thread, which appends the lines in the order they were written
+// and repaints between them, so the run never needs to pump.
 class MemoLog : public suite::RunLog {
  public:
   explicit MemoLog(QPlainTextEdit* memo) : memo_(memo) {}
   void Add(const std::string& line) override {
-    memo_->appendPlainText(QString::fromStdString(line));
+    QMetaObject::invokeMethod(
+        memo_, [memo = memo_, text = QString::fromStdString(line)] { memo->appendPlainText(text); },
+        Qt::QueuedConnection);
   }
-  void Pump() override { QCoreApplication::processEvents(); }
+  void Pump() override {}
 
  private:
   QPlainTextEdit* memo_;
@@ -77,7 +81,14 @@ TFLoomtrain::TFLoomtrain(TrainWindowDesktop desktop, suite::RunProcedures procs,
       "Choose the input file, the output base name and the parameters, then press OK.\n\n");
 }
 
-TFLoomtrain::~TFLoomtrain() = default;
+TFLoomtrain::~TFLoomtrain() {
+  // The run reads the window's procedures and writes to its memo.
+  if (worker_.joinable()) worker_.join();
+}
+
+void TFLoomtrain::WaitForRun() {
+  while (running_) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
 
 suite::TrainForm TFLoomtrain::Form() const {
   suite::TrainForm f;
@@ -111,11 +122,28 @@ void TFLoomtrain::BtOKClick() {
   if (running_) return;  // a second run never starts inside the first
   running_ = true;
   SetInputsEnabled(false);
-  MemoLog log(ui_->MLog);
+  worker_ = std::thread([this, form = Form(), memo = ui_->MLog] {
+    MemoLog log(memo);
+    std::exception_ptr error;
+    suite::RequestResult result;
+    try {
+      result = suite::RunTrainRequest(form, log, procs_);
+    } catch (...) {
+      error = std::current_exception();
+    }
+    // Queued after the run's last log line, so the memo is complete by then.
+    QMetaObject::invokeMethod(
+        this, [this, error, result] { RunEnded(error, result); }, Qt::QueuedConnection);
+  });
+}
+
+void TFLoomtrain::RunEnded(std::exception_ptr error, suite::RequestResult result) {
+  worker_.join();
+  // Message boxes and the end of the program belong to the window's thread.
   try {
-    const suite::RequestResult r = suite::RunTrainRequest(Form(), log, procs_);
-    if (r.Outcome != suite::RequestOutcome::Finished)
-      desktop_.ShowMessage(this, kProgramName, QString::fromStdString(r.Message));
+    if (error) std::rethrow_exception(error);
+    if (result.Outcome != suite::RequestOutcome::Finished)
+      desktop_.ShowMessage(this, kProgramName, QString::fromStdString(result.Message));
   } catch (const suite::FatalSetupError& e) {
     desktop_.ShowMessage(this, kProgramName, QString::fromStdString(e.what()));
     running_ = false;

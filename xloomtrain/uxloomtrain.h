@@ -1,8 +1,10 @@
 #pragma once
 #include <QWidget>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <thread>
 
 #include "trainrequest.h"
 
@@ -32,6 +34,9 @@ class TFLoomtrain : public QWidget {
 
   Ui::TFLoomtrain& ui() { return *ui_; }
   bool Running() const { return running_; }
+  // Runs the event loop until the current run has ended (at once when none
+  // runs); for callers that need the run's outcome before going on.
+  void WaitForRun();
   // The form's contents as the run request reads them.
   suite::TrainForm Form() const;
 
@@ -51,9 +56,13 @@ class TFLoomtrain : public QWidget {
 
  private:
   void SetInputsEnabled(bool enabled);
+  // Back in the window's thread once the worker has finished.
+  void RunEnded(std::exception_ptr error, suite::RequestResult result);
   std::unique_ptr<Ui::TFLoomtrain> ui_;
   TrainWindowDesktop desktop_;
   suite::RunProcedures procs_;
   bool running_ = false;
   bool closePending_ = false;
+  // The run works on its own thread so that the window stays live.
+  std::thread worker_;
 };

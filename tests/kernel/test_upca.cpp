@@ -325,6 +325,31 @@ TEST(Nipals, PassesGiveTheBitsOfThePlainAlgorithmForAnyThreadCount) {
   }
 }
 
+TEST(Nipals, RepeatingPassesEndInTheStateOfThePassLimit) {
+  // The threshold is never met, so every run goes to its pass limit; the
+  // passes settle into a repeating state early, and limits one apart end at
+  // every phase of the repetition (three passes long on this table).
+  constexpr int kRows = 400, kCols = 30;
+  for (int iterMax = 150; iterMax <= 181; ++iterMax) {
+    SCOPED_TRACE("IterMax " + std::to_string(iterMax));
+    ResetRng(5);
+    const TMatrix Z = StructuredTable(kRows, kCols);
+    TMatrix Expected = Copy(Z);
+    ResetRng();
+    const ReferenceAxis ref = ReferenceNipals(Expected, 1, kRows, kCols, 0.0, iterMax);
+    TMatrix Actual = Copy(Z);
+    TVector C;
+    double L = -1;
+    ResetRng();
+    SetErrCode(MatOk);
+    NIPALS(Actual, C, L, 1, kRows, kCols, 0.0, iterMax);
+    EXPECT_EQ(MathErr(), MatNonConv);
+    for (int j = 0; j <= kCols; ++j) ASSERT_TRUE(SameBits(C[j], ref.C[j])) << j;
+    EXPECT_TRUE(SameBits(L, ref.L));
+    EXPECT_TRUE(SameCells(Actual, Expected));
+  }
+}
+
 TEST(Nipals, FirstStartScoreComesFromTheFirstDraw) {
   // With IterMax 0 exactly one pass runs: on diag(1, 2, 3) the axis is the
   // start scores weighted by the diagonal (a second pass would square the

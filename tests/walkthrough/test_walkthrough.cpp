@@ -147,6 +147,7 @@ TEST(Walkthrough, NewUserWithTheSampleData) {
   t.Edm->setText("16");
   t.CBPreprocess->setCurrentIndex(1);
   t.BtOK->click();
+  train.WaitForRun();
   ASSERT_TRUE(dialogs.messages.empty()) << dialogs.messages[0].toStdString();
   EXPECT_TRUE(t.MLog->toPlainText().endsWith("***All calculations finished successfully!***"));
   EXPECT_TRUE(t.MLog->toPlainText().contains("Iter.: 2 LLmap="));
@@ -159,6 +160,7 @@ TEST(Walkthrough, NewUserWithTheSampleData) {
   t.EdModel->setText(Q(dir / "bzr.xml"));
   t.CBSaveInfo->setChecked(true);
   t.BtOK->click();
+  train.WaitForRun();
   ASSERT_TRUE(dialogs.messages.empty()) << dialogs.messages[0].toStdString();
   EXPECT_TRUE(t.MLog->toPlainText().contains("Likelyhood of projected data: "));
   EXPECT_TRUE(t.MLog->toPlainText().endsWith("***All calculations finished successfully!***"));
@@ -250,6 +252,7 @@ TEST(Walkthrough, ErrorDialogsNameTheProgramAndWhatFailed) {
   train.ui().EdOut->setText(Q(dir / "missing"));
   train.ui().CBPreprocess->setCurrentIndex(1);
   train.ui().BtOK->click();
+  train.WaitForRun();
   ASSERT_EQ(dialogs.titles.size(), 1u);
   EXPECT_EQ(dialogs.titles[0], "xLoomtrain");
   EXPECT_TRUE(dialogs.messages[0].contains("missing.svm")) << dialogs.messages[0].toStdString();

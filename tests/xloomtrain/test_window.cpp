@@ -6,6 +6,9 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 
+#include <future>
+#include <thread>
+
 #include "ui_uxloomtrain.h"
 #include "uxloomtrain.h"
 
@@ -18,6 +21,7 @@ struct FakeDesktop {
   std::optional<QString> next_file, next_dir;
   std::vector<QString> dialog_titles;
   int ended = -1;
+  std::vector<std::thread::id> message_threads;
   TrainWindowDesktop Get() {
     TrainWindowDesktop d;
     d.OpenFile = [this](QWidget*, const QString& title, const QString&) {
@@ -31,6 +35,7 @@ struct FakeDesktop {
     d.ShowMessage = [this](QWidget*, const QString& title, const QString& t) {
       titles.push_back(title);
       messages.push_back(t);
+      message_threads.push_back(std::this_thread::get_id());
     };
     d.EndProgram = [this](int status) { ended = status; };
     return d;
@@ -43,6 +48,13 @@ RunProcedures Counting(int* runs) {
   p.Classic = p.ClassicBlocks = p.Incremental = p.Multinomial = p.MultinomialBlocks = count;
   p.ReadModelOptions = [](TRGtmOptions& o, RunLog& log) { o.WriteOptions(log); };
   return p;
+}
+
+// The inputs of a run that the injected procedures carry out.
+void FillRunInputs(TFLoomtrain& w) {
+  w.ui().EdSVMfile->setText("/d/a.svm");
+  w.ui().EdOut->setText("/d/a");
+  w.ui().CBPreprocess->setCurrentIndex(1);
 }
 
 }  // namespace
@@ -178,6 +190,7 @@ TEST(TrainWindow, BadInputShowsTheMessageOnly) {
   ui.CBPreprocess->setCurrentIndex(1);
   ui.Edm->setText("abc");
   ui.BtOK->click();
+  w.WaitForRun();
   ASSERT_EQ(desk.messages.size(), 1u);
   EXPECT_EQ(desk.messages[0], "ERROR: invalid input.");
   EXPECT_EQ(ui.MLog->toPlainText(), before);
@@ -192,6 +205,7 @@ TEST(TrainWindow, UntouchedPreprocessingIsRefusedAndTheWindowStays) {
   ui.EdSVMfile->setText("/d/a.svm");
   ui.EdOut->setText("/d/a");
   ui.BtOK->click();
+  w.WaitForRun();
   ASSERT_EQ(desk.messages.size(), 1u);
   EXPECT_EQ(desk.messages[0], "ERROR: unsupported value for the preprocess option: -1");
   EXPECT_EQ(desk.ended, -1);
@@ -199,32 +213,39 @@ TEST(TrainWindow, UntouchedPreprocessingIsRefusedAndTheWindowStays) {
   EXPECT_TRUE(ui.BtOK->isEnabled());
   ui.CBPreprocess->setCurrentIndex(0);
   ui.BtOK->click();
+  w.WaitForRun();
   EXPECT_EQ(runs, 1);
   EXPECT_TRUE(ui.MLog->toPlainText().endsWith("***All calculations finished successfully!***"));
 }
 
 TEST(TrainWindow, InputsAreDisabledDuringARun) {
   FakeDesktop desk;
-  TFLoomtrain* wp = nullptr;
-  bool ok_enabled = true, running = false;
-  int nested = 0;
+  // The run waits until the window has been looked at while it works.
+  std::promise<void> looked;
+  std::shared_future<void> released = looked.get_future().share();
+  int runs = 0;
   RunProcedures p;
   p.Classic = [&](TRGtmOptions&, RunLog&) {
-    ok_enabled = wp->ui().BtOK->isEnabled();
-    running = wp->Running();
-    wp->BtOKClick();  // a second request inside the first does nothing
-    ++nested;
+    ++runs;
+    released.wait();
   };
   TFLoomtrain w(desk.Get(), p);
-  wp = &w;
-  w.ui().EdSVMfile->setText("/d/a.svm");
-  w.ui().EdOut->setText("/d/a");
-  w.ui().CBPreprocess->setCurrentIndex(1);
+  FillRunInputs(w);
+  w.show();
   w.BtOKClick();
-  EXPECT_FALSE(ok_enabled);
-  EXPECT_TRUE(running);
-  EXPECT_EQ(nested, 1);
+  EXPECT_TRUE(w.Running());
+  EXPECT_FALSE(w.ui().BtOK->isEnabled());
+  EXPECT_FALSE(w.ui().EdSVMfile->isEnabled());
+  w.BtOKClick();  // a second request during the first does nothing
+  // Closing during the run waits for it to end.
+  EXPECT_FALSE(w.close());
+  EXPECT_TRUE(w.isVisible());
+  looked.set_value();
+  w.WaitForRun();
+  EXPECT_EQ(runs, 1);
+  EXPECT_FALSE(w.Running());
   EXPECT_TRUE(w.ui().BtOK->isEnabled());
+  EXPECT_FALSE(w.isVisible());
 }
 
 TEST(TrainWindow, RunErrorsAreShownAndTheProgramGoesOn) {
@@ -235,14 +256,35 @@ TEST(TrainWindow, RunErrorsAreShownAndTheProgramGoesOn) {
     throw Failure("Cannot open file /d/a.svm: No such file or directory");
   };
   TFLoomtrain w(desk.Get(), p);
-  w.ui().EdSVMfile->setText("/d/a.svm");
-  w.ui().EdOut->setText("/d/a");
-  w.ui().CBPreprocess->setCurrentIndex(1);
+  FillRunInputs(w);
   w.BtOKClick();
+  w.WaitForRun();
   ASSERT_EQ(desk.messages.size(), 1u);
   EXPECT_TRUE(desk.messages[0].contains("/d/a.svm"));
   EXPECT_EQ(desk.titles[0], "xLoomtrain");
   EXPECT_FALSE(w.ui().MLog->toPlainText().contains("successfully"));
   EXPECT_TRUE(w.ui().MLog->toPlainText().contains("WARNING: File x is deleted"));
   EXPECT_EQ(desk.ended, -1);
+}
+
+TEST(TrainWindow, AFatalSetUpErrorEndsTheProgramFromTheWindowsThread) {
+  FakeDesktop desk;
+  RunProcedures p;
+  std::thread::id runThread;
+  p.Classic = [&](TRGtmOptions&, RunLog& log) {
+    runThread = std::this_thread::get_id();
+    log.Add("ERROR Init: Non-convergence (inverse matrix)!");
+    throw FatalSetupError("ERROR Init: Non-convergence (inverse matrix)!");
+  };
+  TFLoomtrain w(desk.Get(), p);
+  FillRunInputs(w);
+  w.BtOKClick();
+  w.WaitForRun();
+  ASSERT_EQ(desk.messages.size(), 1u);
+  EXPECT_EQ(desk.messages[0], "ERROR Init: Non-convergence (inverse matrix)!");
+  EXPECT_EQ(desk.ended, 1);
+  // The run worked elsewhere; the message box and the end came back here.
+  EXPECT_NE(runThread, std::this_thread::get_id());
+  EXPECT_EQ(desk.message_threads[0], std::this_thread::get_id());
+  EXPECT_TRUE(w.ui().MLog->toPlainText().contains("Non-convergence"));
 }
