@@ -6,9 +6,9 @@
 #include <QPlainTextEdit>
 #include <QTimer>
 
-#include <cstdio>
 #include <string>
 
+#include "numtext.h"
 #include "temp_folder_test.h"
 #include "ui_uxloomtrain.h"
 #include "uxloomtrain.h"
@@ -30,10 +30,9 @@ std::string GeneratedSet() {
     const double u = 4 * draw() - 2, v = 2 * draw() - 1;
     text += "0";
     for (int d = 1; d <= 200; ++d) {
-      char buf[40];
-      std::snprintf(buf, sizeof buf, " %d:%.5f", d,
-                    u * ((d % 7) - 3) + v * ((d % 5) - 2) + 0.3 * u * u * (d % 3) + draw() - 0.5);
-      text += buf;
+      text += " " + suite::IntToStr(d) + ":" +
+              suite::FormatFixed5(u * ((d % 7) - 3) + v * ((d % 5) - 2) + 0.3 * u * u * (d % 3) +
+                                  draw() - 0.5);
     }
     text += "\n";
   }
