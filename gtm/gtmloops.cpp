@@ -15,8 +15,8 @@ namespace suite::gtmloops {
 namespace {
 
 // Register tile: 4 outputs along i (their A values broadcast) times 8 along j
-// (their B values in two 4-wide vectors); with AVX-512, 8 along i times the
-// same 8 along j in one register.
+// (their B values in two 4-wide vectors); with AVX-512, 8 along i times 16
+// along j in two 8-wide vectors.
 constexpr int kTileI = 4;
 constexpr int kTileJ = 8;
 // Cache tiles. The summed index goes in chunks of 1024 (a stored partial sum
@@ -120,10 +120,11 @@ inline __attribute__((always_inline)) void MicroTile(const double* a, const doub
   Store(ct + 28, c31);
 }
 
-// Eight doubles: one AVX-512 register. The wide tile takes kWideRows
-// outputs along i (broadcast) times the 8 of a panel along j (one register).
+// Eight doubles: one AVX-512 register. The wide tile takes up to kWideRows
+// outputs along i (broadcast) times 16 along j (two registers).
 typedef double V8 __attribute__((vector_size(64)));
 constexpr int kWideRows = 8;
+constexpr int kWideJ = 16;
 
 template <bool kFused>
 inline __attribute__((always_inline)) V8 Diff8(V8 b, V8 x) {
@@ -136,32 +137,41 @@ inline __attribute__((always_inline)) V8 Diff8(V8 b, V8 x) {
   }
 }
 
-// ct (kWideRows x 8, row-major) += the terms of tl steps; `a` holds
-// kWideRows streams of kChunkT steps.
-template <bool kSquare, bool kFused>
+// ct (kRows x kWideJ, row-major) += the terms of tl steps; `a` holds kRows
+// streams of kChunkT steps, `b` kWideJ values per step.
+template <bool kSquare, bool kFused, int kRows>
 inline __attribute__((always_inline)) void WideTile(const double* a, const double* b, int tl,
                                                     double* ct) {
-  V8 c[kWideRows];
+  V8 c0[kRows], c1[kRows];
 #pragma GCC unroll 16
-  for (int r = 0; r < kWideRows; ++r) std::memcpy(&c[r], ct + r * kTileJ, sizeof(V8));
+  for (int r = 0; r < kRows; ++r) {
+    std::memcpy(&c0[r], ct + r * kWideJ, sizeof(V8));
+    std::memcpy(&c1[r], ct + r * kWideJ + 8, sizeof(V8));
+  }
   for (int t = 0; t < tl; ++t) {
-    V8 bt;
-    std::memcpy(&bt, b + kTileJ * t, sizeof bt);
+    V8 b0, b1;
+    std::memcpy(&b0, b + kWideJ * t, sizeof b0);
+    std::memcpy(&b1, b + kWideJ * t + 8, sizeof b1);
     const double* at = a + t;
 #pragma GCC unroll 16
-    for (int r = 0; r < kWideRows; ++r) {
+    for (int r = 0; r < kRows; ++r) {
       const double v = at[r * kChunkT];
       const V8 x = {v, v, v, v, v, v, v, v};
       if constexpr (kSquare) {
-        const V8 d = (r % 2 == 0) ? Diff8<kFused>(bt, x) : bt - x;
-        c[r] += d * d;
+        const V8 d0 = Diff8<kFused>(b0, x), d1 = b1 - x;
+        c0[r] += d0 * d0;
+        c1[r] += d1 * d1;
       } else {
-        c[r] += x * bt;
+        c0[r] += x * b0;
+        c1[r] += x * b1;
       }
     }
   }
 #pragma GCC unroll 16
-  for (int r = 0; r < kWideRows; ++r) std::memcpy(ct + r * kTileJ, &c[r], sizeof(V8));
+  for (int r = 0; r < kRows; ++r) {
+    std::memcpy(ct + r * kWideJ, &c0[r], sizeof(V8));
+    std::memcpy(ct + r * kWideJ + 8, &c1[r], sizeof(V8));
+  }
 }
 
 struct Job {
@@ -220,28 +230,31 @@ inline __attribute__((always_inline)) void RunTask(const Job& job, int i0, int i
   const int blocks = (i1 - i0 + kTileI) / kTileI;
   for (int b = 0; b < blocks; ++b)
     PackStreams(job.A, i0 + b * kTileI, i1, t0, tl, apack + b * kChunkT * kTileI);
+  constexpr int kJ = kWide ? kWideJ : kTileJ;
   constexpr int kStep = kWide ? kWideRows / kTileI : 1;
-  for (int jb = j0; jb <= j1; jb += kTileJ) {
-    const int nj = std::min(kTileJ, j1 - jb + 1);
-    const double* panel = bpack + static_cast<size_t>((jb - jbase) / kTileJ) * kChunkT * kTileJ;
+  for (int jb = j0; jb <= j1; jb += kJ) {
+    const int nj = std::min(kJ, j1 - jb + 1);
+    const double* panel = bpack + static_cast<size_t>((jb - jbase) / kJ) * kChunkT * kJ;
     for (int b = 0; b < blocks;) {
+      // Eight rows where two blocks of four are left, else four.
       const bool wide = kWide && b + kStep <= blocks;
       const int rows = wide ? kWideRows : kTileI;
       const int ib = i0 + b * kTileI, ni = std::min(rows, i1 - ib + 1);
-      double ct[kWideRows * kTileJ] = {};
+      const double* a = apack + b * kChunkT * kTileI;
+      double ct[kWideRows * kJ] = {};
       if (t0 > 1)
         for (int ii = 0; ii < ni; ++ii)
-          for (int jj = 0; jj < nj; ++jj) ct[ii * kTileJ + jj] = C[ib + ii][jb + jj];
+          for (int jj = 0; jj < nj; ++jj) ct[ii * kJ + jj] = C[ib + ii][jb + jj];
       if constexpr (kWide) {
         if (wide)
-          WideTile<kSquare, kFused>(apack + b * kChunkT * kTileI, panel, tl, ct);
+          WideTile<kSquare, kFused, kWideRows>(a, panel, tl, ct);
         else
-          MicroTile<kSquare, kFused>(apack + b * kChunkT * kTileI, panel, tl, ct);
+          WideTile<kSquare, kFused, kTileI>(a, panel, tl, ct);
       } else {
-        MicroTile<kSquare, kFused>(apack + b * kChunkT * kTileI, panel, tl, ct);
+        MicroTile<kSquare, kFused>(a, panel, tl, ct);
       }
       for (int ii = 0; ii < ni; ++ii)
-        for (int jj = 0; jj < nj; ++jj) C[ib + ii][jb + jj] = ct[ii * kTileJ + jj];
+        for (int jj = 0; jj < nj; ++jj) C[ib + ii][jb + jj] = ct[ii * kJ + jj];
       b += wide ? kStep : 1;
     }
   }
@@ -317,26 +330,28 @@ void Run(const Job& job, bool square) {
     for (int i = 1; i <= job.I; ++i) std::fill_n((*job.C)[i] + 1, job.J, 0.0);
     return;
   }
-  const int spanJ = std::min(kSpanJ, (job.J + kTileJ - 1) / kTileJ * kTileJ);
+  const Vectors v = gVectors.load(std::memory_order_relaxed);
+  // Width of a packed panel of B: a register tile's j extent.
+  const int pw = v == Vectors::kAvx512 ? kWideJ : kTileJ;
+  const int spanJ = std::min(kSpanJ, (job.J + pw - 1) / pw * pw);
   std::vector<double> bpack(static_cast<size_t>(spanJ) * kChunkT);
   const int groupsI = (job.I + kGroupI - 1) / kGroupI;
   // Small sums are not worth waking the thread team.
   const double work = static_cast<double>(job.I) * job.J * job.T;
-  const Vectors v = gVectors.load(std::memory_order_relaxed);
 #pragma omp parallel if (work > 2.0e5)
   {
     std::vector<double> apack(static_cast<size_t>(kGroupI) * kChunkT);
     for (int jbase = 1; jbase <= job.J; jbase += spanJ) {
       const int jlast = std::min(job.J, jbase + spanJ - 1);
-      const int panels = (jlast - jbase + kTileJ) / kTileJ;
+      const int panels = (jlast - jbase + pw) / pw;
       const int shares = (jlast - jbase + kShareJ) / kShareJ;
       const int tasks = groupsI * shares;
       for (int t0 = 1; t0 <= job.T; t0 += kChunkT) {
         const int tl = std::min(kChunkT, job.T - t0 + 1);
 #pragma omp for schedule(static)
         for (int p = 0; p < panels; ++p)
-          PackSteps(job.B, jbase + p * kTileJ, jlast, t0, tl, kTileJ,
-                    bpack.data() + static_cast<size_t>(p) * kChunkT * kTileJ);
+          PackSteps(job.B, jbase + p * pw, jlast, t0, tl, pw,
+                    bpack.data() + static_cast<size_t>(p) * kChunkT * pw);
 #pragma omp for schedule(dynamic, 1)
         for (int task = 0; task < tasks; ++task) {
           const int gi = task / shares, sj = task % shares;
