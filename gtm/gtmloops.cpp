@@ -24,9 +24,10 @@ constexpr int kTileJ = 8;
 // B values of up to 1024 outputs along j are packed once, together by all
 // threads (8 MB at most, shared in the last-level cache); then each task packs
 // the A values of 32 outputs along i (256 KB, its second-level cache) and
-// updates the 32 x 256 outputs of its share of j, reading B one 64 KB panel at
-// a time. B is thus read from memory once per chunk and A once per share.
-// (Chunks of 256 and 512 were measured slower on one thread.)
+// updates the 32 x 256 outputs of its share of j, reading B one panel (64 KB,
+// 128 KB for the AVX-512 tiles) at a time. B is thus read from memory once per
+// chunk and A once per share. (Chunks of 256 and 512 were measured slower on
+// one thread.)
 constexpr int kChunkT = 1024;
 constexpr int kGroupI = 32;
 constexpr int kShareJ = 256;
@@ -260,8 +261,8 @@ inline __attribute__((always_inline)) void RunTask(const Job& job, int i0, int i
   }
 }
 
-// The per-task work is compiled for AVX-512 (eight rows of one register per
-// tile), for AVX2 and for the baseline instruction set; the processor's
+// The per-task work is compiled for AVX-512 (tiles of eight rows by sixteen
+// columns), for AVX2 and for the baseline instruction set; the processor's
 // support picks one. All give the same bits: element-wise arithmetic, and the
 // only fused operation formed is the exact subtraction above.
 void ProductTaskBaseline(const Job& job, int i0, int i1, int j0, int j1, int jbase, int t0, int tl,
