@@ -3,6 +3,7 @@
 #include <omp.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <vector>
 
@@ -14,19 +15,23 @@ namespace suite::gtmloops {
 namespace {
 
 // Register tile: 4 outputs along i (their A values broadcast) times 8 along j
-// (their B values in two 4-wide vectors).
+// (their B values in two 4-wide vectors); with AVX-512, 8 along i times 16
+// along j in two 8-wide vectors.
 constexpr int kTileI = 4;
 constexpr int kTileJ = 8;
-// Cache tiles. The summed index goes in chunks of 256. For each chunk the B
-// values of up to 4096 outputs along j are packed once, together by all
+// Cache tiles. The summed index goes in chunks of 1024 (a stored partial sum
+// and the set-up of a tile cost little beside 1024 steps). For each chunk the
+// B values of up to 1024 outputs along j are packed once, together by all
 // threads (8 MB at most, shared in the last-level cache); then each task packs
-// the A values of 32 outputs along i (64 KB, its second-level cache) and
-// updates the 32 x 256 outputs of its share of j, reading B one 16 KB panel at
-// a time. B is thus read from memory once per chunk and A once per share.
-constexpr int kChunkT = 256;
+// the A values of 32 outputs along i (256 KB, its second-level cache) and
+// updates the 32 x 256 outputs of its share of j, reading B one panel (64 KB,
+// 128 KB for the AVX-512 tiles) at a time. B is thus read from memory once per
+// chunk and A once per share. (Chunks of 256 and 512 were measured slower on
+// one thread.)
+constexpr int kChunkT = 1024;
 constexpr int kGroupI = 32;
 constexpr int kShareJ = 256;
-constexpr int kSpanJ = 4096;
+constexpr int kSpanJ = 1024;
 
 // Four doubles: one AVX register where the instruction set has it, two SSE
 // registers otherwise. Element-wise arithmetic, so the value of every lane is
@@ -116,6 +121,60 @@ inline __attribute__((always_inline)) void MicroTile(const double* a, const doub
   Store(ct + 28, c31);
 }
 
+// Eight doubles: one AVX-512 register. The wide tile takes up to kWideRows
+// outputs along i (broadcast) times 16 along j (two registers).
+typedef double V8 __attribute__((vector_size(64)));
+constexpr int kWideRows = 8;
+constexpr int kWideJ = 16;
+
+template <bool kFused>
+inline __attribute__((always_inline)) V8 Diff8(V8 b, V8 x) {
+  if constexpr (kFused) {
+    const V8 one = {1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0};
+    asm("vfnmadd231pd %2, %1, %0" : "+v"(b) : "v"(x), "v"(one));
+    return b;
+  } else {
+    return b - x;
+  }
+}
+
+// ct (kRows x kWideJ, row-major) += the terms of tl steps; `a` holds kRows
+// streams of kChunkT steps, `b` kWideJ values per step.
+template <bool kSquare, bool kFused, int kRows>
+inline __attribute__((always_inline)) void WideTile(const double* a, const double* b, int tl,
+                                                    double* ct) {
+  V8 c0[kRows], c1[kRows];
+#pragma GCC unroll 16
+  for (int r = 0; r < kRows; ++r) {
+    std::memcpy(&c0[r], ct + r * kWideJ, sizeof(V8));
+    std::memcpy(&c1[r], ct + r * kWideJ + 8, sizeof(V8));
+  }
+  for (int t = 0; t < tl; ++t) {
+    V8 b0, b1;
+    std::memcpy(&b0, b + kWideJ * t, sizeof b0);
+    std::memcpy(&b1, b + kWideJ * t + 8, sizeof b1);
+    const double* at = a + t;
+#pragma GCC unroll 16
+    for (int r = 0; r < kRows; ++r) {
+      const double v = at[r * kChunkT];
+      const V8 x = {v, v, v, v, v, v, v, v};
+      if constexpr (kSquare) {
+        const V8 d0 = Diff8<kFused>(b0, x), d1 = b1 - x;
+        c0[r] += d0 * d0;
+        c1[r] += d1 * d1;
+      } else {
+        c0[r] += x * b0;
+        c1[r] += x * b1;
+      }
+    }
+  }
+#pragma GCC unroll 16
+  for (int r = 0; r < kRows; ++r) {
+    std::memcpy(ct + r * kWideJ, &c0[r], sizeof(V8));
+    std::memcpy(ct + r * kWideJ + 8, &c1[r], sizeof(V8));
+  }
+}
+
 struct Job {
   Operand A, B;
   int I, J, T;
@@ -164,7 +223,7 @@ inline __attribute__((always_inline)) void PackStreams(Operand op, int i0, int l
 
 // The outputs i0..i1 x j0..j1 of the current chunk t0 .. t0 + tl - 1; bpack
 // holds the chunk's panels from column jbase on.
-template <bool kSquare, bool kFused>
+template <bool kSquare, bool kFused, bool kWide>
 inline __attribute__((always_inline)) void RunTask(const Job& job, int i0, int i1, int j0, int j1,
                                                    int jbase, int t0, int tl, const double* bpack,
                                                    double* apack) {
@@ -172,61 +231,98 @@ inline __attribute__((always_inline)) void RunTask(const Job& job, int i0, int i
   const int blocks = (i1 - i0 + kTileI) / kTileI;
   for (int b = 0; b < blocks; ++b)
     PackStreams(job.A, i0 + b * kTileI, i1, t0, tl, apack + b * kChunkT * kTileI);
-  for (int jb = j0; jb <= j1; jb += kTileJ) {
-    const int nj = std::min(kTileJ, j1 - jb + 1);
-    const double* panel = bpack + static_cast<size_t>((jb - jbase) / kTileJ) * kChunkT * kTileJ;
-    for (int b = 0; b < blocks; ++b) {
-      const int ib = i0 + b * kTileI, ni = std::min(kTileI, i1 - ib + 1);
-      double ct[kTileI * kTileJ] = {};
+  constexpr int kJ = kWide ? kWideJ : kTileJ;
+  constexpr int kStep = kWide ? kWideRows / kTileI : 1;
+  for (int jb = j0; jb <= j1; jb += kJ) {
+    const int nj = std::min(kJ, j1 - jb + 1);
+    const double* panel = bpack + static_cast<size_t>((jb - jbase) / kJ) * kChunkT * kJ;
+    for (int b = 0; b < blocks;) {
+      // Eight rows where two blocks of four are left, else four.
+      const bool wide = kWide && b + kStep <= blocks;
+      const int rows = wide ? kWideRows : kTileI;
+      const int ib = i0 + b * kTileI, ni = std::min(rows, i1 - ib + 1);
+      const double* a = apack + b * kChunkT * kTileI;
+      double ct[kWideRows * kJ] = {};
       if (t0 > 1)
         for (int ii = 0; ii < ni; ++ii)
-          for (int jj = 0; jj < nj; ++jj) ct[ii * kTileJ + jj] = C[ib + ii][jb + jj];
-      MicroTile<kSquare, kFused>(apack + b * kChunkT * kTileI, panel, tl, ct);
+          for (int jj = 0; jj < nj; ++jj) ct[ii * kJ + jj] = C[ib + ii][jb + jj];
+      if constexpr (kWide) {
+        if (wide)
+          WideTile<kSquare, kFused, kWideRows>(a, panel, tl, ct);
+        else
+          WideTile<kSquare, kFused, kTileI>(a, panel, tl, ct);
+      } else {
+        MicroTile<kSquare, kFused>(a, panel, tl, ct);
+      }
       for (int ii = 0; ii < ni; ++ii)
-        for (int jj = 0; jj < nj; ++jj) C[ib + ii][jb + jj] = ct[ii * kTileJ + jj];
+        for (int jj = 0; jj < nj; ++jj) C[ib + ii][jb + jj] = ct[ii * kJ + jj];
+      b += wide ? kStep : 1;
     }
   }
 }
 
-// The per-task work is compiled for AVX2 (with and, for the distances,
-// without the fused subtraction) and for the baseline instruction set; the
-// processor's support picks one. All give the same bits: the only fused
-// operation formed is the exact subtraction above.
-__attribute__((target_clones("avx2", "default"))) void ProductTask(const Job& job, int i0, int i1,
-                                                                   int j0, int j1, int jbase,
-                                                                   int t0, int tl,
-                                                                   const double* bpack,
-                                                                   double* apack) {
-  RunTask<false, false>(job, i0, i1, j0, j1, jbase, t0, tl, bpack, apack);
+// The per-task work is compiled for AVX-512 (tiles of eight rows by sixteen
+// columns), for AVX2 and for the baseline instruction set; the processor's
+// support picks one. All give the same bits: element-wise arithmetic, and the
+// only fused operation formed is the exact subtraction above.
+void ProductTaskBaseline(const Job& job, int i0, int i1, int j0, int j1, int jbase, int t0, int tl,
+                         const double* bpack, double* apack) {
+  RunTask<false, false, false>(job, i0, i1, j0, j1, jbase, t0, tl, bpack, apack);
 }
 
-__attribute__((target_clones("avx2", "default"))) void SquareTaskPlain(const Job& job, int i0,
-                                                                       int i1, int j0, int j1,
-                                                                       int jbase, int t0, int tl,
-                                                                       const double* bpack,
-                                                                       double* apack) {
-  RunTask<true, false>(job, i0, i1, j0, j1, jbase, t0, tl, bpack, apack);
+void SquareTaskBaseline(const Job& job, int i0, int i1, int j0, int j1, int jbase, int t0, int tl,
+                        const double* bpack, double* apack) {
+  RunTask<true, false, false>(job, i0, i1, j0, j1, jbase, t0, tl, bpack, apack);
 }
 
-__attribute__((target("avx2,fma"))) void SquareTaskFused(const Job& job, int i0, int i1, int j0,
+__attribute__((target("avx2"))) void ProductTaskAvx2(const Job& job, int i0, int i1, int j0, int j1,
+                                                     int jbase, int t0, int tl, const double* bpack,
+                                                     double* apack) {
+  RunTask<false, false, false>(job, i0, i1, j0, j1, jbase, t0, tl, bpack, apack);
+}
+
+__attribute__((target("avx2,fma"))) void SquareTaskAvx2(const Job& job, int i0, int i1, int j0,
+                                                        int j1, int jbase, int t0, int tl,
+                                                        const double* bpack, double* apack) {
+  RunTask<true, true, false>(job, i0, i1, j0, j1, jbase, t0, tl, bpack, apack);
+}
+
+__attribute__((target("avx512f"))) void ProductTaskAvx512(const Job& job, int i0, int i1, int j0,
+                                                          int j1, int jbase, int t0, int tl,
+                                                          const double* bpack, double* apack) {
+  RunTask<false, false, true>(job, i0, i1, j0, j1, jbase, t0, tl, bpack, apack);
+}
+
+__attribute__((target("avx512f"))) void SquareTaskAvx512(const Job& job, int i0, int i1, int j0,
                                                          int j1, int jbase, int t0, int tl,
                                                          const double* bpack, double* apack) {
-  RunTask<true, true>(job, i0, i1, j0, j1, jbase, t0, tl, bpack, apack);
+  RunTask<true, true, true>(job, i0, i1, j0, j1, jbase, t0, tl, bpack, apack);
 }
 
-bool ProcessorHasFma() {
+Vectors DetectVectors() {
   // Called from a static initialiser, possibly before the library's own.
   __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+  if (__builtin_cpu_supports("avx512f")) return Vectors::kAvx512;
+  if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")) return Vectors::kAvx2;
+  return Vectors::kBaseline;
 }
-const bool kHaveFma = ProcessorHasFma();
+const Vectors kProcessorVectors = DetectVectors();
+std::atomic<Vectors> gVectors{kProcessorVectors};
 
-void SquareTask(const Job& job, int i0, int i1, int j0, int j1, int jbase, int t0, int tl,
-                const double* bpack, double* apack) {
-  if (kHaveFma)
-    SquareTaskFused(job, i0, i1, j0, j1, jbase, t0, tl, bpack, apack);
-  else
-    SquareTaskPlain(job, i0, i1, j0, j1, jbase, t0, tl, bpack, apack);
+void Task(const Job& job, bool square, Vectors v, int i0, int i1, int j0, int j1, int jbase, int t0,
+          int tl, const double* bpack, double* apack) {
+  switch (v) {
+    case Vectors::kAvx512:
+      (square ? SquareTaskAvx512 : ProductTaskAvx512)(job, i0, i1, j0, j1, jbase, t0, tl, bpack,
+                                                      apack);
+      break;
+    case Vectors::kAvx2:
+      (square ? SquareTaskAvx2 : ProductTaskAvx2)(job, i0, i1, j0, j1, jbase, t0, tl, bpack, apack);
+      break;
+    default:
+      (square ? SquareTaskBaseline : ProductTaskBaseline)(job, i0, i1, j0, j1, jbase, t0, tl, bpack,
+                                                          apack);
+  }
 }
 
 void Run(const Job& job, bool square) {
@@ -235,7 +331,10 @@ void Run(const Job& job, bool square) {
     for (int i = 1; i <= job.I; ++i) std::fill_n((*job.C)[i] + 1, job.J, 0.0);
     return;
   }
-  const int spanJ = std::min(kSpanJ, (job.J + kTileJ - 1) / kTileJ * kTileJ);
+  const Vectors v = gVectors.load(std::memory_order_relaxed);
+  // Width of a packed panel of B: a register tile's j extent.
+  const int pw = v == Vectors::kAvx512 ? kWideJ : kTileJ;
+  const int spanJ = std::min(kSpanJ, (job.J + pw - 1) / pw * pw);
   std::vector<double> bpack(static_cast<size_t>(spanJ) * kChunkT);
   const int groupsI = (job.I + kGroupI - 1) / kGroupI;
   // Small sums are not worth waking the thread team.
@@ -245,24 +344,21 @@ void Run(const Job& job, bool square) {
     std::vector<double> apack(static_cast<size_t>(kGroupI) * kChunkT);
     for (int jbase = 1; jbase <= job.J; jbase += spanJ) {
       const int jlast = std::min(job.J, jbase + spanJ - 1);
-      const int panels = (jlast - jbase + kTileJ) / kTileJ;
+      const int panels = (jlast - jbase + pw) / pw;
       const int shares = (jlast - jbase + kShareJ) / kShareJ;
       const int tasks = groupsI * shares;
       for (int t0 = 1; t0 <= job.T; t0 += kChunkT) {
         const int tl = std::min(kChunkT, job.T - t0 + 1);
 #pragma omp for schedule(static)
         for (int p = 0; p < panels; ++p)
-          PackSteps(job.B, jbase + p * kTileJ, jlast, t0, tl, kTileJ,
-                    bpack.data() + static_cast<size_t>(p) * kChunkT * kTileJ);
+          PackSteps(job.B, jbase + p * pw, jlast, t0, tl, pw,
+                    bpack.data() + static_cast<size_t>(p) * kChunkT * pw);
 #pragma omp for schedule(dynamic, 1)
         for (int task = 0; task < tasks; ++task) {
           const int gi = task / shares, sj = task % shares;
           const int i0 = 1 + gi * kGroupI, i1 = std::min(job.I, i0 + kGroupI - 1);
           const int j0 = jbase + sj * kShareJ, j1 = std::min(jlast, j0 + kShareJ - 1);
-          if (square)
-            SquareTask(job, i0, i1, j0, j1, jbase, t0, tl, bpack.data(), apack.data());
-          else
-            ProductTask(job, i0, i1, j0, j1, jbase, t0, tl, bpack.data(), apack.data());
+          Task(job, square, v, i0, i1, j0, j1, jbase, t0, tl, bpack.data(), apack.data());
         }
       }
     }
@@ -270,6 +366,10 @@ void Run(const Job& job, bool square) {
 }
 
 }  // namespace
+
+Vectors ProcessorVectors() { return kProcessorVectors; }
+
+void UseVectors(Vectors v) { gVectors.store(std::min(v, kProcessorVectors)); }
 
 void ProductSum(Operand A, Operand B, int I, int J, int T, const TMatrix& C) {
   Run(Job{A, B, I, J, T, &C}, false);

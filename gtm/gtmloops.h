@@ -25,6 +25,14 @@ struct Operand {
 inline Operand Rows(const TMatrix& m) { return {&m, false}; }
 inline Operand Columns(const TMatrix& m) { return {&m, true}; }
 
+// The instruction sets the sums can run on, narrowest first. Every one gives
+// the same bits; the widest the processor has is used unless a test asks for
+// a narrower one to compare them.
+enum class Vectors { kBaseline, kAvx2, kAvx512 };
+Vectors ProcessorVectors();
+// Uses v, or the processor's widest if that is narrower.
+void UseVectors(Vectors v);
+
 // C[i][j] := sum over t = 1..T of A(i, t) * B(j, t), for i = 1..I, j = 1..J.
 void ProductSum(Operand A, Operand B, int I, int J, int T, const TMatrix& C);
 
