@@ -7,6 +7,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 #include <limits>
 #include <utility>
 #include <vector>
@@ -243,19 +246,24 @@ class SparseTable {
   std::vector<std::vector<double>> scores_, axes_;  // the axes taken out, in order
 };
 
-// A buffer for each of four rows, when the table rebuilds its rows.
+// Rows taken at a time by the passes.
+constexpr int kGroup = 8;
+
+// A buffer for each row of a group, when the table rebuilds its rows.
 template <class Table>
 struct RowBuffers {
-  explicit RowBuffers(const Table& Z) : slot{Z.MakeSlot(), Z.MakeSlot(), Z.MakeSlot(), Z.MakeSlot()} {}
+  explicit RowBuffers(const Table& Z) {
+    for (auto& s : slot) s = Z.MakeSlot();
+  }
   typename Table::Slot& operator[](int k) { return slot[k]; }
-  typename Table::Slot slot[4];
+  typename Table::Slot slot[kGroup];
 };
 
 // zt[i] := Σ_{j=1..Nvar} Z[i][j]·c[j] for the four rows z0..z3 of i..i+3.
 // Four independent sums hide the latency of the additions; each keeps its
 // own order.
-SUITE_VECTOR_CLONES void FourScores(const double* z0, const double* z1, const double* z2, const double* z3,
-                       int Nvar, const double* c, double* zt) {
+void FourScores(const double* z0, const double* z1, const double* z2, const double* z3,
+                int Nvar, const double* c, double* zt) {
   double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
   for (int j = 1; j <= Nvar; ++j) {
     const double cj = c[j];
@@ -276,10 +284,66 @@ inline double OneScore(const double* z, int Nvar, const double* c) {
   return s;
 }
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#define SUITE_AVX2_SCORES 1
+// acc[k] := (((acc[k] + z_k[0]·c[0]) + z_k[1]·c[1]) + z_k[2]·c[2]) + z_k[3]·c[3]
+// for the four rows k: the products of four cells of each row, turned so
+// that each lane holds one row.
+__attribute__((target("avx2"))) inline __m256d AddFourCells(__m256d acc, const double* z0,
+                                                            const double* z1, const double* z2,
+                                                            const double* z3, __m256d c) {
+  const __m256d p0 = _mm256_mul_pd(_mm256_loadu_pd(z0), c);
+  const __m256d p1 = _mm256_mul_pd(_mm256_loadu_pd(z1), c);
+  const __m256d p2 = _mm256_mul_pd(_mm256_loadu_pd(z2), c);
+  const __m256d p3 = _mm256_mul_pd(_mm256_loadu_pd(z3), c);
+  const __m256d t0 = _mm256_unpacklo_pd(p0, p1), t1 = _mm256_unpackhi_pd(p0, p1);
+  const __m256d t2 = _mm256_unpacklo_pd(p2, p3), t3 = _mm256_unpackhi_pd(p2, p3);
+  acc = _mm256_add_pd(acc, _mm256_permute2f128_pd(t0, t2, 0x20));
+  acc = _mm256_add_pd(acc, _mm256_permute2f128_pd(t1, t3, 0x20));
+  acc = _mm256_add_pd(acc, _mm256_permute2f128_pd(t0, t2, 0x31));
+  return _mm256_add_pd(acc, _mm256_permute2f128_pd(t1, t3, 0x31));
+}
+
+// The scores of eight rows, two lanes of four rows: every row's sum is a
+// chain of additions in column order, and eight chains at once keep the
+// adder busy where four wait for each other's results.
+__attribute__((target("avx2"))) void EightScoresAvx2(const double* const* z, int Nvar,
+                                                     const double* c, double* zt) {
+  __m256d lo = _mm256_setzero_pd(), hi = _mm256_setzero_pd();
+  int j = 1;
+  for (; j + 3 <= Nvar; j += 4) {
+    const __m256d cj = _mm256_loadu_pd(c + j);
+    lo = AddFourCells(lo, z[0] + j, z[1] + j, z[2] + j, z[3] + j, cj);
+    hi = AddFourCells(hi, z[4] + j, z[5] + j, z[6] + j, z[7] + j, cj);
+  }
+  double s[8];
+  _mm256_storeu_pd(s, lo);
+  _mm256_storeu_pd(s + 4, hi);
+  for (; j <= Nvar; ++j)
+    for (int k = 0; k < 8; ++k) s[k] = s[k] + z[k][j] * c[j];
+  std::copy(s, s + 8, zt);
+}
+#endif
+
+// zt[k] := Σ_{j=1..Nvar} z_k[j]·c[j] for the n (1..8) rows z_k.
+void GroupScores(const double* const* z, int n, int Nvar, const double* c, double* zt) {
+#ifdef SUITE_AVX2_SCORES
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (n == 8 && avx2) {
+    EightScoresAvx2(z, Nvar, c, zt);
+    return;
+  }
+#endif
+  int k = 0;
+  for (; k + 4 <= n; k += 4) FourScores(z[k], z[k + 1], z[k + 2], z[k + 3], Nvar, c, zt + k);
+  for (; k < n; ++k) zt[k] = OneScore(z[k], Nvar, c);
+}
+
 // cs[j] := cs[j] + Σ_{k} z_k[j]·a[k] over the n (1..4) rows z_k in their
 // order, columns j0..j1. The columns are independent, so they go in vector
 // lanes.
-SUITE_VECTOR_CLONES void AddRows(const double* const* z, const double* a, int n, int j0, int j1, double* cs) {
+SUITE_VECTOR_CLONES void AddFourRows(const double* const* z, const double* a, int n, int j0,
+                                     int j1, double* cs) {
   if (n == 4) {
     const double *z0 = z[0], *z1 = z[1], *z2 = z[2], *z3 = z[3];
     const double a0 = a[0], a1 = a[1], a2 = a[2], a3 = a[3];
@@ -302,15 +366,21 @@ SUITE_VECTOR_CLONES void AddRows(const double* const* z, const double* a, int n,
   }
 }
 
+// The same for n (1..8) rows, in their order.
+void AddRows(const double* const* z, const double* a, int n, int j0, int j1, double* cs) {
+  for (int k = 0; k < n; k += 4) AddFourRows(z + k, a + k, std::min(4, n - k), j0, j1, cs);
+}
+
 // zt[i] := Σ_{j=1..Nvar} Z[i][j]·c[j] for i = i0..i1.
 template <class Table>
 void Scores(const Table& Z, int i0, int i1, int Nvar, const double* c, double* zt) {
   RowBuffers<Table> buf(Z);
-  int i = i0;
-  for (; i + 3 <= i1; i += 4)
-    FourScores(Z.Row(i, 1, Nvar, buf[0]), Z.Row(i + 1, 1, Nvar, buf[1]),
-               Z.Row(i + 2, 1, Nvar, buf[2]), Z.Row(i + 3, 1, Nvar, buf[3]), Nvar, c, zt + i);
-  for (; i <= i1; ++i) zt[i] = OneScore(Z.Row(i, 1, Nvar, buf[0]), Nvar, c);
+  for (int i = i0; i <= i1; i += kGroup) {
+    const int n = std::min(kGroup, i1 - i + 1);
+    const double* z[kGroup];
+    for (int k = 0; k < n; ++k) z[k] = Z.Row(i + k, 1, Nvar, buf[k]);
+    GroupScores(z, n, Nvar, c, zt + i);
+  }
 }
 
 // cs[j] := cs[j] + Z[i][j]·zt[i] for i = i0..i1 in increasing order, columns
@@ -319,38 +389,33 @@ template <class Table>
 void AddColumnSums(const Table& Z, int i0, int i1, const double* zt, int j0, int j1, double* cs) {
   if (j1 < j0) return;
   RowBuffers<Table> buf(Z);
-  for (int i = i0; i <= i1; i += 4) {
-    const int n = std::min(4, i1 - i + 1);
-    const double* z[4];
+  for (int i = i0; i <= i1; i += kGroup) {
+    const int n = std::min(kGroup, i1 - i + 1);
+    const double* z[kGroup];
     for (int k = 0; k < n; ++k) z[k] = Z.Row(i + k, j0, j1, buf[k]);
     AddRows(z, zt + i, n, j0, j1, cs);
   }
 }
 
-// Both products of a pass on rows i0..i1 by one thread, four rows at a time:
-// with c given the scores of the four, then their terms of the column sums,
-// while the rows are in the cache. The rows go in order, so every column sum
-// keeps its order.
+// Both products of a pass on rows i0..i1 by one thread, a group of rows at a
+// time: with c given the scores of the group, then their terms of the column
+// sums, while the rows are in the cache. The rows go in order, so every
+// column sum keeps its order.
 template <class Table>
 void PassRows(const Table& Z, int i0, int i1, int Nvar, const double* c, double* zt, double* cs) {
   RowBuffers<Table> buf(Z);
-  for (int i = i0; i <= i1; i += 4) {
-    const int n = std::min(4, i1 - i + 1);
-    const double* z[4];
+  for (int i = i0; i <= i1; i += kGroup) {
+    const int n = std::min(kGroup, i1 - i + 1);
+    const double* z[kGroup];
     for (int k = 0; k < n; ++k) z[k] = Z.Row(i + k, 1, Nvar, buf[k]);
-    if (c) {
-      if (n == 4)
-        FourScores(z[0], z[1], z[2], z[3], Nvar, c, zt + i);
-      else
-        for (int k = 0; k < n; ++k) zt[i + k] = OneScore(z[k], Nvar, c);
-    }
+    if (c) GroupScores(z, n, Nvar, c, zt + i);
     AddRows(z, zt + i, n, 1, Nvar, cs);
   }
 }
 
 // One pass over the table: with c given, the scores zt[i] := Z[i]·c first;
 // then the column sums cs[j] := Σ_i Z[i][j]·zt[i]. One thread takes both
-// products four rows at a time, so the table is read once per pass. Several
+// products a group of rows at a time, so the table is read once per pass. Several
 // threads would have to meet after the scores of every few rows, and on a
 // busy machine a thread that the system schedules out holds up all others
 // there: they share the rows for the scores, meet once, then each adds all
