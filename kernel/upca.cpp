@@ -132,7 +132,8 @@ class SparseTable {
  public:
   struct Slot {
     std::vector<double> base, out;
-    int row = -1;  // the row whose own cells are in base
+    int row = -1;  // the row whose own cells j0..j1 are in base
+    int j0 = 1, j1 = 0;
   };
 
   // False (and the table unusable) when more than a quarter of the cells
@@ -215,17 +216,23 @@ class SparseTable {
 
   // Row i with cells j0..j1 valid.
   const double* Row(int i, int j0, int j1, Slot& s) const {
-    if (s.row != i) {
+    if (s.row != i || s.j0 != j0 || s.j1 != j1) {
+      // Only the cells in j0..j1 are put in and taken out again: a thread
+      // that adds up a block of columns pays for its block only.
       if (s.row >= 0)
         for (long p = start_[static_cast<size_t>(s.row - lb_)];
-             p < start_[static_cast<size_t>(s.row - lb_) + 1]; ++p)
-          s.base[static_cast<size_t>(col_[static_cast<size_t>(p)])] =
-              common_[static_cast<size_t>(col_[static_cast<size_t>(p)])];
+             p < start_[static_cast<size_t>(s.row - lb_) + 1]; ++p) {
+          const int j = col_[static_cast<size_t>(p)];
+          if (j >= s.j0 && j <= s.j1) s.base[static_cast<size_t>(j)] = common_[static_cast<size_t>(j)];
+        }
       for (long p = start_[static_cast<size_t>(i - lb_)];
-           p < start_[static_cast<size_t>(i - lb_) + 1]; ++p)
-        s.base[static_cast<size_t>(col_[static_cast<size_t>(p)])] =
-            value_[static_cast<size_t>(p)];
+           p < start_[static_cast<size_t>(i - lb_) + 1]; ++p) {
+        const int j = col_[static_cast<size_t>(p)];
+        if (j >= j0 && j <= j1) s.base[static_cast<size_t>(j)] = value_[static_cast<size_t>(p)];
+      }
       s.row = i;
+      s.j0 = j0;
+      s.j1 = j1;
     }
     if (axes_.empty()) return s.base.data();
     TakeOut(s.base.data(), i - lb_, j0, j1, s.out.data());
