@@ -134,6 +134,7 @@ class SparseTable {
     std::vector<double> base, out;
     int row = -1;  // the row whose own cells j0..j1 are in base
     int j0 = 1, j1 = 0;
+    long first = 0, last = 0;  // its cells put in base: col_/value_ first..last-1
   };
 
   // False (and the table unusable) when more than a quarter of the cells
@@ -217,22 +218,23 @@ class SparseTable {
   // Row i with cells j0..j1 valid.
   const double* Row(int i, int j0, int j1, Slot& s) const {
     if (s.row != i || s.j0 != j0 || s.j1 != j1) {
-      // Only the cells in j0..j1 are put in and taken out again: a thread
-      // that adds up a block of columns pays for its block only.
-      if (s.row >= 0)
-        for (long p = start_[static_cast<size_t>(s.row - lb_)];
-             p < start_[static_cast<size_t>(s.row - lb_) + 1]; ++p) {
-          const int j = col_[static_cast<size_t>(p)];
-          if (j >= s.j0 && j <= s.j1) s.base[static_cast<size_t>(j)] = common_[static_cast<size_t>(j)];
-        }
-      for (long p = start_[static_cast<size_t>(i - lb_)];
-           p < start_[static_cast<size_t>(i - lb_) + 1]; ++p) {
-        const int j = col_[static_cast<size_t>(p)];
-        if (j >= j0 && j <= j1) s.base[static_cast<size_t>(j)] = value_[static_cast<size_t>(p)];
+      // Only the cells in j0..j1 are put in (and taken out again for the next
+      // row): a thread that adds up a block of columns pays for its block.
+      for (long p = s.first; p < s.last; ++p) {
+        const size_t j = static_cast<size_t>(col_[static_cast<size_t>(p)]);
+        s.base[j] = common_[j];
       }
+      const int* row = col_.data();
+      long first = start_[static_cast<size_t>(i - lb_)], last = start_[static_cast<size_t>(i - lb_) + 1];
+      if (j0 > 1) first = std::lower_bound(row + first, row + last, j0) - row;
+      if (j1 < nvar_) last = std::upper_bound(row + first, row + last, j1) - row;
+      for (long p = first; p < last; ++p)
+        s.base[static_cast<size_t>(col_[static_cast<size_t>(p)])] = value_[static_cast<size_t>(p)];
       s.row = i;
       s.j0 = j0;
       s.j1 = j1;
+      s.first = first;
+      s.last = last;
     }
     if (axes_.empty()) return s.base.data();
     TakeOut(s.base.data(), i - lb_, j0, j1, s.out.data());
