@@ -105,9 +105,9 @@ SUITE_VECTOR_CLONES void Deflated2(const double* z, double t, const double* c, d
   }
 }
 
-// The table the passes read, as its rows. Row(i, j0, j1, buf) gives a row
-// whose cells j0..j1 hold Z[i][j0..j1]: the table's own row here, so buf is
-// not used.
+// The table the passes read, as its rows. Row(i, j0, j1, slot) gives a row
+// whose cells j0..j1 hold Z[i][j0..j1]: the table's own row here, so the
+// slot (room for a rebuilt row) is not used.
 class DenseTable {
  public:
   explicit DenseTable(const TMatrix& Z) : z_(Z) {}
