@@ -5,7 +5,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 #include <limits>
 #include <utility>
 #include <vector>
@@ -75,43 +79,283 @@ void Standardise(const TMatrix& X, int Lb, int Ub, int Nvar, const double* m, co
 
 // ---- the NIPALS passes -------------------------------------------------------
 
-// zt[i] := Σ_{j=1..Nvar} Z[i][j]·c[j] for i = i0..i1. Four rows at a time, so
-// that four independent sums hide the latency of the additions; each sum
-// keeps its own order.
-void Scores(const TMatrix& Z, int i0, int i1, int Nvar, const double* c, double* zt) {
-  int i = i0;
-  for (; i + 3 <= i1; i += 4) {
-    const double *z0 = Z[i], *z1 = Z[i + 1], *z2 = Z[i + 2], *z3 = Z[i + 3];
-    double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
-    for (int j = 1; j <= Nvar; ++j) {
-      const double cj = c[j];
-      s0 = s0 + z0[j] * cj;
-      s1 = s1 + z1[j] * cj;
-      s2 = s2 + z2[j] * cj;
-      s3 = s3 + z3[j] * cj;
-    }
-    zt[i] = s0;
-    zt[i + 1] = s1;
-    zt[i + 2] = s2;
-    zt[i + 3] = s3;
-  }
-  for (; i <= i1; ++i) {
-    const double* z = Z[i];
-    double s = 0.0;
-    for (int j = 1; j <= Nvar; ++j) s = s + z[j] * c[j];
-    zt[i] = s;
+// The innermost loops, built for the wider vector units too where the
+// processor has them: the same operations in the same order per cell, so
+// the same bits.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_ADDRESS__)
+#define SUITE_VECTOR_CLONES __attribute__((target_clones("avx512f", "avx2", "default")))
+#else
+#define SUITE_VECTOR_CLONES
+#endif
+
+// out[j] := z[j] - t·c[j], j = j0..j1 (out may be z).
+SUITE_VECTOR_CLONES void Deflated1(const double* z, double t, const double* c, int j0, int j1,
+                                   double* out) {
+#pragma omp simd
+  for (int j = j0; j <= j1; ++j) out[j] = z[j] - t * c[j];
+}
+
+// out[j] := (z[j] - t·c[j]) - u·d[j], j = j0..j1.
+SUITE_VECTOR_CLONES void Deflated2(const double* z, double t, const double* c, double u,
+                                   const double* d, int j0, int j1, double* out) {
+#pragma omp simd
+  for (int j = j0; j <= j1; ++j) {
+    const double once = z[j] - t * c[j];
+    out[j] = once - u * d[j];
   }
 }
 
-// cs[j] := cs[j] + Z[i][j]·zt[i] for i = i0..i1 in increasing order, columns
-// j0..j1. The columns are independent, so they go in vector lanes.
-void AddColumnSums(const TMatrix& Z, int i0, int i1, const double* zt, int j0, int j1,
-                   double* cs) {
-  if (j1 < j0) return;
-  int i = i0;
-  for (; i + 3 <= i1; i += 4) {
-    const double *z0 = Z[i], *z1 = Z[i + 1], *z2 = Z[i + 2], *z3 = Z[i + 3];
-    const double a0 = zt[i], a1 = zt[i + 1], a2 = zt[i + 2], a3 = zt[i + 3];
+// The table the passes read, as its rows. Row(i, j0, j1, slot) gives a row
+// whose cells j0..j1 hold Z[i][j0..j1]: the table's own row here, so the
+// slot (room for a rebuilt row) is not used.
+class DenseTable {
+ public:
+  explicit DenseTable(const TMatrix& Z) : z_(Z) {}
+  struct Slot {};
+  Slot MakeSlot() const { return {}; }
+  const double* Row(int i, int, int, Slot&) const { return z_[i]; }
+
+ private:
+  const TMatrix& z_;
+};
+
+// The same cells, kept compact: most cells of a scaled descriptor column hold
+// the same value (a count of 0, scaled), so the table is kept as the most
+// common value of each column and, row by row, the cells that differ from
+// it. The passes are bound by the memory traffic, and the compact table stays
+// in the caches. A row is rebuilt in a buffer that holds the common values:
+// its own cells go in and the last row's go out. The axes already found are
+// subtracted, Z[i][j] - t[i]·c[j] for each axis in turn, exactly as the
+// deflation of the full table would do it, so every rebuilt cell equals the
+// cell of the deflated table to the bit.
+class SparseTable {
+ public:
+  struct Slot {
+    std::vector<double> base, out;
+    int row = -1;  // the row whose own cells j0..j1 are in base
+    int j0 = 1, j1 = 0;
+    long first = 0, last = 0;  // its cells put in base: col_/value_ first..last-1
+  };
+
+  // False (and the table unusable) when more than a quarter of the cells
+  // differ from their column's common value: the dense table is faster then.
+  bool Build(const TMatrix& Z, int Lb, int Ub, int Nvar) {
+    lb_ = Lb;
+    nvar_ = Nvar;
+    rows_ = std::max(Ub - Lb + 1, 0);
+    const size_t w = static_cast<size_t>(std::max(Nvar, 0)) + 1;
+    std::vector<uint64_t> common(w, 0);
+    // The column's majority value, if it has one (Boyer-Moore vote); any
+    // value serves, a poor one only costs more cells kept.
+#pragma omp parallel if (WorthThreads(Lb, Ub, Nvar))
+    {
+      const auto [j0, j1] = Share(1, Nvar, omp_get_thread_num(), omp_get_num_threads());
+      std::vector<long> votes(w, 0);
+      for (int i = Lb; i <= Ub; ++i)
+        for (int j = j0; j <= j1; ++j) {
+          const uint64_t b = Bits(Z[i][j]);
+          if (votes[j] == 0) {
+            common[j] = b;
+            votes[j] = 1;
+          } else {
+            votes[j] += b == common[j] ? 1 : -1;
+          }
+        }
+    }
+    common_.assign(w, 0.0);
+    for (int j = 1; j <= Nvar; ++j) std::memcpy(&common_[j], &common[j], sizeof(double));
+    start_.assign(static_cast<size_t>(rows_) + 1, 0);
+    for (int i = Lb; i <= Ub; ++i) {
+      const double* z = Z[i];
+      long n = 0;
+      for (int j = 1; j <= Nvar; ++j) n += Bits(z[j]) != common[j];
+      start_[static_cast<size_t>(i - Lb) + 1] = start_[static_cast<size_t>(i - Lb)] + n;
+    }
+    const long kept = start_.back();
+    if (kept > static_cast<long>(rows_) * Nvar / 4) return false;
+    col_.resize(static_cast<size_t>(kept));
+    value_.resize(static_cast<size_t>(kept));
+#pragma omp parallel for schedule(static) if (WorthThreads(Lb, Ub, Nvar))
+    for (int i = Lb; i <= Ub; ++i) {
+      const double* z = Z[i];
+      long p = start_[static_cast<size_t>(i - Lb)];
+      for (int j = 1; j <= Nvar; ++j)
+        if (Bits(z[j]) != common[j]) {
+          col_[static_cast<size_t>(p)] = j;
+          value_[static_cast<size_t>(p)] = z[j];
+          ++p;
+        }
+    }
+    return true;
+  }
+
+  // Takes out the axis c (cells 1..Nvar) with the scores t (rows Lb..Ub).
+  void Deflate(const double* t, const double* c) {
+    scores_.emplace_back(t + lb_, t + lb_ + rows_);
+    axes_.emplace_back(c, c + nvar_ + 1);
+  }
+
+  Slot MakeSlot() const {
+    Slot s;
+    s.base = common_;
+    if (!axes_.empty()) s.out.resize(common_.size());
+    return s;
+  }
+
+  // out[j] := the row's cell j with the axes taken out in turn, j = j0..j1.
+  void TakeOut(const double* z, int r, int j0, int j1, double* out) const {
+    const double t0 = scores_[0][static_cast<size_t>(r)];
+    const double* c0 = axes_[0].data();
+    if (axes_.size() == 1) {
+      Deflated1(z, t0, c0, j0, j1, out);
+    } else {
+      Deflated2(z, t0, c0, scores_[1][static_cast<size_t>(r)], axes_[1].data(), j0, j1, out);
+      for (size_t k = 2; k < axes_.size(); ++k)
+        Deflated1(out, scores_[k][static_cast<size_t>(r)], axes_[k].data(), j0, j1, out);
+    }
+  }
+
+  // Row i with cells j0..j1 valid.
+  const double* Row(int i, int j0, int j1, Slot& s) const {
+    if (s.row != i || s.j0 != j0 || s.j1 != j1) {
+      // Only the cells in j0..j1 are put in (and taken out again for the next
+      // row): a thread that adds up a block of columns pays for its block.
+      for (long p = s.first; p < s.last; ++p) {
+        const size_t j = static_cast<size_t>(col_[static_cast<size_t>(p)]);
+        s.base[j] = common_[j];
+      }
+      const int* row = col_.data();
+      long first = start_[static_cast<size_t>(i - lb_)], last = start_[static_cast<size_t>(i - lb_) + 1];
+      if (j0 > 1) first = std::lower_bound(row + first, row + last, j0) - row;
+      if (j1 < nvar_) last = std::upper_bound(row + first, row + last, j1) - row;
+      for (long p = first; p < last; ++p)
+        s.base[static_cast<size_t>(col_[static_cast<size_t>(p)])] = value_[static_cast<size_t>(p)];
+      s.row = i;
+      s.j0 = j0;
+      s.j1 = j1;
+      s.first = first;
+      s.last = last;
+    }
+    if (axes_.empty()) return s.base.data();
+    TakeOut(s.base.data(), i - lb_, j0, j1, s.out.data());
+    return s.out.data();
+  }
+
+ private:
+  static uint64_t Bits(double x) {
+    uint64_t b;
+    std::memcpy(&b, &x, sizeof b);
+    return b;
+  }
+  int lb_ = 0, nvar_ = 0, rows_ = 0;
+  std::vector<double> common_;   // the common value of each column
+  std::vector<long> start_;      // row i's own cells: start_[i - Lb] .. start_[i - Lb + 1]
+  std::vector<int> col_;
+  std::vector<double> value_;
+  std::vector<std::vector<double>> scores_, axes_;  // the axes taken out, in order
+};
+
+// Rows taken at a time by the passes.
+constexpr int kGroup = 8;
+
+// A buffer for each row of a group, when the table rebuilds its rows.
+template <class Table>
+struct RowBuffers {
+  explicit RowBuffers(const Table& Z) {
+    for (auto& s : slot) s = Z.MakeSlot();
+  }
+  typename Table::Slot& operator[](int k) { return slot[k]; }
+  typename Table::Slot slot[kGroup];
+};
+
+// zt[i] := Σ_{j=1..Nvar} Z[i][j]·c[j] for the four rows z0..z3 of i..i+3.
+// Four independent sums hide the latency of the additions; each keeps its
+// own order.
+void FourScores(const double* z0, const double* z1, const double* z2, const double* z3,
+                int Nvar, const double* c, double* zt) {
+  double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
+  for (int j = 1; j <= Nvar; ++j) {
+    const double cj = c[j];
+    s0 = s0 + z0[j] * cj;
+    s1 = s1 + z1[j] * cj;
+    s2 = s2 + z2[j] * cj;
+    s3 = s3 + z3[j] * cj;
+  }
+  zt[0] = s0;
+  zt[1] = s1;
+  zt[2] = s2;
+  zt[3] = s3;
+}
+
+inline double OneScore(const double* z, int Nvar, const double* c) {
+  double s = 0.0;
+  for (int j = 1; j <= Nvar; ++j) s = s + z[j] * c[j];
+  return s;
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define SUITE_AVX2_SCORES 1
+// acc[k] := (((acc[k] + z_k[0]·c[0]) + z_k[1]·c[1]) + z_k[2]·c[2]) + z_k[3]·c[3]
+// for the four rows k: the products of four cells of each row, turned so
+// that each lane holds one row.
+__attribute__((target("avx2"))) inline __m256d AddFourCells(__m256d acc, const double* z0,
+                                                            const double* z1, const double* z2,
+                                                            const double* z3, __m256d c) {
+  const __m256d p0 = _mm256_mul_pd(_mm256_loadu_pd(z0), c);
+  const __m256d p1 = _mm256_mul_pd(_mm256_loadu_pd(z1), c);
+  const __m256d p2 = _mm256_mul_pd(_mm256_loadu_pd(z2), c);
+  const __m256d p3 = _mm256_mul_pd(_mm256_loadu_pd(z3), c);
+  const __m256d t0 = _mm256_unpacklo_pd(p0, p1), t1 = _mm256_unpackhi_pd(p0, p1);
+  const __m256d t2 = _mm256_unpacklo_pd(p2, p3), t3 = _mm256_unpackhi_pd(p2, p3);
+  acc = _mm256_add_pd(acc, _mm256_permute2f128_pd(t0, t2, 0x20));
+  acc = _mm256_add_pd(acc, _mm256_permute2f128_pd(t1, t3, 0x20));
+  acc = _mm256_add_pd(acc, _mm256_permute2f128_pd(t0, t2, 0x31));
+  return _mm256_add_pd(acc, _mm256_permute2f128_pd(t1, t3, 0x31));
+}
+
+// The scores of eight rows, two lanes of four rows: every row's sum is a
+// chain of additions in column order, and eight chains at once keep the
+// adder busy where four wait for each other's results.
+__attribute__((target("avx2"))) void EightScoresAvx2(const double* const* z, int Nvar,
+                                                     const double* c, double* zt) {
+  __m256d lo = _mm256_setzero_pd(), hi = _mm256_setzero_pd();
+  int j = 1;
+  for (; j + 3 <= Nvar; j += 4) {
+    const __m256d cj = _mm256_loadu_pd(c + j);
+    lo = AddFourCells(lo, z[0] + j, z[1] + j, z[2] + j, z[3] + j, cj);
+    hi = AddFourCells(hi, z[4] + j, z[5] + j, z[6] + j, z[7] + j, cj);
+  }
+  double s[8];
+  _mm256_storeu_pd(s, lo);
+  _mm256_storeu_pd(s + 4, hi);
+  for (; j <= Nvar; ++j)
+    for (int k = 0; k < 8; ++k) s[k] = s[k] + z[k][j] * c[j];
+  std::copy(s, s + 8, zt);
+}
+#endif
+
+// zt[k] := Σ_{j=1..Nvar} z_k[j]·c[j] for the n (1..8) rows z_k.
+void GroupScores(const double* const* z, int n, int Nvar, const double* c, double* zt) {
+#ifdef SUITE_AVX2_SCORES
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (n == 8 && avx2) {
+    EightScoresAvx2(z, Nvar, c, zt);
+    return;
+  }
+#endif
+  int k = 0;
+  for (; k + 4 <= n; k += 4) FourScores(z[k], z[k + 1], z[k + 2], z[k + 3], Nvar, c, zt + k);
+  for (; k < n; ++k) zt[k] = OneScore(z[k], Nvar, c);
+}
+
+// cs[j] := cs[j] + Σ_{k} z_k[j]·a[k] over the n (1..4) rows z_k in their
+// order, columns j0..j1. The columns are independent, so they go in vector
+// lanes.
+SUITE_VECTOR_CLONES void AddFourRows(const double* const* z, const double* a, int n, int j0,
+                                     int j1, double* cs) {
+  if (n == 4) {
+    const double *z0 = z[0], *z1 = z[1], *z2 = z[2], *z3 = z[3];
+    const double a0 = a[0], a1 = a[1], a2 = a[2], a3 = a[3];
 #pragma omp simd
     for (int j = j0; j <= j1; ++j) {
       double s = cs[j];
@@ -121,52 +365,89 @@ void AddColumnSums(const TMatrix& Z, int i0, int i1, const double* zt, int j0, i
       s = s + z3[j] * a3;
       cs[j] = s;
     }
+    return;
   }
-  for (; i <= i1; ++i) {
-    const double* z = Z[i];
-    const double a = zt[i];
+  for (int k = 0; k < n; ++k) {
+    const double* zk = z[k];
+    const double ak = a[k];
 #pragma omp simd
-    for (int j = j0; j <= j1; ++j) cs[j] = cs[j] + z[j] * a;
+    for (int j = j0; j <= j1; ++j) cs[j] = cs[j] + zk[j] * ak;
   }
 }
 
-// Rows per chunk of a pass. One thread needs no synchronisation: chunks of
-// about 256 KB stay in its cache between the scores and the column sums, so
-// the table is read from memory once per pass. Several threads would have to
-// meet at a barrier after the scores of every chunk, and on a busy machine a
-// thread that the system schedules out holds up all others there, which costs
-// far more than the memory traffic saved: they take the whole table as one
-// chunk and meet once.
-int ChunkRows(int rows, int Nvar, int threads) {
-  if (threads > 1) return std::max(rows, 1);
-  return std::max(8, 32768 / Nvar);
+// The same for n (1..8) rows, in their order.
+void AddRows(const double* const* z, const double* a, int n, int j0, int j1, double* cs) {
+  for (int k = 0; k < n; k += 4) AddFourRows(z + k, a + k, std::min(4, n - k), j0, j1, cs);
+}
+
+// zt[i] := Σ_{j=1..Nvar} Z[i][j]·c[j] for i = i0..i1.
+template <class Table>
+void Scores(const Table& Z, int i0, int i1, int Nvar, const double* c, double* zt) {
+  RowBuffers<Table> buf(Z);
+  for (int i = i0; i <= i1; i += kGroup) {
+    const int n = std::min(kGroup, i1 - i + 1);
+    const double* z[kGroup];
+    for (int k = 0; k < n; ++k) z[k] = Z.Row(i + k, 1, Nvar, buf[k]);
+    GroupScores(z, n, Nvar, c, zt + i);
+  }
+}
+
+// cs[j] := cs[j] + Z[i][j]·zt[i] for i = i0..i1 in increasing order, columns
+// j0..j1.
+template <class Table>
+void AddColumnSums(const Table& Z, int i0, int i1, const double* zt, int j0, int j1, double* cs) {
+  if (j1 < j0) return;
+  RowBuffers<Table> buf(Z);
+  for (int i = i0; i <= i1; i += kGroup) {
+    const int n = std::min(kGroup, i1 - i + 1);
+    const double* z[kGroup];
+    for (int k = 0; k < n; ++k) z[k] = Z.Row(i + k, j0, j1, buf[k]);
+    AddRows(z, zt + i, n, j0, j1, cs);
+  }
+}
+
+// Both products of a pass on rows i0..i1 by one thread, a group of rows at a
+// time: with c given the scores of the group, then their terms of the column
+// sums, while the rows are in the cache. The rows go in order, so every
+// column sum keeps its order.
+template <class Table>
+void PassRows(const Table& Z, int i0, int i1, int Nvar, const double* c, double* zt, double* cs) {
+  RowBuffers<Table> buf(Z);
+  for (int i = i0; i <= i1; i += kGroup) {
+    const int n = std::min(kGroup, i1 - i + 1);
+    const double* z[kGroup];
+    for (int k = 0; k < n; ++k) z[k] = Z.Row(i + k, 1, Nvar, buf[k]);
+    if (c) GroupScores(z, n, Nvar, c, zt + i);
+    AddRows(z, zt + i, n, 1, Nvar, cs);
+  }
 }
 
 // One pass over the table: with c given, the scores zt[i] := Z[i]·c first;
-// then the column sums cs[j] := Σ_i Z[i][j]·zt[i]. The rows go in chunks
-// (ChunkRows): the threads share the rows of a chunk for the scores, then each
-// adds the chunk into its own block of columns, row by row, so every sum keeps
-// its order.
-void Pass(const TMatrix& Z, int Lb, int Ub, int Nvar, const double* c, double* zt, double* cs,
+// then the column sums cs[j] := Σ_i Z[i][j]·zt[i]. One thread takes both
+// products a group of rows at a time, so the table is read once per pass. Several
+// threads would have to meet after the scores of every few rows, and on a
+// busy machine a thread that the system schedules out holds up all others
+// there: they share the rows for the scores, meet once, then each adds all
+// rows into its own block of columns, so every sum keeps its order.
+template <class Table>
+void Pass(const Table& Z, int Lb, int Ub, int Nvar, const double* c, double* zt, double* cs,
           int threads) {
   std::fill(cs, cs + std::max(Nvar, 0) + 1, 0.0);
   if (Ub < Lb || Nvar < 1) return;
-#pragma omp parallel num_threads(threads) if (threads > 1 && WorthThreads(Lb, Ub, Nvar))
+  if (threads <= 1 || !WorthThreads(Lb, Ub, Nvar)) {
+    PassRows(Z, Lb, Ub, Nvar, c, zt, cs);
+    return;
+  }
+#pragma omp parallel num_threads(threads)
   {
     const int nt = omp_get_num_threads(), t = omp_get_thread_num();
     const auto [j0, j1] = Share(1, Nvar, t, nt);
-    const int chunk = ChunkRows(Ub - Lb + 1, Nvar, nt);
-    for (int r0 = Lb; r0 <= Ub; r0 += chunk) {
-      const int r1 = std::min(Ub, r0 + chunk - 1);
-      if (c) {
-        const auto [i0, i1] = Share(r0, r1, t, nt);
-        Scores(Z, i0, i1, Nvar, c, zt);
-        // The column sums of this chunk need all its scores; the scores of the
-        // next chunk touch nothing that they read.
+    if (c) {
+      const auto [i0, i1] = Share(Lb, Ub, t, nt);
+      Scores(Z, i0, i1, Nvar, c, zt);
 #pragma omp barrier
-      }
-      AddColumnSums(Z, r0, r1, zt, j0, j1, cs);
     }
+    AddColumnSums(Z, Lb, Ub, zt, j0, j1, cs);
   }
 }
 
@@ -222,8 +503,8 @@ struct PassRun {
 // With kTeam every thread of the region derives the axis and the stop test
 // itself from the shared sums, so the threads meet only where the next step
 // needs all of the last one: after the scores and after the column sums.
-template <bool kTeam>
-void NextPass(const TMatrix& Z, int Lb, int Ub, int Nvar, double CEps, int IterMax, int i0, int i1,
+template <bool kTeam, class Table>
+void NextPass(const Table& Z, int Lb, int Ub, int Nvar, double CEps, int IterMax, int i0, int i1,
               int j0, int j1, double* axis, double*& now, double*& old, double* cs, PassRun& run,
               PeriodFinder& periods) {
   double nn = 0.0;
@@ -269,7 +550,8 @@ void NextPass(const TMatrix& Z, int Lb, int Ub, int Nvar, double CEps, int IterM
 // Up to `budget` passes with the given number of threads, from the column
 // sums cs of the scores zt; returns the passes run. Afterwards zt holds the
 // last scores, ztOld the ones before, c the axis.
-int RunPasses(const TMatrix& Z, int Lb, int Ub, int Nvar, double CEps, int IterMax, double* c,
+template <class Table>
+int RunPasses(const Table& Z, int Lb, int Ub, int Nvar, double CEps, int IterMax, double* c,
               std::vector<double>& zt, std::vector<double>& ztOld, double* cs, int threads,
               int budget, PassRun& run) {
   double* const first = zt.data();
@@ -315,7 +597,8 @@ int RunPasses(const TMatrix& Z, int Lb, int Ub, int Nvar, double CEps, int IterM
 // since other programs come and go. On a busy machine the threads of a team
 // wait for each other twice per pass, and one of them held off the processor
 // holds up all.
-void AxisPasses(const TMatrix& Z, int Lb, int Ub, int Nvar, double CEps, int IterMax, double* c,
+template <class Table>
+void AxisPasses(const Table& Z, int Lb, int Ub, int Nvar, double CEps, int IterMax, double* c,
                 std::vector<double>& zt, std::vector<double>& ztOld, double* cs, PassRun& run) {
   constexpr int kTrial = 16, kBlock = 128, kBlocksBetweenTrials = 4;
   const int team = omp_get_max_threads();
@@ -428,13 +711,19 @@ void ScaleVar(const TMatrix& X, int Lb, int Ub, int Nvar, const TVector& M, cons
   ScaleVar(X, Lb, Ub, Nvar, M, S, Z, 1);
 }
 
-void NIPALS(const TMatrix& Z, TVector& C, double& L, int Lb, int Ub, int Nvar, double CEps,
-            int IterMax) {
+namespace {
+
+// One principal axis of the table Z (dense or coded); zt receives the scores
+// on it. False when no variance is left (C zero, nothing to take out).
+template <class Table>
+bool OneAxis(const Table& Z, TVector& C, double& L, int Lb, int Ub, int Nvar, double CEps,
+             int IterMax, std::vector<double>& zt) {
   C.Clear();
   DimVector(C, Nvar);
   double* c = C.data();
   const size_t rows = static_cast<size_t>(std::max(Ub, -1) + 1);
-  std::vector<double> zt(rows), ztOld(rows), cs(static_cast<size_t>(std::max(Nvar, 0)) + 1);
+  zt.assign(rows, 0.0);
+  std::vector<double> ztOld(rows), cs(static_cast<size_t>(std::max(Nvar, 0)) + 1);
 
   for (int i = Lb; i <= Ub; ++i) zt[i] = 1.0 - RandomReal();
   const int team = WorthThreads(Lb, Ub, Nvar) ? omp_get_max_threads() : 1;
@@ -442,14 +731,13 @@ void NIPALS(const TMatrix& Z, TVector& C, double& L, int Lb, int Ub, int Nvar, d
   PassRun run;
   AxisPasses(Z, Lb, Ub, Nvar, CEps, IterMax, c, zt, ztOld, cs.data(), run);
   const int Iter = run.iter;
-  const bool noVariance = run.noVariance;
-  if (noVariance) {
+  if (run.noVariance) {
     // No variance left in any direction: 0/0 would give a NaN axis that
     // turns everything built on it into NaN.
     for (int j = 1; j <= Nvar; ++j) c[j] = 0.0;
     L = 0.0;
     SetErrCode(MatNonConv);
-    return;
+    return false;
   }
 
   // Each ratio is the eigenvalue of ZᵀZ at convergence; their mean over the
@@ -465,9 +753,18 @@ void NIPALS(const TMatrix& Z, TVector& C, double& L, int Lb, int Ub, int Nvar, d
   if (Ub > Lb) var = var / (Ub - Lb);
   L = var;
   if (Iter > IterMax) SetErrCode(MatNonConv);
-
   // The scores of the last pass are the projections on the final axis.
+  return true;
+}
+
+}  // namespace
+
+void NIPALS(const TMatrix& Z, TVector& C, double& L, int Lb, int Ub, int Nvar, double CEps,
+            int IterMax) {
+  std::vector<double> zt;
+  if (!OneAxis(DenseTable(Z), C, L, Lb, Ub, Nvar, CEps, IterMax, zt)) return;
   const double* score = zt.data();
+  const double* c = C.data();
 #pragma omp parallel for schedule(static) if (WorthThreads(Lb, Ub, Nvar))
   for (int i = Lb; i <= Ub; ++i) {
     double* z = Z[i];
@@ -479,21 +776,38 @@ void NIPALS(const TMatrix& Z, TVector& C, double& L, int Lb, int Ub, int Nvar, d
 
 void NIPALS(const TMatrix& Z, TMatrix& T, TVector& L, int NPC, int Lb, int Ub, int Nvar,
             double CEps, int IterMax) {
+  T.Clear();
+  DimMatrix(T, Nvar, NPC);
+  L.Clear();
+  DimVector(L, NPC);
+  const auto keep = [&](int k, const TVector& axis, double variance) {
+    for (int i = 0; i <= Nvar; ++i) T[i][k] = axis[i];
+    L[k] = variance;
+  };
+  SparseTable coded;
+  if (Ub >= Lb && Nvar >= 1 && coded.Build(Z, Lb, Ub, Nvar)) {
+    // The axes found are taken out of the coded table as its rows are rebuilt;
+    // Z itself is left as it is.
+    for (int k = 1; k <= NPC; ++k) {
+      TVector axis;
+      double variance = 0.0;
+      std::vector<double> zt;
+      if (OneAxis(coded, axis, variance, Lb, Ub, Nvar, CEps, IterMax, zt))
+        coded.Deflate(zt.data(), axis.data());
+      keep(k, axis, variance);
+    }
+    return;
+  }
   TMatrix ZZ;
   DimMatrix(ZZ, Z.Rows() - 1, Z.Cols() - 1);
   if (!ZZ.Empty())
     std::copy_n(Z.data(), static_cast<size_t>(Z.Rows()) * static_cast<size_t>(Z.Cols()),
                 ZZ.data());
-  T.Clear();
-  DimMatrix(T, Nvar, NPC);
-  L.Clear();
-  DimVector(L, NPC);
   for (int k = 1; k <= NPC; ++k) {
     TVector axis;
     double variance = 0.0;
     NIPALS(ZZ, axis, variance, Lb, Ub, Nvar, CEps, IterMax);
-    for (int i = 0; i <= Nvar; ++i) T[i][k] = axis[i];
-    L[k] = variance;
+    keep(k, axis, variance);
   }
 }
 

@@ -454,6 +454,44 @@ TEST(Nipals, SeveralAxesContinueTheDrawsOnAPrivateCopy) {
     }
 }
 
+// Most cells of a scaled count column hold the column's value for 0: the
+// axes of such a table (several rows' worth of threads, rows from 2 on, some
+// cells -0 beside the column's 0) must be those of the one-axis form on the
+// deflated table, to the bit, for any number of threads.
+TEST(Nipals, SeveralAxesOfAMostlyConstantTableMatchTheOneAxisForm) {
+  ResetRng();
+  const int n = 700, d = 64, npc = 3, lb = 2;
+  TMatrix Z = Zeros(n, d);
+  for (int i = 1; i <= n; ++i)
+    for (int j = 1; j <= d; ++j) {
+      const double r = RandomReal();
+      const double common = j % 5 == 0 ? 0.0 : -0.01 * j;
+      if (r < 0.85)
+        Z[i][j] = common;
+      else if (r < 0.87)
+        Z[i][j] = j % 5 == 0 ? -0.0 : common;
+      else
+        Z[i][j] = common + std::floor(RandomReal() * 6.0) * (0.3 + 0.001 * j);
+    }
+  for (int threads : {1, 3, 8}) {
+    SCOPED_TRACE(threads);
+    Threads use(threads);
+    TMatrix T;
+    TVector L;
+    ResetRng();
+    NIPALS(Z, T, L, npc, lb, n, d, 1e-16, 40);
+    TMatrix Work = Copy(Z);
+    ResetRng();
+    for (int k = 1; k <= npc; ++k) {
+      TVector C;
+      double l;
+      NIPALS(Work, C, l, lb, n, d, 1e-16, 40);
+      EXPECT_TRUE(SameBits(L[k], l)) << k;
+      for (int j = 0; j <= d; ++j) ASSERT_TRUE(SameBits(T[j][k], C[j])) << j << "," << k;
+    }
+  }
+}
+
 // No variance left in any direction: a zero axis, variance 0, code -1, no NaN.
 TEST(Nipals, DataWithoutVarianceGivesAZeroAxis) {
   struct Case {
