@@ -380,16 +380,24 @@ void AddRows(const double* const* z, const double* a, int n, int j0, int j1, dou
   for (int k = 0; k < n; k += 4) AddFourRows(z + k, a + k, std::min(4, n - k), j0, j1, cs);
 }
 
-// zt[i] := Σ_{j=1..Nvar} Z[i][j]·c[j] for i = i0..i1.
-template <class Table>
-void Scores(const Table& Z, int i0, int i1, int Nvar, const double* c, double* zt) {
+// f(i, n, z) for the rows i0..i1 in order, a group of n (1..kGroup) rows
+// i..i+n-1 at a time, z holding their rows with cells j0..j1 valid.
+template <class Table, class F>
+void ForRowGroups(const Table& Z, int i0, int i1, int j0, int j1, const F& f) {
   RowBuffers<Table> buf(Z);
   for (int i = i0; i <= i1; i += kGroup) {
     const int n = std::min(kGroup, i1 - i + 1);
     const double* z[kGroup];
-    for (int k = 0; k < n; ++k) z[k] = Z.Row(i + k, 1, Nvar, buf[k]);
-    GroupScores(z, n, Nvar, c, zt + i);
+    for (int k = 0; k < n; ++k) z[k] = Z.Row(i + k, j0, j1, buf[k]);
+    f(i, n, z);
   }
+}
+
+// zt[i] := Σ_{j=1..Nvar} Z[i][j]·c[j] for i = i0..i1.
+template <class Table>
+void Scores(const Table& Z, int i0, int i1, int Nvar, const double* c, double* zt) {
+  ForRowGroups(Z, i0, i1, 1, Nvar,
+               [&](int i, int n, const double* const* z) { GroupScores(z, n, Nvar, c, zt + i); });
 }
 
 // cs[j] := cs[j] + Z[i][j]·zt[i] for i = i0..i1 in increasing order, columns
@@ -397,13 +405,8 @@ void Scores(const Table& Z, int i0, int i1, int Nvar, const double* c, double* z
 template <class Table>
 void AddColumnSums(const Table& Z, int i0, int i1, const double* zt, int j0, int j1, double* cs) {
   if (j1 < j0) return;
-  RowBuffers<Table> buf(Z);
-  for (int i = i0; i <= i1; i += kGroup) {
-    const int n = std::min(kGroup, i1 - i + 1);
-    const double* z[kGroup];
-    for (int k = 0; k < n; ++k) z[k] = Z.Row(i + k, j0, j1, buf[k]);
-    AddRows(z, zt + i, n, j0, j1, cs);
-  }
+  ForRowGroups(Z, i0, i1, j0, j1,
+               [&](int i, int n, const double* const* z) { AddRows(z, zt + i, n, j0, j1, cs); });
 }
 
 // Both products of a pass on rows i0..i1 by one thread, a group of rows at a
@@ -412,14 +415,10 @@ void AddColumnSums(const Table& Z, int i0, int i1, const double* zt, int j0, int
 // column sum keeps its order.
 template <class Table>
 void PassRows(const Table& Z, int i0, int i1, int Nvar, const double* c, double* zt, double* cs) {
-  RowBuffers<Table> buf(Z);
-  for (int i = i0; i <= i1; i += kGroup) {
-    const int n = std::min(kGroup, i1 - i + 1);
-    const double* z[kGroup];
-    for (int k = 0; k < n; ++k) z[k] = Z.Row(i + k, 1, Nvar, buf[k]);
+  ForRowGroups(Z, i0, i1, 1, Nvar, [&](int i, int n, const double* const* z) {
     if (c) GroupScores(z, n, Nvar, c, zt + i);
     AddRows(z, zt + i, n, 1, Nvar, cs);
-  }
+  });
 }
 
 // One pass over the table: with c given, the scores zt[i] := Z[i]·c first;
