@@ -23,6 +23,13 @@ constexpr int32_t WDFLT = 1;
 constexpr int32_t kYenCeiling = 20;  // the least cost ceiling of Yen's searches
 constexpr int kYenEqRows = 20;       // the most rows YenEq fills
 
+// The costs used when a caller passes none: WDFLT on arcs 1..M.
+std::unique_ptr<TARCCOST> UnitCosts(ARCNUM M) {
+  auto unit = std::make_unique<TARCCOST>();
+  std::fill(unit->begin() + 1, unit->begin() + M + 1, WDFLT);
+  return unit;
+}
+
 // The work state of one Yen call. Arcs are switched off by giving them the
 // cost MAXCOST; every exit, an error included, gives W its input back.
 class YenRun {
@@ -195,16 +202,14 @@ void T_GRAPHE_LISTE::YenEq(TARCCOST& W, NODE S, NODE T, int32_t VMAX, NODEMATRIX
 NODE T_GRAPHE_LISTE::YenP(TARCCOST* PW, NODE S, NODE T, NODE KMAX, int32_t VMAX, NODEMATRIX& PM,
                           TNODEINFO& PMLAST, TNODECOST& PMV) const {
   if (PW != nullptr) return Yen(*PW, S, T, KMAX, VMAX, PM, PMLAST, PMV);
-  auto unit = std::make_unique<TARCCOST>();
-  std::fill(unit->begin() + 1, unit->begin() + M + 1, WDFLT);
+  const auto unit = UnitCosts(M);
   return Yen(*unit, S, T, KMAX, VMAX, PM, PMLAST, PMV);
 }
 
 void T_GRAPHE_LISTE::YenEqP(TARCCOST* PW, NODE S, NODE T, int32_t VMAX, NODEMATRIX& PM,
                             TNODEINFO& PMLAST, TNODECOST& PMV, NODE& KMAX) const {
   if (PW != nullptr) return YenEq(*PW, S, T, VMAX, PM, PMLAST, PMV, KMAX);
-  auto unit = std::make_unique<TARCCOST>();
-  std::fill(unit->begin() + 1, unit->begin() + M + 1, WDFLT);
+  const auto unit = UnitCosts(M);
   YenEq(*unit, S, T, VMAX, PM, PMLAST, PMV, KMAX);
 }
 
@@ -213,8 +218,7 @@ void T_GRAPHE_LISTE::DijHeapK(const TARCCOST* PW, NODE S, TNODECOST& V, TNODEINF
   CheckNode(*this, S, "DijHeapK", "s");
   std::unique_ptr<TARCCOST> unit;
   if (PW == nullptr) {
-    unit = std::make_unique<TARCCOST>();
-    std::fill(unit->begin() + 1, unit->begin() + M + 1, WDFLT);
+    unit = UnitCosts(M);
     PW = unit.get();
   }
   const TARCCOST& W = *PW;
