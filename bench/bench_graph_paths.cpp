@@ -85,9 +85,7 @@ std::vector<Arc> Acyclic(std::mt19937& rng) {
 
 // Best of `repeats` runs, in milliseconds.
 double BestMs(int repeats, const std::function<void()>& f) {
-  double best = 1e30;
-  for (int i = 0; i < repeats; ++i) best = std::min(best, 1000 * bench::Seconds(f));
-  return best;
+  return 1000 * bench::BestSeconds(repeats, f);
 }
 
 // goal_ms 0: no goal.

@@ -17,6 +17,16 @@ inline double Seconds(const std::function<void()>& f) {
   return Seconds(t0);
 }
 
+// The shortest of `repeats` wall times of f, in seconds.
+inline double BestSeconds(int repeats, const std::function<void()>& f) {
+  double best = 1e300;
+  for (int i = 0; i < repeats; ++i) {
+    const double s = Seconds(f);
+    if (s < best) best = s;
+  }
+  return best;
+}
+
 // Processor seconds of the whole process, to judge the wall times on a
 // machine that other work shares.
 inline double CpuSeconds() {

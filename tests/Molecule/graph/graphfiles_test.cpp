@@ -16,6 +16,7 @@
 #include "graphtest_support.h"
 #include "numtext.h"
 #include "temp_folder_test.h"
+#include "textfiles.h"
 
 using namespace suite;
 using moltest::ArcGroups;
@@ -29,14 +30,6 @@ const std::string kPrefix = "Unite: U_GRAPHES, Message : ";
 
 std::string DataFile(const std::string& name) {
   return std::string(SUITE_TEST_DATA) + "/graph/" + name;
-}
-
-std::vector<std::string> LinesOf(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::vector<std::string> lines;
-  std::string line;
-  while (std::getline(in, line)) lines.push_back(line);
-  return lines;
 }
 
 std::string Joined(const std::vector<std::string>& lines) {
@@ -156,7 +149,7 @@ TEST_F(GraphFiles, FileNamesArePathsAsGiven) {
 }
 
 TEST_F(GraphFiles, MalformedGraphFiles) {
-  const std::vector<std::string> valid = LinesOf(DataFile("files_valid.gra"));
+  const std::vector<std::string> valid = suite::ReadLines(DataFile("files_valid.gra"));
   ASSERT_EQ(valid.size(), 5u);
   const std::string too_long(255, '1');
   const Malformed cases[] = {
@@ -425,7 +418,7 @@ TEST_F(GraphFiles, ReadsTheMatrixExample) {
 }
 
 TEST_F(GraphFiles, MalformedMatrixFiles) {
-  const std::vector<std::string> valid = LinesOf(DataFile("matrix_path3.mat"));
+  const std::vector<std::string> valid = suite::ReadLines(DataFile("matrix_path3.mat"));
   ASSERT_EQ(valid.size(), 5u);
   const Malformed cases[] = {
       {2, "NOARC=0", "Lecture de graphe: NX manquant"},

@@ -3,7 +3,6 @@
 // node groups, the committed known answers, junk-filled output arrays.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -14,6 +13,7 @@
 #include "graph_builders.h"
 #include "graphstore.h"
 #include "numtext.h"
+#include "textfiles.h"
 
 namespace moltest {
 
@@ -44,23 +44,30 @@ inline std::unique_ptr<suite::TARCCOST> JunkCosts(int32_t junk = -999) {
   return w;
 }
 
+// The words of each line of the committed file tests/data/graph/<name>, less
+// blank lines and lines that start with `comment`.
+inline std::vector<std::vector<std::string>> AnswerLines(const std::string& name,
+                                                         char comment = '#') {
+  std::vector<std::vector<std::string>> out;
+  for (const std::string& line : suite::ReadLines(std::string(SUITE_TEST_DATA) + "/graph/" + name)) {
+    if (line.empty() || line[0] == comment) continue;
+    std::istringstream words(line);
+    std::vector<std::string> w;
+    for (std::string word; words >> word;) w.push_back(word);
+    if (!w.empty()) out.push_back(std::move(w));
+  }
+  return out;
+}
+
 // The known answers of tests/data/graph/graphlib_expected.txt: each line a key
 // and its whole numbers; a key given several times keeps its lines in order.
 class Expected {
  public:
   Expected() {
-    std::ifstream in(std::string(SUITE_TEST_DATA) + "/graph/graphlib_expected.txt");
-    EXPECT_TRUE(in.good()) << "graphlib_expected.txt missing";
-    std::string line;
-    while (std::getline(in, line)) {
-      if (line.empty() || line[0] == '#') continue;
-      std::istringstream words(line);
-      std::string key;
-      words >> key;
+    for (const std::vector<std::string>& w : AnswerLines("graphlib_expected.txt")) {
       std::vector<int> values;
-      std::string word;
-      while (words >> word) values.push_back(suite::ParseInt(word));
-      lines_[key].push_back(values);
+      for (size_t i = 1; i < w.size(); ++i) values.push_back(suite::ParseInt(w[i]));
+      lines_[w[0]].push_back(values);
     }
   }
   int Value(const std::string& key) const { return Lines(key).at(0).at(0); }

@@ -4,14 +4,13 @@
 
 #include <memory>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "graphlib_test_support.h"
 #include "graphstore.h"
 #include "numtext.h"
 #include "paths_support.h"
-#include "textfiles.h"
 
 using namespace suite;
 using namespace pathtest;
@@ -29,15 +28,9 @@ struct Query {
 
 std::vector<Query> Queries() {
   std::vector<Query> out;
-  LineReader reader(kDir + "paths_expected.txt");
-  std::string line;
-  while (reader.Next(line)) {
-    if (line.empty() || line[0] == '*') continue;
-    std::istringstream fields(line);
-    Query q;
-    fields >> q.kind >> q.file;
-    std::string word;
-    while (fields >> word) q.numbers.push_back(ParseInt(word));
+  for (const std::vector<std::string>& w : moltest::AnswerLines("paths_expected.txt", '*')) {
+    Query q{w.at(0), w.at(1), {}};
+    for (size_t i = 2; i < w.size(); ++i) q.numbers.push_back(ParseInt(w[i]));
     out.push_back(q);
   }
   return out;

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "graphlib_test_support.h"
 #include "graphstore.h"
 #include "graphtest_support.h"
 #include "netbuild_support.h"
 #include "numtext.h"
-#include "textfiles.h"
 
 using namespace suite;
 using moltest::FailureText;
@@ -45,20 +45,9 @@ struct Expected {
 const std::vector<Expected>& ExpectedCases() {
   static const std::vector<Expected> cases = [] {
     std::vector<Expected> out;
-    LineReader reader(std::string(SUITE_TEST_DATA) + "/graph/tours_expected.txt");
-    std::string line;
-    while (reader.Next(line)) {
-      Expected e;
-      size_t pos = 0;
-      while (pos < line.size()) {
-        const size_t end = std::min(line.find(' ', pos), line.size());
-        const std::string_view word(line.data() + pos, end - pos);
-        if (e.kind.empty())
-          e.kind = std::string(word);
-        else if (!word.empty())
-          e.v.push_back(ParseInt(word));
-        pos = end + 1;
-      }
+    for (const std::vector<std::string>& w : moltest::AnswerLines("tours_expected.txt")) {
+      Expected e{w[0], {}};
+      for (size_t i = 1; i < w.size(); ++i) e.v.push_back(ParseInt(w[i]));
       out.push_back(std::move(e));
     }
     return out;
