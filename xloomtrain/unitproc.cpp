@@ -85,9 +85,12 @@ std::string TrainedModelFile(const TRGtmOptions& o) {
   return o.InputFile.empty() ? std::string() : ChangeFileExt(o.OutputFile, ".xml");
 }
 
-void WriteModelFile(const TGTMBase& model, const std::string& FleName) {
-  TGTMXML xml;
-  xml.WriteGTMModel(model, ChangeFileExt(FleName, ".xml"));
+// Everything is read and trained: only now may the previous results go. A
+// run that trained writes its model first.
+void ReplaceResults(const TGTMBase& model, const TRGtmOptions& o, RunLog& SLog) {
+  FileCleanup(o.OutputFile, SLog);
+  const std::string xml = TrainedModelFile(o);
+  if (!xml.empty()) TGTMXML().WriteGTMModel(model, xml);
 }
 
 // base + "Z.mat": the scaled data the model holds; base + "Z3D.mat": the same
@@ -405,13 +408,10 @@ void DoClassicGTM(TRGtmOptions& GTMOpt, RunLog& SLog) {
     LLT = IterationLoop(
         model, WOld, o.NIter, o.ConvCriteria, StopRule::LikelihoodGain,
         [&model](int) { return ClassicStep(model); }, SLog);
-    // Everything is read and trained: only now may the previous results go.
-    FileCleanup(o.OutputFile, SLog);
-    WriteModelFile(model, o.OutputFile);
   } else {
     model.Init(NMax);
-    FileCleanup(o.OutputFile, SLog);
   }
+  ReplaceResults(model, o, SLog);
   if (o.DoProjection) {
     LLT = ProjectData(model, TZ, NMax, LLT, o.P3D, o.DoProjection, o.OutputFile);
     SLog.Add("Likelyhood of projected data: " + FormatGeneral(LLT, 8));
@@ -467,8 +467,7 @@ void DoClassicGTMB(TRGtmOptions& GTMOpt, RunLog& SLog) {
     ZT.Clear();
   }
   if (project) model.ReadMols(*projRF, ZT, NMax, o.NBlocks);
-  FileCleanup(o.OutputFile, SLog);
-  if (!o.InputFile.empty()) WriteModelFile(model, o.OutputFile);
+  ReplaceResults(model, o, SLog);
   if (project) {
     model.Init(NMax);
     for (;;) {
@@ -500,7 +499,7 @@ void DoIncrementalGTM(TRGtmOptions& GTMOpt, RunLog& SLog) {
   int NMax = 0;
   SetGTMMols(model, ZT, NMax, o.InputFile, "", 0, false, o.Preprocess);
   if (o.InputFile.empty()) {
-    FileCleanup(o.OutputFile, SLog);
+    ReplaceResults(model, o, SLog);
     return;
   }
   model.Init1(o.NSamples, o.NCenters, o.NBlocks, o.Sigma, o.Alpha);
@@ -534,8 +533,7 @@ void DoIncrementalGTM(TRGtmOptions& GTMOpt, RunLog& SLog) {
         return ll;
       },
       SLog);
-  FileCleanup(o.OutputFile, SLog);
-  WriteModelFile(model, o.OutputFile);
+  ReplaceResults(model, o, SLog);
 }
 
 void DoMultinomialGTM(TRGtmOptions& GTMOpt, RunLog& SLog) {
@@ -556,12 +554,10 @@ void DoMultinomialGTM(TRGtmOptions& GTMOpt, RunLog& SLog) {
     IterationLoop(
         model, WOld, o.NIter, o.ConvCriteria, StopRule::WeightChange,
         [&model](int) { return MultinomialStep(model); }, SLog);
-    FileCleanup(o.OutputFile, SLog);
-    WriteModelFile(model, o.OutputFile);
   } else {
     model.Init(NMax);
-    FileCleanup(o.OutputFile, SLog);
   }
+  ReplaceResults(model, o, SLog);
   ProjectData(model, TZ, NMax, o.DoProjection);
   const double LLT = model.LogLikelyhood();
   SLog.Add("Likelyhood of projected data: " + FormatGeneral(LLT, 8));
@@ -592,11 +588,8 @@ void DoMultinomialGTMB(TRGtmOptions& GTMOpt, RunLog& SLog) {
           model, WOld, o.NIter, o.ConvCriteria, StopRule::LikelihoodGain,
           [&model](int) { return MultinomialStep(model); }, SLog);
     } while (!RF.AtEnd());
-    FileCleanup(o.OutputFile, SLog);
-    WriteModelFile(model, o.OutputFile);
-  } else {
-    FileCleanup(o.OutputFile, SLog);
   }
+  ReplaceResults(model, o, SLog);
 }
 
 void Welcome(RunLog& SLog) {
