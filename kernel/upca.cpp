@@ -11,9 +11,11 @@
 #include <immintrin.h>
 #endif
 #include <limits>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
+#include "nipalsloops.h"
 #include "rng.h"
 #include "ueigsym.h"
 
@@ -41,6 +43,24 @@ std::pair<int, int> Share(int first, int last, int t, int nt) {
   const int base = count / nt, extra = count % nt;
   const int lo = first + t * base + std::min(t, extra);
   return {lo, lo + base + (t < extra ? 1 : 0) - 1};
+}
+
+// Rows taken at a time by the passes.
+constexpr int kGroup = nipals::kGroup;
+
+// Thread t's rows of Lb..Ub for the passes: whole groups from Lb.
+std::pair<int, int> RowShare(int Lb, int Ub, int t, int nt) {
+  const auto [g0, g1] = Share(0, (Ub - Lb + kGroup) / kGroup - 1, t, nt);
+  if (g1 < g0) return {Lb, Lb - 1};
+  return {Lb + kGroup * g0, std::min(Lb + kGroup * g1 + kGroup - 1, Ub)};
+}
+
+// Thread t's columns of 1..Nvar for the passes: whole runs of eight columns
+// from column 1, as the wide loops read coded rows.
+std::pair<int, int> ColumnShare(int Nvar, int t, int nt) {
+  const auto [c0, c1] = Share(0, (Nvar + 7) / 8 - 1, t, nt);
+  if (c1 < c0) return {1, 0};
+  return {8 * c0 + 1, std::min(8 * c1 + 8, Nvar)};
 }
 
 // acc[j] after step(acc[j], X[i][j], j) for i = Lb..Ub in increasing order,
@@ -114,6 +134,13 @@ class DenseTable {
   struct Slot {};
   Slot MakeSlot() const { return {}; }
   const double* Row(int i, int, int, Slot&) const { return z_[i]; }
+  int TakenOut() const { return 0; }
+  const double* Axis(int) const { return nullptr; }
+  double Score(int, int) const { return 0.0; }
+  // The group of g.n rows from i on as the wide loops read it.
+  void WideGroup(int i, nipals::GroupRows& g) const {
+    for (int k = 0; k < g.n; ++k) g.base[k] = z_[i + k];
+  }
 
  private:
   const TMatrix& z_;
@@ -186,7 +213,59 @@ class SparseTable {
           ++p;
         }
     }
+    if (nipals::WideLoops()) BuildGroups();
     return true;
+  }
+
+  // The rows kGroup at a time from Lb as the wide loops read them.
+  void BuildGroups() {
+    constexpr int kHalf = kGroup / 2;
+    chunks_ = (nvar_ + 7) / 8;
+    const size_t groups = (static_cast<size_t>(rows_) + kGroup - 1) / kGroup;
+    const size_t starts = static_cast<size_t>(chunks_) + 1;
+    masks_.assign(groups * static_cast<size_t>(chunks_) * kGroup, 0);
+    starts_.assign(groups * 2 * starts, 0);
+    stream_.resize(value_.size());
+    long at = 0;
+    for (size_t gi = 0; gi < groups; ++gi)
+      for (int h = 0; h < 2; ++h) {
+        // A cursor into each row's own cells, all moving along the chunks.
+        long next[kHalf], end[kHalf];
+        int rows = 0;
+        for (int k = 0; k < kHalf; ++k) {
+          const size_t r = gi * kGroup + static_cast<size_t>(h * kHalf + k);
+          if (r >= static_cast<size_t>(rows_)) break;
+          next[k] = start_[r];
+          end[k] = start_[r + 1];
+          ++rows;
+        }
+        long* start = &starts_[(gi * 2 + static_cast<size_t>(h)) * starts];
+        for (int c = 0; c < chunks_; ++c) {
+          start[c] = at;
+          unsigned char* mask =
+              &masks_[(gi * static_cast<size_t>(chunks_) + c) * kGroup + h * kHalf];
+          for (int k = 0; k < rows; ++k)
+            for (; next[k] < end[k] && (col_[static_cast<size_t>(next[k])] - 1) / 8 == c;
+                 ++next[k]) {
+              mask[k] |=
+                  static_cast<unsigned char>(1u << ((col_[static_cast<size_t>(next[k])] - 1) % 8));
+              stream_[static_cast<size_t>(at++)] = value_[static_cast<size_t>(next[k])];
+            }
+        }
+        start[chunks_] = at;
+      }
+  }
+
+  // The group of rows from i (Lb + m·kGroup) on as the wide loops read it.
+  void WideGroup(int i, nipals::GroupRows& g) const {
+    const size_t gi = static_cast<size_t>(i - lb_) / kGroup;
+    const size_t starts = static_cast<size_t>(chunks_) + 1;
+    for (int k = 0; k < g.n; ++k) g.base[k] = common_.data();
+    g.masks = &masks_[gi * static_cast<size_t>(chunks_) * kGroup];
+    for (int h = 0; h < 2; ++h) {
+      g.stream[h] = stream_.data();
+      g.start[h] = &starts_[(gi * 2 + static_cast<size_t>(h)) * starts];
+    }
   }
 
   // Takes out the axis c (cells 1..Nvar) with the scores t (rows Lb..Ub).
@@ -215,8 +294,8 @@ class SparseTable {
     }
   }
 
-  // Row i with cells j0..j1 valid.
-  const double* Row(int i, int j0, int j1, Slot& s) const {
+  // Row i with cells j0..j1 valid, before the axes are taken out.
+  const double* Base(int i, int j0, int j1, Slot& s) const {
     if (s.row != i || s.j0 != j0 || s.j1 != j1) {
       // Only the cells in j0..j1 are put in (and taken out again for the next
       // row): a thread that adds up a block of columns pays for its block.
@@ -236,9 +315,22 @@ class SparseTable {
       s.first = first;
       s.last = last;
     }
-    if (axes_.empty()) return s.base.data();
-    TakeOut(s.base.data(), i - lb_, j0, j1, s.out.data());
+    return s.base.data();
+  }
+
+  // Row i with cells j0..j1 valid.
+  const double* Row(int i, int j0, int j1, Slot& s) const {
+    const double* base = Base(i, j0, j1, s);
+    if (axes_.empty()) return base;
+    TakeOut(base, i - lb_, j0, j1, s.out.data());
     return s.out.data();
+  }
+
+  // The axes taken out so far, their cells and row i's scores on them.
+  int TakenOut() const { return static_cast<int>(axes_.size()); }
+  const double* Axis(int a) const { return axes_[static_cast<size_t>(a)].data(); }
+  double Score(int a, int i) const {
+    return scores_[static_cast<size_t>(a)][static_cast<size_t>(i - lb_)];
   }
 
  private:
@@ -252,11 +344,15 @@ class SparseTable {
   std::vector<long> start_;      // row i's own cells: start_[i - Lb] .. start_[i - Lb + 1]
   std::vector<int> col_;
   std::vector<double> value_;
+  // For the wide loops, per group of kGroup rows: a byte per chunk of eight
+  // columns and row marking its own cells, and per half of the group its own
+  // cells in the order chunk, row, column, with where each chunk begins.
+  int chunks_ = 0;
+  std::vector<unsigned char> masks_;
+  std::vector<long> starts_;
+  std::vector<double> stream_;
   std::vector<std::vector<double>> scores_, axes_;  // the axes taken out, in order
 };
-
-// Rows taken at a time by the passes.
-constexpr int kGroup = 8;
 
 // A buffer for each row of a group, when the table rebuilds its rows.
 template <class Table>
@@ -334,16 +430,14 @@ __attribute__((target("avx2"))) void EightScoresAvx2(const double* const* z, int
 }
 #endif
 
-// zt[k] := Σ_{j=1..Nvar} z_k[j]·c[j] for the n (1..8) rows z_k.
+// zt[k] := Σ_{j=1..Nvar} z_k[j]·c[j] for the n (1..kGroup) rows z_k.
 void GroupScores(const double* const* z, int n, int Nvar, const double* c, double* zt) {
+  int k = 0;
 #ifdef SUITE_AVX2_SCORES
   static const bool avx2 = __builtin_cpu_supports("avx2");
-  if (n == 8 && avx2) {
-    EightScoresAvx2(z, Nvar, c, zt);
-    return;
-  }
+  if (avx2)
+    for (; k + 8 <= n; k += 8) EightScoresAvx2(z + k, Nvar, c, zt + k);
 #endif
-  int k = 0;
   for (; k + 4 <= n; k += 4) FourScores(z[k], z[k + 1], z[k + 2], z[k + 3], Nvar, c, zt + k);
   for (; k < n; ++k) zt[k] = OneScore(z[k], Nvar, c);
 }
@@ -375,7 +469,7 @@ SUITE_VECTOR_CLONES void AddFourRows(const double* const* z, const double* a, in
   }
 }
 
-// The same for n (1..8) rows, in their order.
+// The same for n (1..kGroup) rows, in their order.
 void AddRows(const double* const* z, const double* a, int n, int j0, int j1, double* cs) {
   for (int k = 0; k < n; k += 4) AddFourRows(z + k, a + k, std::min(4, n - k), j0, j1, cs);
 }
@@ -393,9 +487,40 @@ void ForRowGroups(const Table& Z, int i0, int i1, int j0, int j1, const F& f) {
   }
 }
 
+// Whether the wide group loops serve the table: they take out the axes found
+// so far themselves, while rebuilding each cell in registers.
+template <class Table>
+bool Wide(const Table& Z) {
+  return nipals::WideLoops() && Z.TakenOut() <= nipals::kMaxTakenOut;
+}
+
+// f(i, g) for the rows i0..i1 in order, a group of g.n rows i..i+g.n-1 at a
+// time, g holding their rows before the axes are taken out (cells j0..j1
+// valid) and what the loops need to take the axes out.
+template <class Table, class F>
+void ForWideGroups(const Table& Z, int i0, int i1, const F& f) {
+  nipals::GroupRows g;
+  g.coded = std::is_same_v<Table, SparseTable>;
+  g.axes = Z.TakenOut();
+  for (int a = 0; a < g.axes; ++a) g.axis[a] = Z.Axis(a);
+  for (int i = i0; i <= i1; i += kGroup) {
+    g.n = std::min(kGroup, i1 - i + 1);
+    Z.WideGroup(i, g);
+    for (int a = 0; a < g.axes; ++a)
+      for (int k = 0; k < g.n; ++k) g.score[a][k] = Z.Score(a, i + k);
+    f(i, g);
+  }
+}
+
 // zt[i] := Σ_{j=1..Nvar} Z[i][j]·c[j] for i = i0..i1.
 template <class Table>
 void Scores(const Table& Z, int i0, int i1, int Nvar, const double* c, double* zt) {
+  if (Wide(Z)) {
+    ForWideGroups(Z, i0, i1, [&](int i, const nipals::GroupRows& g) {
+      nipals::GroupScores(g, Nvar, c, zt + i);
+    });
+    return;
+  }
   ForRowGroups(Z, i0, i1, 1, Nvar,
                [&](int i, int n, const double* const* z) { GroupScores(z, n, Nvar, c, zt + i); });
 }
@@ -405,6 +530,12 @@ void Scores(const Table& Z, int i0, int i1, int Nvar, const double* c, double* z
 template <class Table>
 void AddColumnSums(const Table& Z, int i0, int i1, const double* zt, int j0, int j1, double* cs) {
   if (j1 < j0) return;
+  if (Wide(Z)) {
+    ForWideGroups(Z, i0, i1, [&](int i, const nipals::GroupRows& g) {
+      nipals::AddGroup(g, zt + i, j0, j1, cs);
+    });
+    return;
+  }
   ForRowGroups(Z, i0, i1, j0, j1,
                [&](int i, int n, const double* const* z) { AddRows(z, zt + i, n, j0, j1, cs); });
 }
@@ -415,6 +546,13 @@ void AddColumnSums(const Table& Z, int i0, int i1, const double* zt, int j0, int
 // column sum keeps its order.
 template <class Table>
 void PassRows(const Table& Z, int i0, int i1, int Nvar, const double* c, double* zt, double* cs) {
+  if (Wide(Z)) {
+    ForWideGroups(Z, i0, i1, [&](int i, const nipals::GroupRows& g) {
+      if (c) nipals::GroupScores(g, Nvar, c, zt + i);
+      nipals::AddGroup(g, zt + i, 1, Nvar, cs);
+    });
+    return;
+  }
   ForRowGroups(Z, i0, i1, 1, Nvar, [&](int i, int n, const double* const* z) {
     if (c) GroupScores(z, n, Nvar, c, zt + i);
     AddRows(z, zt + i, n, 1, Nvar, cs);
@@ -440,9 +578,9 @@ void Pass(const Table& Z, int Lb, int Ub, int Nvar, const double* c, double* zt,
 #pragma omp parallel num_threads(threads)
   {
     const int nt = omp_get_num_threads(), t = omp_get_thread_num();
-    const auto [j0, j1] = Share(1, Nvar, t, nt);
+    const auto [j0, j1] = ColumnShare(Nvar, t, nt);
     if (c) {
-      const auto [i0, i1] = Share(Lb, Ub, t, nt);
+      const auto [i0, i1] = RowShare(Lb, Ub, t, nt);
       Scores(Z, i0, i1, Nvar, c, zt);
 #pragma omp barrier
     }
@@ -568,8 +706,8 @@ int RunPasses(const Table& Z, int Lb, int Ub, int Nvar, double CEps, int IterMax
 #pragma omp parallel num_threads(threads)
   {
     const int nt = omp_get_num_threads(), t = omp_get_thread_num();
-    const auto [j0, j1] = Share(1, Nvar, t, nt);
-    const auto [i0, i1] = Share(Lb, Ub, t, nt);
+    const auto [j0, j1] = ColumnShare(Nvar, t, nt);
+    const auto [i0, i1] = RowShare(Lb, Ub, t, nt);
     std::vector<double> axis(static_cast<size_t>(Nvar) + 1, 0.0);
     PeriodFinder periods(Lb, Ub, Nvar);
     PassRun mine = run;

@@ -13,6 +13,7 @@
 
 #include "cgtm.h"
 #include "engine_files.h"
+#include "nipalsloops.h"
 #include "rng.h"
 #include "upca.h"
 
@@ -127,16 +128,21 @@ struct Case {
 };
 
 void Check(const Case& c, const std::string& file) {
-  for (int threads : {1, 3, 8}) {
-    SCOPED_TRACE(std::string(c.name) + ", threads " + std::to_string(threads));
-    const Pinned p = Run(file, threads, c.K, c.M);
-    EXPECT_EQ(p.axes, c.expected.axes);
-    EXPECT_EQ(p.variances, c.expected.variances);
-    EXPECT_EQ(p.pc123, c.expected.pc123);
-    EXPECT_EQ(p.weights, c.expected.weights);
-    EXPECT_EQ(p.beta, c.expected.beta);
-    EXPECT_EQ(p.iterations, c.expected.iterations);
+  for (bool wide : {true, false}) {
+    for (int threads : {1, 3, 8}) {
+      SCOPED_TRACE(std::string(c.name) + ", threads " + std::to_string(threads) +
+                   (wide ? "" : ", portable principal-axis loops"));
+      nipals::UseWideLoops(wide);
+      const Pinned p = Run(file, threads, c.K, c.M);
+      EXPECT_EQ(p.axes, c.expected.axes);
+      EXPECT_EQ(p.variances, c.expected.variances);
+      EXPECT_EQ(p.pc123, c.expected.pc123);
+      EXPECT_EQ(p.weights, c.expected.weights);
+      EXPECT_EQ(p.beta, c.expected.beta);
+      EXPECT_EQ(p.iterations, c.expected.iterations);
+    }
   }
+  nipals::UseWideLoops(true);
   omp_set_num_threads(omp_get_num_procs());
 }
 

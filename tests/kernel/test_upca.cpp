@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "dense_fixture.h"
+#include "nipalsloops.h"
 #include "rng.h"
 #include "ueigsym.h"
 
@@ -298,31 +299,35 @@ TEST(Nipals, PassesGiveTheBitsOfThePlainAlgorithmForAnyThreadCount) {
   const Case cases[] = {{9, 5, 1, 1e-16, 40},    {1101, 37, 1, 1e-16, 25},
                         {703, 301, 2, 1e-6, 200}, {2000, 3, 1, 1e-16, 12}};
   for (const Case& c : cases) {
-    for (int threads : {1, 3, 8}) {
-      SCOPED_TRACE(std::to_string(c.rows) + "x" + std::to_string(c.cols) + " threads " +
-                   std::to_string(threads));
-      ResetRng();
-      const TMatrix Z = StructuredTable(c.rows, c.cols);
-      TMatrix Expected = Copy(Z);
-      ResetRng();
-      const ReferenceAxis ref = ReferenceNipals(Expected, c.lb, c.rows, c.cols, c.eps, c.iterMax);
+    for (bool wide : {true, false}) {
+      for (int threads : {1, 3, 8}) {
+        SCOPED_TRACE(std::to_string(c.rows) + "x" + std::to_string(c.cols) + " threads " +
+                     std::to_string(threads) + (wide ? "" : ", portable loops"));
+        nipals::UseWideLoops(wide);
+        ResetRng();
+        const TMatrix Z = StructuredTable(c.rows, c.cols);
+        TMatrix Expected = Copy(Z);
+        ResetRng();
+        const ReferenceAxis ref = ReferenceNipals(Expected, c.lb, c.rows, c.cols, c.eps, c.iterMax);
 
-      TMatrix Actual = Copy(Z);
-      TVector C;
-      double L = -1;
-      ResetRng();
-      SetErrCode(MatNotPD);
-      {
-        Threads t(threads);
-        NIPALS(Actual, C, L, c.lb, c.rows, c.cols, c.eps, c.iterMax);
+        TMatrix Actual = Copy(Z);
+        TVector C;
+        double L = -1;
+        ResetRng();
+        SetErrCode(MatNotPD);
+        {
+          Threads t(threads);
+          NIPALS(Actual, C, L, c.lb, c.rows, c.cols, c.eps, c.iterMax);
+        }
+        EXPECT_EQ(MathErr(), ref.nonConv ? MatNonConv : MatNotPD);
+        ASSERT_EQ(C.Length(), c.cols + 1);
+        for (int j = 0; j <= c.cols; ++j) ASSERT_TRUE(SameBits(C[j], ref.C[j])) << j;
+        EXPECT_TRUE(SameBits(L, ref.L));
+        EXPECT_TRUE(SameCells(Actual, Expected));
       }
-      EXPECT_EQ(MathErr(), ref.nonConv ? MatNonConv : MatNotPD);
-      ASSERT_EQ(C.Length(), c.cols + 1);
-      for (int j = 0; j <= c.cols; ++j) ASSERT_TRUE(SameBits(C[j], ref.C[j])) << j;
-      EXPECT_TRUE(SameBits(L, ref.L));
-      EXPECT_TRUE(SameCells(Actual, Expected));
     }
   }
+  nipals::UseWideLoops(true);
 }
 
 TEST(Nipals, RepeatingPassesEndInTheStateOfThePassLimit) {
@@ -457,39 +462,51 @@ TEST(Nipals, SeveralAxesContinueTheDrawsOnAPrivateCopy) {
 // Most cells of a scaled count column hold the column's value for 0: the
 // axes of such a table (several rows' worth of threads, rows from 2 on, some
 // cells -0 beside the column's 0) must be those of the one-axis form on the
-// deflated table, to the bit, for any number of threads.
+// deflated table, to the bit, for any number of threads, with the wide
+// loops and the portable ones; the shapes leave part groups of rows and of
+// columns, and four axes take out more than the wide loops do themselves.
 TEST(Nipals, SeveralAxesOfAMostlyConstantTableMatchTheOneAxisForm) {
-  ResetRng();
-  const int n = 700, d = 64, npc = 3, lb = 2;
-  TMatrix Z = Zeros(n, d);
-  for (int i = 1; i <= n; ++i)
-    for (int j = 1; j <= d; ++j) {
-      const double r = RandomReal();
-      const double common = j % 5 == 0 ? 0.0 : -0.01 * j;
-      if (r < 0.85)
-        Z[i][j] = common;
-      else if (r < 0.87)
-        Z[i][j] = j % 5 == 0 ? -0.0 : common;
-      else
-        Z[i][j] = common + std::floor(RandomReal() * 6.0) * (0.3 + 0.001 * j);
-    }
-  for (int threads : {1, 3, 8}) {
-    SCOPED_TRACE(threads);
-    Threads use(threads);
-    TMatrix T;
-    TVector L;
+  struct Shape {
+    int n, d, npc;
+  };
+  for (const Shape shape : {Shape{700, 64, 3}, Shape{331, 61, 4}}) {
     ResetRng();
-    NIPALS(Z, T, L, npc, lb, n, d, 1e-16, 40);
-    TMatrix Work = Copy(Z);
-    ResetRng();
-    for (int k = 1; k <= npc; ++k) {
-      TVector C;
-      double l;
-      NIPALS(Work, C, l, lb, n, d, 1e-16, 40);
-      EXPECT_TRUE(SameBits(L[k], l)) << k;
-      for (int j = 0; j <= d; ++j) ASSERT_TRUE(SameBits(T[j][k], C[j])) << j << "," << k;
+    const int n = shape.n, d = shape.d, npc = shape.npc, lb = 2;
+    TMatrix Z = Zeros(n, d);
+    for (int i = 1; i <= n; ++i)
+      for (int j = 1; j <= d; ++j) {
+        const double r = RandomReal();
+        const double common = j % 5 == 0 ? 0.0 : -0.01 * j;
+        if (r < 0.85)
+          Z[i][j] = common;
+        else if (r < 0.87)
+          Z[i][j] = j % 5 == 0 ? -0.0 : common;
+        else
+          Z[i][j] = common + std::floor(RandomReal() * 6.0) * (0.3 + 0.001 * j);
+      }
+    for (bool wide : {true, false}) {
+      for (int threads : {1, 3, 8}) {
+        SCOPED_TRACE(std::to_string(n) + "x" + std::to_string(d) + " threads " +
+                     std::to_string(threads) + (wide ? "" : ", portable loops"));
+        nipals::UseWideLoops(wide);
+        Threads use(threads);
+        TMatrix T;
+        TVector L;
+        ResetRng();
+        NIPALS(Z, T, L, npc, lb, n, d, 1e-16, 40);
+        TMatrix Work = Copy(Z);
+        ResetRng();
+        for (int k = 1; k <= npc; ++k) {
+          TVector C;
+          double l;
+          NIPALS(Work, C, l, lb, n, d, 1e-16, 40);
+          EXPECT_TRUE(SameBits(L[k], l)) << k;
+          for (int j = 0; j <= d; ++j) ASSERT_TRUE(SameBits(T[j][k], C[j])) << j << "," << k;
+        }
+      }
     }
   }
+  nipals::UseWideLoops(true);
 }
 
 // No variance left in any direction: a zero axis, variance 0, code -1, no NaN.
