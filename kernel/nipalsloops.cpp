@@ -118,10 +118,49 @@ SUITE_WIDE void WideScoreLoop(const GroupRows& g, int Nvar, const double* c, dou
   PlainScores<A, kCoded>(g, j, Nvar, c, s);
 }
 
+// The scores of a coded group with a lane for each row: a column's cells of
+// eight rows are its common value with the rows' own cells put in, so no
+// row needs turning into a lane, and each lane adds its row's products in
+// column order.
+template <int A, int H>
+SUITE_WIDE void CodedScoreLoop(const GroupRows& g, int Nvar, const double* c, double* s) {
+  __m512d acc[2] = {_mm512_setzero_pd(), _mm512_setzero_pd()};
+  __m512d t[A > 0 ? A : 1][2];
+  const double* own[2] = {g.columnStream[0], g.columnStream[1]};
+  for (int a = 0; a < A; ++a)
+    for (int h = 0; h < H; ++h) t[a][h] = _mm512_loadu_pd(&g.score[a][8 * h]);
+  const double* common = g.base[0];
+  for (int j = 1; j <= Nvar; ++j) {
+    const __m512d cj = _mm512_set1_pd(c[j]);
+    __m512d axis[A > 0 ? A : 1];
+    for (int a = 0; a < A; ++a) axis[a] = _mm512_set1_pd(g.axis[a][j]);
+#pragma GCC unroll 2
+    for (int h = 0; h < H; ++h) {
+      const unsigned m = g.byColumn[h][j - 1];
+      __m512d v = _mm512_mask_expandloadu_pd(_mm512_set1_pd(common[j]), static_cast<__mmask8>(m),
+                                             own[h]);
+      own[h] += __builtin_popcount(m);
+      for (int a = 0; a < A; ++a) v = _mm512_sub_pd(v, _mm512_mul_pd(t[a][h], axis[a]));
+      acc[h] = _mm512_add_pd(acc[h], _mm512_mul_pd(v, cj));
+    }
+  }
+  _mm512_storeu_pd(s, acc[0]);
+  _mm512_storeu_pd(s + 8, acc[1]);
+}
+
 // Missing rows repeat row 0 (a coded group marks no own cells for them);
 // their lanes are dropped.
 template <int A, bool kCoded>
 SUITE_WIDE void WideScores(const GroupRows& given, int Nvar, const double* c, double* zt) {
+  if constexpr (kCoded) {
+    double s[kGroup];
+    if (given.n > kGroup / 2)
+      CodedScoreLoop<A, 2>(given, Nvar, c, s);
+    else
+      CodedScoreLoop<A, 1>(given, Nvar, c, s);
+    std::copy(s, s + given.n, zt);
+    return;
+  }
   GroupRows g = given;
   for (int k = g.n; k < kGroup; ++k) {
     g.base[k] = g.base[0];

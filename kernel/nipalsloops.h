@@ -19,6 +19,9 @@ constexpr int kMaxTakenOut = 2;  // axes the loops take out themselves
 // columns from column 1 (masks[chunk·kGroup + k]) that marks the row's own
 // cells, and for each half of the group a stream of those cells in the order
 // chunk, row, column; stream[h] + start[h][chunk] is where a chunk's begin.
+// The scores read the same cells by columns: for each half, a byte per
+// column (byColumn[h][j - 1]) marking the rows of the half with an own cell
+// there, and the cells in the order column, row (columnStream[h]).
 struct GroupRows {
   int n = 0;  // rows in the group, 1..kGroup
   bool coded = false;
@@ -26,6 +29,8 @@ struct GroupRows {
   const unsigned char* masks = nullptr;
   const double* stream[2] = {};
   const long* start[2] = {};
+  const unsigned char* byColumn[2] = {};
+  const double* columnStream[2] = {};
   int axes = 0;                             // axes taken out, 0..kMaxTakenOut
   const double* axis[kMaxTakenOut] = {};    // their cells
   double score[kMaxTakenOut][kGroup] = {};  // row k's score on each

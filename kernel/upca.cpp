@@ -3,6 +3,7 @@
 #include <omp.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include <immintrin.h>
 #endif
 #include <limits>
+#include <memory>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -254,6 +256,31 @@ class SparseTable {
         }
         start[chunks_] = at;
       }
+    // The same cells by columns, for the scores.
+    byColumn_.assign(groups * 2 * static_cast<size_t>(nvar_), 0);
+    columnStream_.resize(value_.size());
+    columnStart_.assign(groups * 2, 0);
+    at = 0;
+    for (size_t gi = 0; gi < groups; ++gi)
+      for (int h = 0; h < 2; ++h) {
+        long next[kHalf], end[kHalf];
+        int rows = 0;
+        for (int k = 0; k < kHalf; ++k) {
+          const size_t r = gi * kGroup + static_cast<size_t>(h * kHalf + k);
+          if (r >= static_cast<size_t>(rows_)) break;
+          next[k] = start_[r];
+          end[k] = start_[r + 1];
+          ++rows;
+        }
+        columnStart_[gi * 2 + static_cast<size_t>(h)] = at;
+        unsigned char* mask = &byColumn_[(gi * 2 + static_cast<size_t>(h)) * static_cast<size_t>(nvar_)];
+        for (int j = 1; j <= nvar_; ++j)
+          for (int k = 0; k < rows; ++k)
+            if (next[k] < end[k] && col_[static_cast<size_t>(next[k])] == j) {
+              mask[j - 1] |= static_cast<unsigned char>(1u << k);
+              columnStream_[static_cast<size_t>(at++)] = value_[static_cast<size_t>(next[k]++)];
+            }
+      }
   }
 
   // The group of rows from i (Lb + m·kGroup) on as the wide loops read it.
@@ -263,8 +290,11 @@ class SparseTable {
     for (int k = 0; k < g.n; ++k) g.base[k] = common_.data();
     g.masks = &masks_[gi * static_cast<size_t>(chunks_) * kGroup];
     for (int h = 0; h < 2; ++h) {
+      const size_t half = gi * 2 + static_cast<size_t>(h);
       g.stream[h] = stream_.data();
-      g.start[h] = &starts_[(gi * 2 + static_cast<size_t>(h)) * starts];
+      g.start[h] = &starts_[half * starts];
+      g.byColumn[h] = &byColumn_[half * static_cast<size_t>(nvar_)];
+      g.columnStream[h] = columnStream_.data() + columnStart_[half];
     }
   }
 
@@ -351,6 +381,9 @@ class SparseTable {
   std::vector<unsigned char> masks_;
   std::vector<long> starts_;
   std::vector<double> stream_;
+  std::vector<unsigned char> byColumn_;
+  std::vector<double> columnStream_;
+  std::vector<long> columnStart_;
   std::vector<std::vector<double>> scores_, axes_;  // the axes taken out, in order
 };
 
@@ -627,6 +660,48 @@ class PeriodFinder {
   std::vector<double> keptC_, keptCs_, keptZt_;
 };
 
+// Where the threads of a team meet twice in every pass. The passes follow
+// each other within a few dozen microseconds, and waking a sleeping thread
+// costs about as much, so a thread spins for a short while first; one that
+// waits longer (the others are held up on a busy machine) sleeps and leaves
+// its processor to other work.
+class TeamMeeting {
+ public:
+  explicit TeamMeeting(int threads) : n_(threads) {}
+
+  void Wait() {
+    const unsigned round = round_.load(std::memory_order_acquire);
+    if (arrived_.fetch_add(1, std::memory_order_acq_rel) + 1 == n_) {
+      arrived_.store(0, std::memory_order_relaxed);
+      round_.fetch_add(1, std::memory_order_seq_cst);
+      if (sleepers_.load(std::memory_order_seq_cst) > 0) round_.notify_all();
+      return;
+    }
+    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(kSpinMicros);
+    for (unsigned i = 1;; ++i) {
+      if (round_.load(std::memory_order_acquire) != round) return;
+      Pause();
+      if (i % 64 == 0 && std::chrono::steady_clock::now() > until) break;
+    }
+    sleepers_.fetch_add(1, std::memory_order_seq_cst);
+    while (round_.load(std::memory_order_seq_cst) == round)
+      round_.wait(round, std::memory_order_seq_cst);
+    sleepers_.fetch_sub(1, std::memory_order_relaxed);
+  }
+
+ private:
+  static constexpr int kSpinMicros = 1000;
+  static void Pause() {
+#if defined(__x86_64__) || defined(__i386__)
+    _mm_pause();
+#endif
+  }
+  const int n_;
+  std::atomic<int> arrived_{0};
+  std::atomic<unsigned> round_{0};
+  std::atomic<int> sleepers_{0};
+};
+
 // Where the passes of one axis stand.
 struct PassRun {
   int iter = 0;
@@ -643,7 +718,7 @@ struct PassRun {
 template <bool kTeam, class Table>
 void NextPass(const Table& Z, int Lb, int Ub, int Nvar, double CEps, int IterMax, int i0, int i1,
               int j0, int j1, double* axis, double*& now, double*& old, double* cs, PassRun& run,
-              PeriodFinder& periods) {
+              PeriodFinder& periods, TeamMeeting* meet) {
   double nn = 0.0;
   for (int j = 1; j <= Nvar; ++j) nn = nn + cs[j] * cs[j];
   const double norm = std::sqrt(nn);
@@ -655,7 +730,7 @@ void NextPass(const Table& Z, int Lb, int Ub, int Nvar, double CEps, int IterMax
   std::swap(now, old);
   if constexpr (kTeam) {
     Scores(Z, i0, i1, Nvar, axis, now);
-#pragma omp barrier
+    meet->Wait();
     std::fill(cs + j0, cs + j1 + 1, 0.0);
     AddColumnSums(Z, Lb, Ub, now, j0, j1, cs);
   } else {
@@ -667,9 +742,7 @@ void NextPass(const Table& Z, int Lb, int Ub, int Nvar, double CEps, int IterMax
     DConv = DConv + d * d;
   }
   ++run.iter;
-  if constexpr (kTeam) {
-#pragma omp barrier
-  }
+  if constexpr (kTeam) meet->Wait();
   if (std::sqrt(DConv) < CEps || run.iter > IterMax) {
     run.ended = true;
     return;
@@ -699,13 +772,16 @@ int RunPasses(const Table& Z, int Lb, int Ub, int Nvar, double CEps, int IterMax
     double *now = first, *old = second;
     for (; passes < budget && !run.ended; ++passes)
       NextPass<false>(Z, Lb, Ub, Nvar, CEps, IterMax, Lb, Ub, 1, Nvar, c, now, old, cs, run,
-                      periods);
+                      periods, nullptr);
     if (now != first) std::swap(zt, ztOld);
     return passes;
   }
+  std::unique_ptr<TeamMeeting> meet;
 #pragma omp parallel num_threads(threads)
   {
     const int nt = omp_get_num_threads(), t = omp_get_thread_num();
+#pragma omp single
+    meet = std::make_unique<TeamMeeting>(nt);
     const auto [j0, j1] = ColumnShare(Nvar, t, nt);
     const auto [i0, i1] = RowShare(Lb, Ub, t, nt);
     std::vector<double> axis(static_cast<size_t>(Nvar) + 1, 0.0);
@@ -715,7 +791,7 @@ int RunPasses(const Table& Z, int Lb, int Ub, int Nvar, double CEps, int IterMax
     int k = 0;
     for (; k < budget && !mine.ended; ++k)
       NextPass<true>(Z, Lb, Ub, Nvar, CEps, IterMax, i0, i1, j0, j1, axis.data(), now, old, cs,
-                     mine, periods);
+                     mine, periods, meet.get());
 #pragma omp barrier
     if (t == 0) {
       if (!mine.noVariance) std::copy(axis.begin() + 1, axis.end(), c + 1);
