@@ -224,39 +224,24 @@ class SparseTable {
     constexpr int kHalf = kGroup / 2;
     chunks_ = (nvar_ + 7) / 8;
     const size_t groups = (static_cast<size_t>(rows_) + kGroup - 1) / kGroup;
-    const size_t starts = static_cast<size_t>(chunks_) + 1;
-    masks_.assign(groups * static_cast<size_t>(chunks_) * kGroup, 0);
-    starts_.assign(groups * 2 * starts, 0);
+    // Chunk by chunk, for the column sums.
+    masks_.assign(static_cast<size_t>(chunks_) * static_cast<size_t>(rows_), 0);
+    starts_.assign(static_cast<size_t>(chunks_) + 1, 0);
     stream_.resize(value_.size());
+    std::vector<long> next(start_.begin(), start_.end() - 1);
     long at = 0;
-    for (size_t gi = 0; gi < groups; ++gi)
-      for (int h = 0; h < 2; ++h) {
-        // A cursor into each row's own cells, all moving along the chunks.
-        long next[kHalf], end[kHalf];
-        int rows = 0;
-        for (int k = 0; k < kHalf; ++k) {
-          const size_t r = gi * kGroup + static_cast<size_t>(h * kHalf + k);
-          if (r >= static_cast<size_t>(rows_)) break;
-          next[k] = start_[r];
-          end[k] = start_[r + 1];
-          ++rows;
+    for (int c = 0; c < chunks_; ++c) {
+      starts_[static_cast<size_t>(c)] = at;
+      unsigned char* mask = &masks_[static_cast<size_t>(c) * static_cast<size_t>(rows_)];
+      for (size_t r = 0; r < static_cast<size_t>(rows_); ++r)
+        for (long& p = next[r]; p < start_[r + 1] && (col_[static_cast<size_t>(p)] - 1) / 8 == c;
+             ++p) {
+          mask[r] |= static_cast<unsigned char>(1u << ((col_[static_cast<size_t>(p)] - 1) % 8));
+          stream_[static_cast<size_t>(at++)] = value_[static_cast<size_t>(p)];
         }
-        long* start = &starts_[(gi * 2 + static_cast<size_t>(h)) * starts];
-        for (int c = 0; c < chunks_; ++c) {
-          start[c] = at;
-          unsigned char* mask =
-              &masks_[(gi * static_cast<size_t>(chunks_) + c) * kGroup + h * kHalf];
-          for (int k = 0; k < rows; ++k)
-            for (; next[k] < end[k] && (col_[static_cast<size_t>(next[k])] - 1) / 8 == c;
-                 ++next[k]) {
-              mask[k] |=
-                  static_cast<unsigned char>(1u << ((col_[static_cast<size_t>(next[k])] - 1) % 8));
-              stream_[static_cast<size_t>(at++)] = value_[static_cast<size_t>(next[k])];
-            }
-        }
-        start[chunks_] = at;
-      }
-    // The same cells by columns, for the scores.
+    }
+    starts_[static_cast<size_t>(chunks_)] = at;
+    // Group by group and column by column, for the scores.
     byColumn_.assign(groups * 2 * static_cast<size_t>(nvar_), 0);
     columnStream_.resize(value_.size());
     columnStart_.assign(groups * 2, 0);
@@ -286,16 +271,33 @@ class SparseTable {
   // The group of rows from i (Lb + m·kGroup) on as the wide loops read it.
   void WideGroup(int i, nipals::GroupRows& g) const {
     const size_t gi = static_cast<size_t>(i - lb_) / kGroup;
-    const size_t starts = static_cast<size_t>(chunks_) + 1;
-    for (int k = 0; k < g.n; ++k) g.base[k] = common_.data();
-    g.masks = &masks_[gi * static_cast<size_t>(chunks_) * kGroup];
+    g.coded = true;
+    g.common = common_.data();
     for (int h = 0; h < 2; ++h) {
       const size_t half = gi * 2 + static_cast<size_t>(h);
-      g.stream[h] = stream_.data();
-      g.start[h] = &starts_[half * starts];
       g.byColumn[h] = &byColumn_[half * static_cast<size_t>(nvar_)];
       g.columnStream[h] = columnStream_.data() + columnStart_[half];
     }
+  }
+
+  bool AllRows(int i0, int i1) const { return i0 == lb_ && i1 == lb_ + rows_ - 1; }
+
+  // cs[j] := cs[j] + Σ_{i=Lb..Ub} Z[i][j]·zt[i] in row order for j = j0..j1
+  // (j0 = 8m + 1) with the wide loops.
+  void WideColumnSums(const double* zt, int j0, int j1, double* cs) const {
+    nipals::CodedColumns t;
+    t.rows = rows_;
+    t.Nvar = nvar_;
+    t.common = common_.data();
+    t.masks = masks_.data();
+    t.stream = stream_.data();
+    t.start = starts_.data();
+    t.axes = TakenOut();
+    for (int a = 0; a < t.axes; ++a) {
+      t.axis[a] = axes_[static_cast<size_t>(a)].data();
+      t.score[a] = scores_[static_cast<size_t>(a)].data();
+    }
+    nipals::CodedColumnSums(t, zt + lb_, (j0 - 1) / 8, (j1 - 1) / 8, cs);
   }
 
   // Takes out the axis c (cells 1..Nvar) with the scores t (rows Lb..Ub).
@@ -528,12 +530,11 @@ bool Wide(const Table& Z) {
 }
 
 // f(i, g) for the rows i0..i1 in order, a group of g.n rows i..i+g.n-1 at a
-// time, g holding their rows before the axes are taken out (cells j0..j1
-// valid) and what the loops need to take the axes out.
+// time, g holding their rows before the axes are taken out and what the
+// loops need to take the axes out.
 template <class Table, class F>
 void ForWideGroups(const Table& Z, int i0, int i1, const F& f) {
   nipals::GroupRows g;
-  g.coded = std::is_same_v<Table, SparseTable>;
   g.axes = Z.TakenOut();
   for (int a = 0; a < g.axes; ++a) g.axis[a] = Z.Axis(a);
   for (int i = i0; i <= i1; i += kGroup) {
@@ -564,10 +565,17 @@ template <class Table>
 void AddColumnSums(const Table& Z, int i0, int i1, const double* zt, int j0, int j1, double* cs) {
   if (j1 < j0) return;
   if (Wide(Z)) {
-    ForWideGroups(Z, i0, i1, [&](int i, const nipals::GroupRows& g) {
-      nipals::AddGroup(g, zt + i, j0, j1, cs);
-    });
-    return;
+    if constexpr (std::is_same_v<Table, SparseTable>) {
+      if (Z.AllRows(i0, i1)) {
+        Z.WideColumnSums(zt, j0, j1, cs);
+        return;
+      }
+    } else {
+      ForWideGroups(Z, i0, i1, [&](int i, const nipals::GroupRows& g) {
+        nipals::AddGroup(g, zt + i, j0, j1, cs);
+      });
+      return;
+    }
   }
   ForRowGroups(Z, i0, i1, j0, j1,
                [&](int i, int n, const double* const* z) { AddRows(z, zt + i, n, j0, j1, cs); });
@@ -576,10 +584,17 @@ void AddColumnSums(const Table& Z, int i0, int i1, const double* zt, int j0, int
 // Both products of a pass on rows i0..i1 by one thread, a group of rows at a
 // time: with c given the scores of the group, then their terms of the column
 // sums, while the rows are in the cache. The rows go in order, so every
-// column sum keeps its order.
+// column sum keeps its order. A coded table is small enough to stay in the
+// caches between the two products.
 template <class Table>
 void PassRows(const Table& Z, int i0, int i1, int Nvar, const double* c, double* zt, double* cs) {
-  if (Wide(Z)) {
+  if constexpr (std::is_same_v<Table, SparseTable>) {
+    if (Wide(Z) && Z.AllRows(i0, i1)) {
+      if (c) Scores(Z, i0, i1, Nvar, c, zt);
+      Z.WideColumnSums(zt, 1, Nvar, cs);
+      return;
+    }
+  } else if (Wide(Z)) {
     ForWideGroups(Z, i0, i1, [&](int i, const nipals::GroupRows& g) {
       if (c) nipals::GroupScores(g, Nvar, c, zt + i);
       nipals::AddGroup(g, zt + i, 1, Nvar, cs);
