@@ -772,24 +772,43 @@ void NextPass(const Table& Z, int Lb, int Ub, int Nvar, double CEps, int IterMax
     }
 }
 
+// What a block of passes did: how many passes it ran, and the seconds of
+// those after the first, which do not include waking the team.
+struct Block {
+  int passes = 0;
+  int timed = 0;
+  double seconds = 0.0;
+};
+
 // Up to `budget` passes with the given number of threads, from the column
-// sums cs of the scores zt; returns the passes run. Afterwards zt holds the
-// last scores, ztOld the ones before, c the axis.
+// sums cs of the scores zt. Afterwards zt holds the last scores, ztOld the
+// ones before, c the axis.
 template <class Table>
-int RunPasses(const Table& Z, int Lb, int Ub, int Nvar, double CEps, int IterMax, double* c,
-              std::vector<double>& zt, std::vector<double>& ztOld, double* cs, int threads,
-              int budget, PassRun& run) {
+Block RunPasses(const Table& Z, int Lb, int Ub, int Nvar, double CEps, int IterMax, double* c,
+                std::vector<double>& zt, std::vector<double>& ztOld, double* cs, int threads,
+                int budget, PassRun& run) {
+  using Clock = std::chrono::steady_clock;
   double* const first = zt.data();
   double* const second = ztOld.data();
-  int passes = 0;
+  Block block;
+  Clock::time_point from;
+  const auto finish = [&](int passes) {
+    block.passes = passes;
+    block.timed = passes - 1;
+    if (passes > 1) block.seconds = std::chrono::duration<double>(Clock::now() - from).count();
+  };
   if (threads <= 1) {
     PeriodFinder periods(Lb, Ub, Nvar);
     double *now = first, *old = second;
-    for (; passes < budget && !run.ended; ++passes)
+    int k = 0;
+    for (; k < budget && !run.ended; ++k) {
       NextPass<false>(Z, Lb, Ub, Nvar, CEps, IterMax, Lb, Ub, 1, Nvar, c, now, old, cs, run,
                       periods, nullptr);
+      if (k == 0) from = Clock::now();
+    }
+    finish(k);
     if (now != first) std::swap(zt, ztOld);
-    return passes;
+    return block;
   }
   std::unique_ptr<TeamMeeting> meet;
 #pragma omp parallel num_threads(threads)
@@ -804,60 +823,118 @@ int RunPasses(const Table& Z, int Lb, int Ub, int Nvar, double CEps, int IterMax
     PassRun mine = run;
     double *now = first, *old = second;
     int k = 0;
-    for (; k < budget && !mine.ended; ++k)
+    for (; k < budget && !mine.ended; ++k) {
       NextPass<true>(Z, Lb, Ub, Nvar, CEps, IterMax, i0, i1, j0, j1, axis.data(), now, old, cs,
                      mine, periods, meet.get());
+      if (k == 0 && t == 0) from = Clock::now();
+    }
 #pragma omp barrier
     if (t == 0) {
       if (!mine.noVariance) std::copy(axis.begin() + 1, axis.end(), c + 1);
       run = mine;
-      passes = k;
+      finish(k);
       if (now != first) std::swap(zt, ztOld);
     }
   }
-  return passes;
+  return block;
 }
 
-// The passes of one axis. Their results are the same for any number of
-// threads, so the count can follow what the machine gives: the passes go in
-// blocks, timed; short trial blocks with all threads, half of them and one,
-// then longer blocks with the fastest, trying the others again now and then,
-// since other programs come and go. On a busy machine the threads of a team
-// wait for each other twice per pass, and one of them held off the processor
-// holds up all.
+// How many threads the passes take. Their results are the same for any
+// number of threads, so the count can follow what the machine gives: the
+// passes go in blocks, timed; short trial blocks with all threads, half of
+// them and one, then blocks with the fastest, trying the next larger count
+// again now and then, since other programs come and go, and less often each
+// time the same count wins again. On a busy machine the threads of a team wait for each
+// other twice per pass, and one of them held off the processor holds up all.
+class TeamChoice {
+ public:
+  explicit TeamChoice(int team) : counts_{team, std::max(1, team / 2), 1} {}
+
+  // Chooses the next block; then Threads() and Passes() tell it.
+  void Pick() {
+    trial_ = false;
+    // Larger counts first: a team that shares the processors with other
+    // programs leaves them placed unevenly for a while, and a smaller count
+    // does not crowd them.
+    for (int m = 0; m < 3; ++m)
+      if (perPass_[m] == 0.0) {
+        mode_ = m;
+        trial_ = true;
+        return;
+      }
+    const int last = mode_;
+    settling_ = lastTrial_;
+    mode_ = Best();
+    // Blocks grow while the count stays: each one wakes its team anew.
+    length_ = mode_ == last && !lastTrial_ ? std::min(2 * length_, kMaxBlock) : kBlock;
+    if (retrying_) {
+      retrying_ = false;
+      interval_ = mode_ == winner_ ? std::min(2 * interval_, kMaxInterval) : kFirstInterval;
+      winner_ = mode_;
+    }
+  }
+  int Threads() const { return counts_[mode_]; }
+  int Passes() const { return trial_ ? kTrial : length_; }
+
+  // The block ran as `block` says. A count chosen on a lucky trial shows
+  // itself in its first block, after which another is chosen; one passed
+  // over on an unlucky trial waits for its next one, so trials are not too
+  // short.
+  void Took(const Block& block) {
+    if (block.timed <= 0) return;
+    const double now = std::max(block.seconds / block.timed, 1e-12);
+    lastTrial_ = trial_;
+    // The first block after trials may still pay for them: it gets a second
+    // one before it counts against its trial.
+    if (settling_ && now > 1.5 * perPass_[mode_]) {
+      settling_ = false;
+      return;
+    }
+    settling_ = false;
+    perPass_[mode_] = now;
+    if (trial_ || (passes_ += block.passes) < interval_) return;
+    // Only the next larger count is tried again: a smaller one's figure is
+    // from a quieter time than now and so too good, and the winner's own
+    // blocks show when it gets slower. On a busy machine the whole team loses
+    // by far to half of it, and each trial of it costs.
+    passes_ = 0;
+    if (mode_ > 0) {
+      retrying_ = true;
+      perPass_[mode_ - 1] = 0.0;
+    }
+  }
+
+ private:
+  // Passes of a trial, of a first block and of the longest; passes between
+  // trials of the other counts, at first and at most.
+  static constexpr int kTrial = 8, kBlock = 32, kMaxBlock = 256, kFirstInterval = 512,
+                       kMaxInterval = 2048;
+  int Best() const {
+    int best = 0;
+    for (int m = 1; m < 3; ++m)
+      if (perPass_[m] < perPass_[best]) best = m;
+    return best;
+  }
+  int counts_[3];
+  double perPass_[3] = {0.0, 0.0, 0.0};  // seconds per pass with each count; 0: to be tried
+  int mode_ = 0, winner_ = 0, passes_ = 0, interval_ = kFirstInterval, length_ = kBlock;
+  bool trial_ = false, lastTrial_ = true, retrying_ = false, settling_ = false;
+};
+
+// The passes of one axis, with the thread counts that `choice` picks.
 template <class Table>
 void AxisPasses(const Table& Z, int Lb, int Ub, int Nvar, double CEps, int IterMax, double* c,
-                std::vector<double>& zt, std::vector<double>& ztOld, double* cs, PassRun& run) {
-  constexpr int kTrial = 16, kBlock = 128, kBlocksBetweenTrials = 4;
-  const int team = omp_get_max_threads();
-  if (team <= 1 || !WorthThreads(Lb, Ub, Nvar)) {
+                std::vector<double>& zt, std::vector<double>& ztOld, double* cs, PassRun& run,
+                TeamChoice& choice) {
+  if (omp_get_max_threads() <= 1 || !WorthThreads(Lb, Ub, Nvar)) {
     RunPasses(Z, Lb, Ub, Nvar, CEps, IterMax, c, zt, ztOld, cs, 1, std::numeric_limits<int>::max(),
               run);
     return;
   }
-  const int counts[3] = {team, std::max(1, team / 2), 1};
-  double perPass[3] = {0.0, 0.0, 0.0};  // seconds per pass with each count; 0: to be tried
-  int sinceTrial = 0;
   while (!run.ended) {
-    int mode = 0, budget = kTrial;
-    while (mode < 3 && perPass[mode] != 0.0) ++mode;
-    if (mode == 3) {
-      mode = 0;
-      for (int m = 1; m < 3; ++m)
-        if (perPass[m] < perPass[mode]) mode = m;
-      budget = kBlock;
-      if (++sinceTrial == kBlocksBetweenTrials) {
-        sinceTrial = 0;
-        for (int m = 0; m < 3; ++m)
-          if (m != mode) perPass[m] = 0.0;
-      }
-    }
-    const auto t0 = std::chrono::steady_clock::now();
-    const int passes =
-        RunPasses(Z, Lb, Ub, Nvar, CEps, IterMax, c, zt, ztOld, cs, counts[mode], budget, run);
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    if (passes > 0) perPass[mode] = std::max(seconds / passes, 1e-12);
+    choice.Pick();
+    choice.Took(RunPasses(Z, Lb, Ub, Nvar, CEps, IterMax, c, zt, ztOld, cs, choice.Threads(),
+                          choice.Passes(), run));
   }
 }
 
@@ -945,7 +1022,7 @@ namespace {
 // on it. False when no variance is left (C zero, nothing to take out).
 template <class Table>
 bool OneAxis(const Table& Z, TVector& C, double& L, int Lb, int Ub, int Nvar, double CEps,
-             int IterMax, std::vector<double>& zt) {
+             int IterMax, std::vector<double>& zt, TeamChoice& choice) {
   C.Clear();
   DimVector(C, Nvar);
   double* c = C.data();
@@ -957,7 +1034,7 @@ bool OneAxis(const Table& Z, TVector& C, double& L, int Lb, int Ub, int Nvar, do
   const int team = WorthThreads(Lb, Ub, Nvar) ? omp_get_max_threads() : 1;
   Pass(Z, Lb, Ub, Nvar, nullptr, zt.data(), cs.data(), team);
   PassRun run;
-  AxisPasses(Z, Lb, Ub, Nvar, CEps, IterMax, c, zt, ztOld, cs.data(), run);
+  AxisPasses(Z, Lb, Ub, Nvar, CEps, IterMax, c, zt, ztOld, cs.data(), run, choice);
   const int Iter = run.iter;
   if (run.noVariance) {
     // No variance left in any direction: 0/0 would give a NaN axis that
@@ -990,7 +1067,8 @@ bool OneAxis(const Table& Z, TVector& C, double& L, int Lb, int Ub, int Nvar, do
 void NIPALS(const TMatrix& Z, TVector& C, double& L, int Lb, int Ub, int Nvar, double CEps,
             int IterMax) {
   std::vector<double> zt;
-  if (!OneAxis(DenseTable(Z), C, L, Lb, Ub, Nvar, CEps, IterMax, zt)) return;
+  TeamChoice choice(omp_get_max_threads());
+  if (!OneAxis(DenseTable(Z), C, L, Lb, Ub, Nvar, CEps, IterMax, zt, choice)) return;
   const double* score = zt.data();
   const double* c = C.data();
 #pragma omp parallel for schedule(static) if (WorthThreads(Lb, Ub, Nvar))
@@ -1014,13 +1092,15 @@ void NIPALS(const TMatrix& Z, TMatrix& T, TVector& L, int NPC, int Lb, int Ub, i
   };
   SparseTable coded;
   if (Ub >= Lb && Nvar >= 1 && coded.Build(Z, Lb, Ub, Nvar)) {
-    // The axes found are taken out of the coded table as its rows are rebuilt;
-    // Z itself is left as it is.
+    // The axes found are taken out of the coded table as its cells are
+    // rebuilt; Z itself is left as it is. The thread counts that served one
+    // axis start the next.
+    TeamChoice choice(omp_get_max_threads());
     for (int k = 1; k <= NPC; ++k) {
       TVector axis;
       double variance = 0.0;
       std::vector<double> zt;
-      if (OneAxis(coded, axis, variance, Lb, Ub, Nvar, CEps, IterMax, zt))
+      if (OneAxis(coded, axis, variance, Lb, Ub, Nvar, CEps, IterMax, zt, choice))
         coded.Deflate(zt.data(), axis.data());
       keep(k, axis, variance);
     }
