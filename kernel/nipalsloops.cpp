@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
 #define SUITE_NIPALS_AVX512 1
+// The compiler's own unpack intrinsics start from an undefined register and
+// it then warns about it, at every call.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
 
 namespace suite::nipals {
@@ -25,45 +29,6 @@ void PlainScores(const GroupRows& g, int j0, int Nvar, const double* c, double* 
       if constexpr (A >= 2) v = v - g.score[1][k] * g.axis[1][j];
       zt[k] = zt[k] + v * c[j];
     }
-}
-
-// The same for a coded group.
-template <int A>
-void PlainCodedScores(const GroupRows& g, int Nvar, const double* c, double* zt) {
-  for (int k = 0; k < g.n; ++k) {
-    const int h = k / 8, bit = k % 8;
-    const double* own = g.columnStream[h];
-    double s = 0.0;
-    for (int j = 1; j <= Nvar; ++j) {
-      const unsigned m = g.byColumn[h][j - 1];
-      double v = g.common[j];
-      if (m >> bit & 1) v = own[__builtin_popcount(m & ((1u << bit) - 1))];
-      own += __builtin_popcount(m);
-      if constexpr (A >= 1) v = v - g.score[0][k] * g.axis[0][j];
-      if constexpr (A >= 2) v = v - g.score[1][k] * g.axis[1][j];
-      s = s + v * c[j];
-    }
-    zt[k] = s;
-  }
-}
-
-// cs[j] := cs[j] + Σ_r cell(r, j)·zt[r] for a coded table, column by column.
-template <int A>
-void PlainCodedSums(const CodedColumns& t, const double* zt, int c0, int c1, double* cs) {
-  for (int c = c0; c <= c1; ++c) {
-    const double* own = t.stream + t.start[c];
-    const unsigned char* masks = t.masks + static_cast<long>(c) * t.rows;
-    const int j0 = 8 * c + 1, j1 = std::min(8 * c + 8, t.Nvar);
-    for (int r = 0; r < t.rows; ++r) {
-      const unsigned m = masks[r];
-      for (int j = j0; j <= j1; ++j) {
-        double v = m >> (j - j0) & 1 ? *own++ : t.common[j];
-        if constexpr (A >= 1) v = v - t.score[0][r] * t.axis[0][j];
-        if constexpr (A >= 2) v = v - t.score[1][r] * t.axis[1][j];
-        cs[j] = cs[j] + v * zt[r];
-      }
-    }
-  }
 }
 
 #ifdef SUITE_NIPALS_AVX512
@@ -263,32 +228,22 @@ bool ProcessorHasIt() {
   return has;
 }
 #else
+// Without the vector unit WideLoops() is false and nothing below is called.
 bool ProcessorHasIt() { return false; }
 
 template <int A>
-void WideScores(const GroupRows& g, int Nvar, const double* c, double* zt) {
-  if (g.coded) {
-    PlainCodedScores<A>(g, Nvar, c, zt);
-    return;
-  }
-  std::fill(zt, zt + g.n, 0.0);
-  PlainScores<A>(g, 1, Nvar, c, zt);
+void WideScores(const GroupRows&, int, const double*, double*) {
+  std::abort();
 }
 
 template <int A>
-void WideAdd(const GroupRows& g, const double* zt, int j0, int j1, double* cs) {
-  for (int k = 0; k < g.n; ++k)
-    for (int j = j0; j <= j1; ++j) {
-      double v = g.base[k][j];
-      if constexpr (A >= 1) v = v - g.score[0][k] * g.axis[0][j];
-      if constexpr (A >= 2) v = v - g.score[1][k] * g.axis[1][j];
-      cs[j] = cs[j] + v * zt[k];
-    }
+void WideAdd(const GroupRows&, const double*, int, int, double*) {
+  std::abort();
 }
 
 template <int A>
-void WideCodedSums(const CodedColumns& t, const double* zt, int c0, int c1, double* cs) {
-  PlainCodedSums<A>(t, zt, c0, c1, cs);
+void WideCodedSums(const CodedColumns&, const double*, int, int, double*) {
+  std::abort();
 }
 #endif
 

@@ -772,12 +772,12 @@ void NextPass(const Table& Z, int Lb, int Ub, int Nvar, double CEps, int IterMax
     }
 }
 
-// What a block of passes did: how many passes it ran, and the seconds of
-// those after the first, which do not include waking the team.
+// What a block of passes did: how many passes it ran, and the seconds of a
+// typical one: the median, so that a few passes held up by other programs
+// do not decide, nor does the first, which wakes the team.
 struct Block {
   int passes = 0;
-  int timed = 0;
-  double seconds = 0.0;
+  double perPass = 0.0;  // 0: too few passes to tell
 };
 
 // Up to `budget` passes with the given number of threads, from the column
@@ -791,22 +791,26 @@ Block RunPasses(const Table& Z, int Lb, int Ub, int Nvar, double CEps, int IterM
   double* const first = zt.data();
   double* const second = ztOld.data();
   Block block;
-  Clock::time_point from;
-  const auto finish = [&](int passes) {
-    block.passes = passes;
-    block.timed = passes - 1;
-    if (passes > 1) block.seconds = std::chrono::duration<double>(Clock::now() - from).count();
+  std::vector<Clock::time_point> ends;
+  ends.reserve(static_cast<size_t>(std::max(budget, 0)));
+  const auto finish = [&]() {
+    block.passes = static_cast<int>(ends.size());
+    std::vector<double> took;
+    for (size_t k = 1; k < ends.size(); ++k)
+      took.push_back(std::chrono::duration<double>(ends[k] - ends[k - 1]).count());
+    if (took.empty()) return;
+    std::nth_element(took.begin(), took.begin() + took.size() / 2, took.end());
+    block.perPass = std::max(took[took.size() / 2], 1e-12);
   };
   if (threads <= 1) {
     PeriodFinder periods(Lb, Ub, Nvar);
     double *now = first, *old = second;
-    int k = 0;
-    for (; k < budget && !run.ended; ++k) {
+    for (int k = 0; k < budget && !run.ended; ++k) {
       NextPass<false>(Z, Lb, Ub, Nvar, CEps, IterMax, Lb, Ub, 1, Nvar, c, now, old, cs, run,
                       periods, nullptr);
-      if (k == 0) from = Clock::now();
+      ends.push_back(Clock::now());
     }
-    finish(k);
+    finish();
     if (now != first) std::swap(zt, ztOld);
     return block;
   }
@@ -826,13 +830,13 @@ Block RunPasses(const Table& Z, int Lb, int Ub, int Nvar, double CEps, int IterM
     for (; k < budget && !mine.ended; ++k) {
       NextPass<true>(Z, Lb, Ub, Nvar, CEps, IterMax, i0, i1, j0, j1, axis.data(), now, old, cs,
                      mine, periods, meet.get());
-      if (k == 0 && t == 0) from = Clock::now();
+      if (t == 0) ends.push_back(Clock::now());
     }
 #pragma omp barrier
     if (t == 0) {
       if (!mine.noVariance) std::copy(axis.begin() + 1, axis.end(), c + 1);
       run = mine;
-      finish(k);
+      finish();
       if (now != first) std::swap(zt, ztOld);
     }
   }
@@ -881,8 +885,8 @@ class TeamChoice {
   // over on an unlucky trial waits for its next one, so trials are not too
   // short.
   void Took(const Block& block) {
-    if (block.timed <= 0) return;
-    const double now = std::max(block.seconds / block.timed, 1e-12);
+    if (block.perPass == 0.0) return;
+    const double now = block.perPass;
     lastTrial_ = trial_;
     // The first block after trials may still pay for them: it gets a second
     // one before it counts against its trial.
@@ -907,8 +911,8 @@ class TeamChoice {
  private:
   // Passes of a trial, of a first block and of the longest; passes between
   // trials of the other counts, at first and at most.
-  static constexpr int kTrial = 8, kBlock = 32, kMaxBlock = 256, kFirstInterval = 512,
-                       kMaxInterval = 2048;
+  static constexpr int kTrial = 6, kBlock = 32, kMaxBlock = 256, kFirstInterval = 256,
+                       kMaxInterval = 1024;
   int Best() const {
     int best = 0;
     for (int m = 1; m < 3; ++m)
