@@ -13,6 +13,7 @@
 #endif
 #include <limits>
 #include <memory>
+#include <thread>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -376,9 +377,11 @@ class SparseTable {
   std::vector<long> start_;      // row i's own cells: start_[i - Lb] .. start_[i - Lb + 1]
   std::vector<int> col_;
   std::vector<double> value_;
-  // For the wide loops, per group of kGroup rows: a byte per chunk of eight
-  // columns and row marking its own cells, and per half of the group its own
-  // cells in the order chunk, row, column, with where each chunk begins.
+  // For the wide loops' column sums, eight columns (a chunk) at a time: a
+  // byte per chunk and row marking the row's own cells, the cells in the
+  // order chunk, row, column, and where each chunk's begin. For their
+  // scores, per half of a group of kGroup rows: a byte per column marking
+  // the rows with an own cell there, and the cells in the order column, row.
   int chunks_ = 0;
   std::vector<unsigned char> masks_;
   std::vector<long> starts_;
@@ -676,10 +679,12 @@ class PeriodFinder {
 };
 
 // Where the threads of a team meet twice in every pass. The passes follow
-// each other within a few dozen microseconds, and waking a sleeping thread
-// costs about as much, so a thread spins for a short while first; one that
-// waits longer (the others are held up on a busy machine) sleeps and leaves
-// its processor to other work.
+// each other within a fraction of a millisecond, and a thread gone to sleep
+// takes as long again to be woken and run, the longer the busier the
+// machine: so a thread waits awake up to a millisecond first (measured:
+// shorter waits cost more with other programs running); one that waits
+// longer (a team mate is held up) sleeps and leaves its processor to other
+// work.
 class TeamMeeting {
  public:
   explicit TeamMeeting(int threads) : n_(threads) {}
@@ -692,11 +697,21 @@ class TeamMeeting {
       if (sleepers_.load(std::memory_order_seq_cst) > 0) round_.notify_all();
       return;
     }
-    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(kSpinMicros);
+    // Spinning first, then giving the processor to whatever else waits for
+    // it (a team mate, when the machine has more threads than processors),
+    // then sleeping.
+    const auto start = std::chrono::steady_clock::now();
+    const auto yieldFrom = start + std::chrono::microseconds(kSpinMicros);
+    const auto sleepFrom = start + std::chrono::microseconds(kYieldMicros);
     for (unsigned i = 1;; ++i) {
       if (round_.load(std::memory_order_acquire) != round) return;
-      Pause();
-      if (i % 64 == 0 && std::chrono::steady_clock::now() > until) break;
+      if (i % 64 != 0) {
+        Pause();
+        continue;
+      }
+      const auto now = std::chrono::steady_clock::now();
+      if (now > sleepFrom) break;
+      if (now > yieldFrom) std::this_thread::yield();
     }
     sleepers_.fetch_add(1, std::memory_order_seq_cst);
     while (round_.load(std::memory_order_seq_cst) == round)
@@ -705,9 +720,9 @@ class TeamMeeting {
   }
 
  private:
-  static constexpr int kSpinMicros = 1000;
+  static constexpr int kSpinMicros = 50, kYieldMicros = 1000;
   static void Pause() {
-#if defined(__x86_64__) || defined(__i386__)
+#if defined(__x86_64__) && defined(__GNUC__)
     _mm_pause();
 #endif
   }
@@ -791,10 +806,12 @@ Block RunPasses(const Table& Z, int Lb, int Ub, int Nvar, double CEps, int IterM
   double* const first = zt.data();
   double* const second = ztOld.data();
   Block block;
+  // A block without a bound (one thread for the whole axis) is not timed.
+  const bool timed = budget < std::numeric_limits<int>::max();
   std::vector<Clock::time_point> ends;
-  ends.reserve(static_cast<size_t>(std::max(budget, 0)));
-  const auto finish = [&]() {
-    block.passes = static_cast<int>(ends.size());
+  if (timed) ends.reserve(static_cast<size_t>(std::max(budget, 0)));
+  const auto finish = [&](int passes) {
+    block.passes = passes;
     std::vector<double> took;
     for (size_t k = 1; k < ends.size(); ++k)
       took.push_back(std::chrono::duration<double>(ends[k] - ends[k - 1]).count());
@@ -805,12 +822,13 @@ Block RunPasses(const Table& Z, int Lb, int Ub, int Nvar, double CEps, int IterM
   if (threads <= 1) {
     PeriodFinder periods(Lb, Ub, Nvar);
     double *now = first, *old = second;
-    for (int k = 0; k < budget && !run.ended; ++k) {
+    int k = 0;
+    for (; k < budget && !run.ended; ++k) {
       NextPass<false>(Z, Lb, Ub, Nvar, CEps, IterMax, Lb, Ub, 1, Nvar, c, now, old, cs, run,
                       periods, nullptr);
-      ends.push_back(Clock::now());
+      if (timed) ends.push_back(Clock::now());
     }
-    finish();
+    finish(k);
     if (now != first) std::swap(zt, ztOld);
     return block;
   }
@@ -830,13 +848,13 @@ Block RunPasses(const Table& Z, int Lb, int Ub, int Nvar, double CEps, int IterM
     for (; k < budget && !mine.ended; ++k) {
       NextPass<true>(Z, Lb, Ub, Nvar, CEps, IterMax, i0, i1, j0, j1, axis.data(), now, old, cs,
                      mine, periods, meet.get());
-      if (t == 0) ends.push_back(Clock::now());
+      if (t == 0 && timed) ends.push_back(Clock::now());
     }
 #pragma omp barrier
     if (t == 0) {
       if (!mine.noVariance) std::copy(axis.begin() + 1, axis.end(), c + 1);
       run = mine;
-      finish();
+      finish(k);
       if (now != first) std::swap(zt, ztOld);
     }
   }
@@ -848,8 +866,9 @@ Block RunPasses(const Table& Z, int Lb, int Ub, int Nvar, double CEps, int IterM
 // passes go in blocks, timed; short trial blocks with all threads, half of
 // them and one, then blocks with the fastest, trying the next larger count
 // again now and then, since other programs come and go, and less often each
-// time the same count wins again. On a busy machine the threads of a team wait for each
-// other twice per pass, and one of them held off the processor holds up all.
+// time the same count wins again. On a busy machine the threads of a team
+// wait for each other twice per pass, and one of them held off the processor
+// holds up all.
 class TeamChoice {
  public:
   explicit TeamChoice(int team) : counts_{team, std::max(1, team / 2), 1} {}
