@@ -258,8 +258,9 @@ class SparseTable {
           end[k] = start_[r + 1];
           ++rows;
         }
-        columnStart_[gi * 2 + static_cast<size_t>(h)] = at;
-        unsigned char* mask = &byColumn_[(gi * 2 + static_cast<size_t>(h)) * static_cast<size_t>(nvar_)];
+        const size_t half = gi * 2 + static_cast<size_t>(h);
+        columnStart_[half] = at;
+        unsigned char* mask = &byColumn_[half * static_cast<size_t>(nvar_)];
         for (int j = 1; j <= nvar_; ++j)
           for (int k = 0; k < rows; ++k)
             if (next[k] < end[k] && col_[static_cast<size_t>(next[k])] == j) {
