@@ -5,7 +5,7 @@
 //       with the ratio of the default's run (start + iterations) to the
 //       fastest count's under that load;
 //   (2), (3) the start and the iteration on nci5k and on 30 000 generated lines
-//       of the same kind (big30k),
+//       of the same kind (big30k), and the principal axes of the start alone,
 // each with a hash of the results (axes, weights, precision, log-likelihood),
 // which must be the same for every thread count and load.
 // nci5k is read from the shared data folder; without it, 4993 generated lines
@@ -30,6 +30,7 @@
 #include "rng.h"
 #include "textfiles.h"
 #include "threadwaits.h"
+#include "upca.h"
 
 #include "bench_support.h"
 
@@ -133,6 +134,22 @@ Timing Run(const std::string& file, int threads, int iterations) {
 
 std::string Threads(int t) { return t > 0 ? IntToStr(t) : "default (" + IntToStr(omp_get_num_procs()) + ")"; }
 
+// The principal axes alone (the start also sets up the map on them).
+void PrintAxes(const char* set, const std::string& file, int threads) {
+  omp_set_num_threads(threads > 0 ? threads : omp_get_num_procs());
+  TcGTM g;
+  g.ReadMols(file, 0, -1);
+  ResetRng();
+  TMatrix T;
+  TVector L;
+  const double s = Seconds([&] { NIPALS(g.Z(), T, L, 3, 1, g.N(), g.D(), 1e-16, 1000); });
+  uint64_t h = Mix(0xcbf29ce484222325ULL, T.data(), static_cast<size_t>(T.Rows()) * T.Cols());
+  h = Mix(h, L.data(), static_cast<size_t>(L.Length()));
+  std::printf("principal axes alone, %s, threads %s: %.3f s (hash %016llx)\n", set,
+              Threads(threads).c_str(), s, static_cast<unsigned long long>(h));
+  std::fflush(stdout);
+}
+
 void Print(const char* set, const char* load, int threads, const Timing& t) {
   std::printf("| %-7s | %-6s | %-12s | %8.3f | %8.4f | %s |\n", set, load, Threads(threads).c_str(),
               t.init, t.iteration, t.hash.c_str());
@@ -192,10 +209,13 @@ int main(int argc, char** argv) {
       std::printf("| %-7s | %-6d | default/best | start + %d iterations: %.3f s / %.3f s = %.2f |\n",
                   nciName, busy, iterations, def, best, def / best);
     }
+    PrintAxes(nciName, nci, 1);
+    PrintAxes(nciName, nci, 0);
     if (big) {
       const std::string file = GeneratedSet(30000, tmp + "_big.svm");
       if (bigOne) Print("big30k", "0", 1, Run(file, 1, iterations));
       Print("big30k", "0", 0, Run(file, 0, iterations));
+      PrintAxes("big30k", file, 0);
       DeleteFileIfExists(file);
     }
   } catch (const std::exception& e) {
