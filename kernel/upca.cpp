@@ -137,6 +137,7 @@ class DenseTable {
   struct Slot {};
   Slot MakeSlot() const { return {}; }
   const double* Row(int i, int, int, Slot&) const { return z_[i]; }
+  bool WideReady() const { return nipals::WideLoops(); }
   int TakenOut() const { return 0; }
   const double* Axis(int) const { return nullptr; }
   double Score(int, int) const { return 0.0; }
@@ -216,9 +217,13 @@ class SparseTable {
           ++p;
         }
     }
-    if (nipals::WideLoops()) BuildGroups();
+    wide_ = nipals::WideLoops();
+    if (wide_) BuildGroups();
     return true;
   }
+
+  // Whether the wide loops can read the table: it was built for them.
+  bool WideReady() const { return wide_; }
 
   // The rows kGroup at a time from Lb as the wide loops read them.
   void BuildGroups() {
@@ -383,6 +388,7 @@ class SparseTable {
   // order chunk, row, column, and where each chunk's begin. For their
   // scores, per half of a group of kGroup rows: a byte per column marking
   // the rows with an own cell there, and the cells in the order column, row.
+  bool wide_ = false;
   int chunks_ = 0;
   std::vector<unsigned char> masks_;
   std::vector<long> starts_;
@@ -530,7 +536,7 @@ void ForRowGroups(const Table& Z, int i0, int i1, int j0, int j1, const F& f) {
 // so far themselves, while rebuilding each cell in registers.
 template <class Table>
 bool Wide(const Table& Z) {
-  return nipals::WideLoops() && Z.TakenOut() <= nipals::kMaxTakenOut;
+  return Z.WideReady() && Z.TakenOut() <= nipals::kMaxTakenOut;
 }
 
 // f(i, g) for the rows i0..i1 in order, a group of g.n rows i..i+g.n-1 at a
