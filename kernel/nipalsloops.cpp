@@ -18,6 +18,9 @@ namespace {
 
 std::atomic<bool> switchedOff{false};
 
+#ifdef SUITE_NIPALS_AVX512
+#define SUITE_WIDE __attribute__((target("avx512f,popcnt")))
+
 // zt[k] := zt[k] + cell(k, j)·c[j] for j = j0..Nvar in order, rows given
 // whole.
 template <int A>
@@ -30,9 +33,6 @@ void PlainScores(const GroupRows& g, int j0, int Nvar, const double* c, double* 
       zt[k] = zt[k] + v * c[j];
     }
 }
-
-#ifdef SUITE_NIPALS_AVX512
-#define SUITE_WIDE __attribute__((target("avx512f,popcnt")))
 
 // Cells j..j+7 of row k given whole (lanes where `mask` is clear are 0 and
 // unused).

@@ -287,8 +287,6 @@ class SparseTable {
     }
   }
 
-  bool AllRows(int i0, int i1) const { return i0 == lb_ && i1 == lb_ + rows_ - 1; }
-
   // cs[j] := cs[j] + Σ_{i=Lb..Ub} Z[i][j]·zt[i] in row order for j = j0..j1
   // (j0 = 8m + 1) with the wide loops.
   void WideColumnSums(const double* zt, int j0, int j1, double* cs) const {
@@ -569,49 +567,46 @@ void Scores(const Table& Z, int i0, int i1, int Nvar, const double* c, double* z
                [&](int i, int n, const double* const* z) { GroupScores(z, n, Nvar, c, zt + i); });
 }
 
-// cs[j] := cs[j] + Z[i][j]·zt[i] for i = i0..i1 in increasing order, columns
-// j0..j1.
+// cs[j] := cs[j] + Z[i][j]·zt[i] for all rows i = Lb..Ub in increasing
+// order, columns j0..j1.
 template <class Table>
-void AddColumnSums(const Table& Z, int i0, int i1, const double* zt, int j0, int j1, double* cs) {
+void AddColumnSums(const Table& Z, int Lb, int Ub, const double* zt, int j0, int j1, double* cs) {
   if (j1 < j0) return;
   if (Wide(Z)) {
     if constexpr (std::is_same_v<Table, SparseTable>) {
-      if (Z.AllRows(i0, i1)) {
-        Z.WideColumnSums(zt, j0, j1, cs);
-        return;
-      }
+      Z.WideColumnSums(zt, j0, j1, cs);
     } else {
-      ForWideGroups(Z, i0, i1, [&](int i, const nipals::GroupRows& g) {
+      ForWideGroups(Z, Lb, Ub, [&](int i, const nipals::GroupRows& g) {
         nipals::AddGroup(g, zt + i, j0, j1, cs);
       });
-      return;
     }
+    return;
   }
-  ForRowGroups(Z, i0, i1, j0, j1,
+  ForRowGroups(Z, Lb, Ub, j0, j1,
                [&](int i, int n, const double* const* z) { AddRows(z, zt + i, n, j0, j1, cs); });
 }
 
-// Both products of a pass on rows i0..i1 by one thread, a group of rows at a
-// time: with c given the scores of the group, then their terms of the column
-// sums, while the rows are in the cache. The rows go in order, so every
-// column sum keeps its order. A coded table is small enough to stay in the
-// caches between the two products.
+// Both products of a pass on all rows Lb..Ub by one thread, a group of rows
+// at a time: with c given the scores of the group, then their terms of the
+// column sums, while the rows are in the cache. The rows go in order, so
+// every column sum keeps its order. A coded table is small enough to stay in
+// the caches between the two products.
 template <class Table>
-void PassRows(const Table& Z, int i0, int i1, int Nvar, const double* c, double* zt, double* cs) {
+void PassRows(const Table& Z, int Lb, int Ub, int Nvar, const double* c, double* zt, double* cs) {
   if constexpr (std::is_same_v<Table, SparseTable>) {
-    if (Wide(Z) && Z.AllRows(i0, i1)) {
-      if (c) Scores(Z, i0, i1, Nvar, c, zt);
+    if (Wide(Z)) {
+      if (c) Scores(Z, Lb, Ub, Nvar, c, zt);
       Z.WideColumnSums(zt, 1, Nvar, cs);
       return;
     }
   } else if (Wide(Z)) {
-    ForWideGroups(Z, i0, i1, [&](int i, const nipals::GroupRows& g) {
+    ForWideGroups(Z, Lb, Ub, [&](int i, const nipals::GroupRows& g) {
       if (c) nipals::GroupScores(g, Nvar, c, zt + i);
       nipals::AddGroup(g, zt + i, 1, Nvar, cs);
     });
     return;
   }
-  ForRowGroups(Z, i0, i1, 1, Nvar, [&](int i, int n, const double* const* z) {
+  ForRowGroups(Z, Lb, Ub, 1, Nvar, [&](int i, int n, const double* const* z) {
     if (c) GroupScores(z, n, Nvar, c, zt + i);
     AddRows(z, zt + i, n, 1, Nvar, cs);
   });
