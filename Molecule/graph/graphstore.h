@@ -91,15 +91,18 @@ class T_GRAPHE {
   // Removes every blank and upper-cases the letters a..z, in place.
   static void Normalize(std::string& S);
   // Opens FILENAME as given, with DEFAULTEXTENSION added when the last path
-  // component has no "."; refuses a missing or empty file.
+  // component has no "."; refuses a missing, unreadable or empty file.
   void PrepareFile(const std::string& FILENAME, const std::string& DEFAULTEXTENSION);
   // Reads up to the next data line (neither empty nor "*") or the end of the
-  // file into WLINE, normalised and ended by a NUL mark.
+  // file into WLINE, normalised and ended by a NUL mark. A data line of 255
+  // characters or more is refused; comment lines may be of any length.
   void SeekDataLine();
   // Reads the integer at 1-based position K of WLINE (within MIN..MAX) and
   // moves K past it and one following ",".
   int32_t ReadInt(uint8_t& K, int32_t MIN, int32_t MAX);
-  // Reads the current line as the header of a graph or matrix file.
+  // Reads the current line as the header of a graph or matrix file. The
+  // outputs are written as they are read, so the readers pass locals and
+  // store them once every check has passed.
   void ReadHeader(NODE& NX, NODE& NY, bool& SIMPLE, COSTNB& NCOSTS, int32_t& NOARC);
   // A text stream onto the console in use, for listings written there.
   static std::ostream& ConsoleText();
