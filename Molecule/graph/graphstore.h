@@ -175,7 +175,7 @@ class T_GRAPHE_LISTE : public T_GRAPHE {
 
   // ---- Traversal and connectivity
   // The list form as a new cost matrix: W^[k] per arc (1 when W is nil),
-  // NOARC where there is none; the cheapest of parallel arcs.
+  // NOARC where there is none; of parallel arcs the last stored.
   std::unique_ptr<class T_GRAPHE_MATRICIEL> UnPack(int32_t NOARC, const TARCCOST* W) const;
   // Breadth-first and depth-first search from S: visiting numbers 1, 2, ...
   // and the search tree (S its own father, 0 for nodes not reached).
