@@ -235,7 +235,8 @@ ListLayout LayoutOf(const T_GRAPHE_LISTE& g, const TPTARCCOST& w, COSTNB nc, uin
       }
   }
   // At least one successor per line, however narrow the width.
-  layout.sp = T_GRAPHE::Max(1, T_GRAPHE::Min(g.MaxOutDeg(), (width - 8) / layout.lt));
+  layout.sp = T_GRAPHE::Max(
+      1, T_GRAPHE::Min(static_cast<int32_t>(g.MaxOutArcs()), (width - 8) / layout.lt));
   return layout;
 }
 

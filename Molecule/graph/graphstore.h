@@ -132,9 +132,16 @@ class T_GRAPHE_LISTE : public T_GRAPHE {
   ARCNUM Lire_M() const { return M; }
   void Ecrire_M(ARCNUM V);
 
+  // 16-bit degrees: with multiple arcs they wrap past 65 535.
   NODE OutDeg(NODE X) const;
   NODE MaxOutDeg() const;
   void GetInDegrees(TNODEINFO& INDEG) const;
+  // The same counted in arcs, never wrapped: every method that decides on a
+  // degree uses these.
+  ARCNUM OutArcs(NODE X) const;
+  ARCNUM MaxOutArcs() const;
+  // INARCS[x] := the number of arcs entering x, for x = 1..NX+NY.
+  void GetInArcs(THEAD& INARCS) const;
   NODE GraphLoops() const override;
   // Heads of the arcs leaving S in arc order into SUCCNODE[1..LASTN].
   void GetSucc(NODE S, TNODEINFO& SUCCNODE, NODE& LASTN) const;

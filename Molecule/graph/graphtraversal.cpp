@@ -315,10 +315,8 @@ void T_GRAPHE_LISTE::BuildPreds(T_GRAPHE_LISTE& H, TINVERSE* INV) const {
   H.SIMPLE = SIMPLE;
   H.M = M;
   const NODE order = GraphOrder();
-  // Counted per arc: a node of a multigraph can have more predecessors than a
-  // node number holds.
   THEAD indeg{};
-  for (ARCNUM k = 1; k <= M; ++k) ++indeg[SUCC[k]];
+  GetInArcs(indeg);
   H.HEAD[0] = 1;
   for (NODE x = 1; x <= order; ++x) H.HEAD[x] = H.HEAD[x - 1] + indeg[x];
   H.HEAD[order + 1] = M + 1;
@@ -370,8 +368,8 @@ void T_GRAPHE_LISTE::GetCircuit(TNODEINFO& CIRCUIT, NODE& SIZE) const {
 void T_GRAPHE_LISTE::GetLayers(NODE& NLAYER, TNODEINFO& LAYER, TNODEINFO& SORTED) const {
   if (SIMPLE) Error("GetLayers: graphe simple");
   const NODE order = GraphOrder();
-  TNODEINFO indeg{};
-  GetInDegrees(indeg);
+  THEAD indeg{};
+  GetInArcs(indeg);
   NLAYER = 0;
   NODE assigned = 0;
   T_PILE_FILE queue;
