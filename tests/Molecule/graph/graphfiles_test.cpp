@@ -619,7 +619,8 @@ TEST_F(GraphFiles, RefusedHeaderLeavesTheStoreAsItWas) {
     // The store stays usable: every node array is indexed by its nodes.
     TNODEINFO indeg{}, num{}, father{};
     g->GetInDegrees(indeg);
-    EXPECT_EQ((std::vector<int>{indeg[1], indeg[2], indeg[3]}), (std::vector<int>{0, 1, 2})) << what;
+    EXPECT_EQ((std::vector<int>{indeg[1], indeg[2], indeg[3]}), (std::vector<int>{0, 1, 2}))
+        << what;
     g->BFS(1, num, father);
     g->DFS(1, num, father);
     EXPECT_EQ(num[3], 3) << what;

@@ -152,8 +152,8 @@ TEST_P(ParallelArcs, MatchingAndFlows) {
   Add(arcs, 1, 2, 3, 5, 1);
   moltest::Net net = moltest::Directed(3, arcs);
   using Method = void (T_GRAPHE_LISTE::*)(const TARCCOST&, NODE, NODE, int32_t&, TARCCOST&) const;
-  for (Method method : {&T_GRAPHE_LISTE::Fulkerson, &T_GRAPHE_LISTE::Scaling,
-                        &T_GRAPHE_LISTE::Ahuja}) {
+  for (Method method :
+       {&T_GRAPHE_LISTE::Fulkerson, &T_GRAPHE_LISTE::Scaling, &T_GRAPHE_LISTE::Ahuja}) {
     int32_t f = 0;
     (net.g.get()->*method)(*net.A, 1, 3, f, *net.PHI);
     EXPECT_EQ(f, 4);
