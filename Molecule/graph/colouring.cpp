@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "graphcontainers.h"
+#include "graphinternal.h"
 #include "graphstore.h"
 
 namespace suite {
@@ -56,7 +57,7 @@ void T_GRAPHE_LISTE::SLS(TNODEINFO& COLOR, NODE& NC) const {
 void T_GRAPHE_LISTE::LFOrder(TNODEINFO& V) const {
   const int n = GraphOrder();
   TNODECOST DEG{};
-  for (int x = 1; x <= n; ++x) DEG[x] = OutDeg(static_cast<NODE>(x));
+  for (int x = 1; x <= n; ++x) DEG[x] = static_cast<int32_t>(OutArcs(static_cast<NODE>(x)));
   // The heap sort runs step by step on the min-heap itself: its tie rules
   // decide the order among nodes of equal degree.
   auto heap = std::make_unique<T_Heap>();
@@ -101,7 +102,7 @@ void T_GRAPHE_LISTE::SLOrder(TNODEINFO& V, TNODEINFO& DI) const {
     }
     V[p] = static_cast<NODE>(best);
     free_node[best] = false;
-    DI[best] = static_cast<NODE>(best_count);
+    DI[best] = graphlib::SaturatedNode(best_count);
   }
 }
 
@@ -112,13 +113,13 @@ void T_GRAPHE_LISTE::DSatur(TNODEINFO& COLOR, NODE& NC) const {
   if (n == 0) return;
   int first = 1;
   for (int x = 2; x <= n; ++x)
-    if (OutDeg(static_cast<NODE>(x)) > OutDeg(static_cast<NODE>(first))) first = x;
+    if (OutArcs(static_cast<NODE>(x)) > OutArcs(static_cast<NODE>(first))) first = x;
   COLOR[first] = 1;
   NC = 1;
   ColourFlags used;
   for (int step = 1; step < n; ++step) {
     int candidate = 0, candidate_ds = 0, candidate_colour = 0;
-    NODE candidate_degree = 0;
+    ARCNUM candidate_degree = 0;
     for (int i = 1; i <= n; ++i) {
       if (COLOR[i] != 0) continue;
       const NODE node = static_cast<NODE>(i);
@@ -127,7 +128,7 @@ void T_GRAPHE_LISTE::DSatur(TNODEINFO& COLOR, NODE& NC) const {
       int ds = 0;
       for (int c = 1; c <= NC; ++c)
         if (used[c]) ++ds;
-      const NODE degree = OutDeg(node);
+      const ARCNUM degree = OutArcs(node);
       if (candidate == 0 || ds > candidate_ds ||
           (ds == candidate_ds && degree > candidate_degree)) {
         candidate = i;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "graphinternal.h"
 #include "graphstore.h"
 
 namespace suite {
@@ -66,7 +67,8 @@ void T_GRAPHE_LISTE::Backtrack(int32_t MAXDOWN, TNODEINFO& COLOR, NODE& NC, int3
       const NODE node = V[TOP];
       int jmax = HIGHEST[TOP - 1] + 1;
       if (TOP < jmax) jmax = TOP;
-      if (OutDeg(node) + 1 < jmax) jmax = OutDeg(node) + 1;
+      const int64_t degree_bound = int64_t{OutArcs(node)} + 1;
+      if (degree_bound < jmax) jmax = static_cast<int>(degree_bound);
       if (best - 1 < jmax) jmax = best - 1;
       STACKNODE& level = S[TOP];
       level.U.reset();
@@ -143,15 +145,14 @@ void T_GRAPHE_LISTE::Backtrack(int32_t MAXDOWN, TNODEINFO& COLOR, NODE& NC, int3
   NDOWN = ndown > INT32_MAX ? INT32_MAX : static_cast<int32_t>(ndown);
 }
 
-NODE T_GRAPHE_LISTE::BS1() const { return static_cast<NODE>(MaxOutDeg() + 1); }
+NODE T_GRAPHE_LISTE::BS1() const { return graphlib::SaturatedNode(int64_t{MaxOutArcs()} + 1); }
 
 NODE T_GRAPHE_LISTE::BS2() const {
   TNODEINFO V;
   LFOrder(V);
   int bound = 0;
   for (int p = 1; p <= GraphOrder(); ++p) {
-    int b = OutDeg(V[p]) + 1;
-    if (p < b) b = p;
+    const int b = static_cast<int>(std::min<int64_t>(p, int64_t{OutArcs(V[p])} + 1));
     if (b > bound) bound = b;
   }
   return static_cast<NODE>(bound);
@@ -163,7 +164,7 @@ NODE T_GRAPHE_LISTE::BS3() const {
   int largest = 0;
   for (int p = 1; p <= GraphOrder(); ++p)
     if (DI[V[p]] > largest) largest = DI[V[p]];
-  return static_cast<NODE>(largest + 1);
+  return graphlib::SaturatedNode(int64_t{largest} + 1);
 }
 
 }  // namespace suite

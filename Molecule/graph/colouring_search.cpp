@@ -35,7 +35,7 @@ bool CoolingEnds(double start, double COEF, double EPS) {
 }
 
 // Tabu search's conflict table: TCLASH[i][c] arcs from node i to nodes of colour c.
-using TABCLASH = std::array<TNODEINFO, kNodeSlots>;
+using TABCLASH = std::array<std::array<int32_t, kNodeSlots>, kNodeSlots>;
 
 // Copies the colours of nodes 1..n only: entries beyond the graph belong to the caller.
 void CopyColours(TNODEINFO& to, const TNODEINFO& from, int n) {

@@ -127,12 +127,13 @@ namespace {
 // more arcs than a node array entry holds.
 void Degrees(const T_GRAPHE_LISTE& g, std::vector<int32_t>& out, std::vector<int32_t>& in) {
   const NODE order = g.GraphOrder();
+  THEAD entering{};
+  g.GetInArcs(entering);
   out.assign(order + 2, 0);
   in.assign(order + 2, 0);
   for (NODE x = 1; x <= order; ++x) {
-    out[x] = static_cast<int32_t>(g.Lire_HEAD(x + 1) - g.Lire_HEAD(x));
-    for (ARCNUM k = g.Lire_HEAD(x); k < g.Lire_HEAD(x + 1); ++k)
-      if (g.Lire_SUCC(k) <= order) ++in[g.Lire_SUCC(k)];
+    out[x] = static_cast<int32_t>(g.OutArcs(x));
+    in[x] = static_cast<int32_t>(entering[x]);
   }
 }
 

@@ -59,12 +59,16 @@ void T_GRAPHE::PrepareFile(const std::string& FILENAME, const std::string& DEFAU
   const size_t slash = name.find_last_of('/');
   const size_t base = slash == std::string::npos ? 0 : slash + 1;
   if (name.find('.', base) == std::string::npos) name += DEFAULTEXTENSION;
+  // A folder opens and fails only at its first read: like a file that cannot
+  // be opened, it is not found.
+  bool readable = false;
   try {
     WFILE = std::make_unique<LineReader>(name);
+    readable = !WFILE->AtEnd();
   } catch (const FileError&) {
-    WFILE.reset();
+    // refused below, with the library's own text
   }
-  if (WFILE == nullptr || WFILE->AtEnd()) {
+  if (!readable) {
     WFILE.reset();
     Error("Lecture de graphe: fichier " + name + " non trouve ou vide");
   }
@@ -81,7 +85,9 @@ void T_GRAPHE::SeekDataLine() {
     if (!WFILE->Next(WLINE)) WLINE.clear();
     Normalize(WLINE);
   } while ((WLINE.empty() || WLINE[0] == '*') && !WFILE->AtEnd());
-  if (WLINE.size() >= 255) Error("Lecture de graphe:ligne trop longue");
+  // Only a data line is limited; a comment left in WLINE at the end of the
+  // file is skipped by the readers like any other.
+  if (WLINE.size() >= 255 && WLINE[0] != '*') Error("Lecture de graphe:ligne trop longue");
   WLINE.push_back(kEndMark);
 }
 
@@ -132,13 +138,20 @@ void T_GRAPHE_LISTE::ReadGraph(const std::string& FILENAME, PTARCCOST W1, PTARCC
   PrepareFile(FILENAME, ".GRA");
   graphlib::FileCloser closer(WFILE);
   SeekDataLine();
+  NODE nx = 0, ny = 0;
+  bool simple = false;
   COSTNB ncosts = 0;
   int32_t unused_noarc = 0;
-  ReadHeader(NX, NY, SIMPLE, ncosts, unused_noarc);
+  ReadHeader(nx, ny, simple, ncosts, unused_noarc);
   TPTARCCOST w{};
   COSTNB kept = 0;
   LoadW(w, W1, W2, W3, kept);
   if (kept > ncosts) Error("ReadGraph: trop de couts demandes par rapport a NCOSTS");
+  // Stored only once the header is accepted: a refused one leaves the store
+  // as it was, within its capacity.
+  NX = nx;
+  NY = ny;
+  SIMPLE = simple;
   M = 0;
   NODE lasthead = 0;
   while (!WFILE->AtEnd()) {
@@ -222,7 +235,8 @@ ListLayout LayoutOf(const T_GRAPHE_LISTE& g, const TPTARCCOST& w, COSTNB nc, uin
       }
   }
   // At least one successor per line, however narrow the width.
-  layout.sp = T_GRAPHE::Max(1, T_GRAPHE::Min(g.MaxOutDeg(), (width - 8) / layout.lt));
+  layout.sp = T_GRAPHE::Max(
+      1, T_GRAPHE::Min(static_cast<int32_t>(g.MaxOutArcs()), (width - 8) / layout.lt));
   return layout;
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 // Small pieces shared by the graph library's own sources: the random test
-// graphs' seeding and cost draw, the listings' text layout and the closing of
-// a graph file on every exit. Not part of the library's interface.
+// graphs' seeding and cost draw, counts held within a node array entry, the
+// listings' text layout and the closing of a graph file on every exit. Not
+// part of the library's interface.
 #include <chrono>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -29,6 +31,13 @@ inline int32_t DrawCost(int32_t CMIN, int32_t CMAX) {
   const uint64_t range = static_cast<uint64_t>(static_cast<int64_t>(CMAX) - CMIN + 1);
   const uint64_t k = (static_cast<uint64_t>(Rng()()) * range) >> 32;
   return static_cast<int32_t>(static_cast<int64_t>(CMIN) + static_cast<int64_t>(k));
+}
+
+// A count of arcs as a node array entry: a count beyond 65 535 (multiple arcs)
+// is held at 65 535 rather than wrapped.
+inline NODE SaturatedNode(int64_t count) {
+  constexpr NODE kLargest = std::numeric_limits<NODE>::max();
+  return count > kLargest ? kLargest : static_cast<NODE>(count);
 }
 
 // TEXT preceded by blanks up to WIDTH characters (never cut).

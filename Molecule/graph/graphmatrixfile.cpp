@@ -12,8 +12,17 @@ void T_GRAPHE_MATRICIEL::ReadMatrix(const std::string& FILENAME) {
   PrepareFile(FILENAME, ".MAT");
   graphlib::FileCloser closer(WFILE);
   SeekDataLine();
+  NODE nx = 0, ny = 0;
+  bool simple = false;
   COSTNB unused_costs = 0;
-  ReadHeader(NX, NY, SIMPLE, unused_costs, NOARC);
+  int32_t noarc = 0;
+  ReadHeader(nx, ny, simple, unused_costs, noarc);
+  // Stored only once the header is accepted: a refused one leaves the store
+  // as it was, within its capacity.
+  NX = nx;
+  NY = ny;
+  SIMPLE = simple;
+  NOARC = noarc;
   const int cols = LastCol();
   const bool symmetric = NY == 0 && SIMPLE;
   for (int i = 1; i <= NX; ++i) {

@@ -189,26 +189,54 @@ ARCNUM T_GRAPHE_LISTE::ArcEnd(NODE X) const {
   return X + 1 < kNodeSlots ? ArcBegin(static_cast<NODE>(X + 1)) : ArcBegin(X);
 }
 
-NODE T_GRAPHE_LISTE::OutDeg(NODE X) const {
-  if (X + 1 >= kNodeSlots) Error("OutDeg: noeud " + EdInt(X) + " hors limites");
-  return static_cast<NODE>(HEAD[X + 1] - HEAD[X]);
-}
+namespace {
 
-NODE T_GRAPHE_LISTE::MaxOutDeg() const {
-  NODE best = 0;
-  for (int x = 1; x <= GraphOrder(); ++x) {
-    const NODE d = OutDeg(static_cast<NODE>(x));
+// The largest of `degree(x)` over nodes 1..order; 0 without nodes.
+template <typename Count, typename Degree>
+Count LargestDegree(int order, Degree degree) {
+  Count best = 0;
+  for (int x = 1; x <= order; ++x) {
+    const Count d = degree(static_cast<NODE>(x));
     if (d > best) best = d;
   }
   return best;
 }
 
-void T_GRAPHE_LISTE::GetInDegrees(TNODEINFO& INDEG) const {
-  for (int x = 1; x <= GraphOrder(); ++x) INDEG[x] = 0;
-  const ARCNUM last = M < static_cast<ARCNUM>(kArcSlots) ? M : kArcSlots - 1;
+// Counts the arcs entering each node into COUNT[1..order], in the width of
+// the caller's array.
+template <typename Array>
+void CountInArcs(const TSUCC& succ, ARCNUM m, int order, Array& count) {
+  for (int x = 1; x <= order; ++x) count[x] = 0;
+  const ARCNUM last = m < static_cast<ARCNUM>(kArcSlots) ? m : kArcSlots - 1;
   for (ARCNUM k = 1; k <= last; ++k)
-    if (SUCC[k] < kNodeSlots) ++INDEG[SUCC[k]];
+    if (succ[k] < kNodeSlots) ++count[succ[k]];
 }
+
+}  // namespace
+
+NODE T_GRAPHE_LISTE::OutDeg(NODE X) const {
+  if (X + 1 >= kNodeSlots) Error("OutDeg: noeud " + EdInt(X) + " hors limites");
+  return static_cast<NODE>(OutArcs(X));
+}
+
+NODE T_GRAPHE_LISTE::MaxOutDeg() const {
+  return LargestDegree<NODE>(GraphOrder(), [this](NODE x) { return OutDeg(x); });
+}
+
+void T_GRAPHE_LISTE::GetInDegrees(TNODEINFO& INDEG) const {
+  CountInArcs(SUCC, M, GraphOrder(), INDEG);
+}
+
+ARCNUM T_GRAPHE_LISTE::OutArcs(NODE X) const {
+  if (X + 1 >= kNodeSlots) Error("OutArcs: noeud " + EdInt(X) + " hors limites");
+  return HEAD[X + 1] - HEAD[X];
+}
+
+ARCNUM T_GRAPHE_LISTE::MaxOutArcs() const {
+  return LargestDegree<ARCNUM>(GraphOrder(), [this](NODE x) { return OutArcs(x); });
+}
+
+void T_GRAPHE_LISTE::GetInArcs(THEAD& INARCS) const { CountInArcs(SUCC, M, GraphOrder(), INARCS); }
 
 NODE T_GRAPHE_LISTE::GraphLoops() const {
   NODE loops = 0;

@@ -91,15 +91,18 @@ class T_GRAPHE {
   // Removes every blank and upper-cases the letters a..z, in place.
   static void Normalize(std::string& S);
   // Opens FILENAME as given, with DEFAULTEXTENSION added when the last path
-  // component has no "."; refuses a missing or empty file.
+  // component has no "."; refuses a missing, unreadable or empty file.
   void PrepareFile(const std::string& FILENAME, const std::string& DEFAULTEXTENSION);
   // Reads up to the next data line (neither empty nor "*") or the end of the
-  // file into WLINE, normalised and ended by a NUL mark.
+  // file into WLINE, normalised and ended by a NUL mark. A data line of 255
+  // characters or more is refused; comment lines may be of any length.
   void SeekDataLine();
   // Reads the integer at 1-based position K of WLINE (within MIN..MAX) and
   // moves K past it and one following ",".
   int32_t ReadInt(uint8_t& K, int32_t MIN, int32_t MAX);
-  // Reads the current line as the header of a graph or matrix file.
+  // Reads the current line as the header of a graph or matrix file. The
+  // outputs are written as they are read, so the readers pass locals and
+  // store them once every check has passed.
   void ReadHeader(NODE& NX, NODE& NY, bool& SIMPLE, COSTNB& NCOSTS, int32_t& NOARC);
   // A text stream onto the console in use, for listings written there.
   static std::ostream& ConsoleText();
@@ -129,9 +132,16 @@ class T_GRAPHE_LISTE : public T_GRAPHE {
   ARCNUM Lire_M() const { return M; }
   void Ecrire_M(ARCNUM V);
 
+  // 16-bit degrees: with multiple arcs they wrap past 65 535.
   NODE OutDeg(NODE X) const;
   NODE MaxOutDeg() const;
   void GetInDegrees(TNODEINFO& INDEG) const;
+  // The same counted in arcs, never wrapped: every method that decides on a
+  // degree uses these.
+  ARCNUM OutArcs(NODE X) const;
+  ARCNUM MaxOutArcs() const;
+  // INARCS[x] := the number of arcs entering x, for x = 1..NX+NY.
+  void GetInArcs(THEAD& INARCS) const;
   NODE GraphLoops() const override;
   // Heads of the arcs leaving S in arc order into SUCCNODE[1..LASTN].
   void GetSucc(NODE S, TNODEINFO& SUCCNODE, NODE& LASTN) const;
@@ -172,7 +182,7 @@ class T_GRAPHE_LISTE : public T_GRAPHE {
 
   // ---- Traversal and connectivity
   // The list form as a new cost matrix: W^[k] per arc (1 when W is nil),
-  // NOARC where there is none; the cheapest of parallel arcs.
+  // NOARC where there is none; of parallel arcs the last stored.
   std::unique_ptr<class T_GRAPHE_MATRICIEL> UnPack(int32_t NOARC, const TARCCOST* W) const;
   // Breadth-first and depth-first search from S: visiting numbers 1, 2, ...
   // and the search tree (S its own father, 0 for nodes not reached).

@@ -83,10 +83,8 @@ std::unique_ptr<T_GRAPHE_MATRICIEL> T_GRAPHE_LISTE::UnPack(int32_t NOARC, const 
   const NODE last_col = NY > 0 ? NY : NX;
   for (NODE i = 1; i <= NX; ++i)
     for (NODE j = 1; j <= last_col; ++j) matrix->Ecrire_A(i, j, NOARC);
+  // Parallel arcs overwrite each other: the last stored wins.
   for (NODE x = 1; x <= NX; ++x) {
-    // Which cells of row x already hold an arc, so that parallel arcs keep
-    // the cheapest (as every path method does) rather than the last one.
-    TNODEBOOL taken{};
     for (ARCNUM k = HEAD[x]; k < HEAD[x + 1]; ++k) {
       NODE j = SUCC[k];
       if (NY > 0) {
@@ -97,8 +95,7 @@ std::unique_ptr<T_GRAPHE_MATRICIEL> T_GRAPHE_LISTE::UnPack(int32_t NOARC, const 
       }
       const int32_t cost = W != nullptr ? (*W)[k] : 1;
       if (cost == NOARC) Error("UnPack: un cout est egal a Empty");
-      if (!taken[j] || cost < matrix->Lire_A(x, j)) matrix->Ecrire_A(x, j, cost);
-      taken[j] = true;
+      matrix->Ecrire_A(x, j, cost);
     }
   }
   return matrix;
@@ -318,10 +315,8 @@ void T_GRAPHE_LISTE::BuildPreds(T_GRAPHE_LISTE& H, TINVERSE* INV) const {
   H.SIMPLE = SIMPLE;
   H.M = M;
   const NODE order = GraphOrder();
-  // Counted per arc: a node of a multigraph can have more predecessors than a
-  // node number holds.
   THEAD indeg{};
-  for (ARCNUM k = 1; k <= M; ++k) ++indeg[SUCC[k]];
+  GetInArcs(indeg);
   H.HEAD[0] = 1;
   for (NODE x = 1; x <= order; ++x) H.HEAD[x] = H.HEAD[x - 1] + indeg[x];
   H.HEAD[order + 1] = M + 1;
@@ -373,8 +368,8 @@ void T_GRAPHE_LISTE::GetCircuit(TNODEINFO& CIRCUIT, NODE& SIZE) const {
 void T_GRAPHE_LISTE::GetLayers(NODE& NLAYER, TNODEINFO& LAYER, TNODEINFO& SORTED) const {
   if (SIMPLE) Error("GetLayers: graphe simple");
   const NODE order = GraphOrder();
-  TNODEINFO indeg{};
-  GetInDegrees(indeg);
+  THEAD indeg{};
+  GetInArcs(indeg);
   NLAYER = 0;
   NODE assigned = 0;
   T_PILE_FILE queue;

@@ -591,3 +591,118 @@ TEST_F(GraphFiles, ReaderAndListingGuards) {
   T_GRAPHE::Normalize(s);
   EXPECT_EQ(s, "AB\tC-\xE9Z");
 }
+
+TEST_F(GraphFiles, RefusedHeaderLeavesTheStoreAsItWas) {
+  // Each header refused after some of its values were read.
+  const char* const refused[][2] = {
+      {"NX=999, NY=2", "Lecture de graphe: NX+NY trop grand"},
+      {"NX=5, NY=x", "Lecture de graphe: caract\x8Are ill\x82gal ligne 1"},
+      {"NX=5, NY=1, COSTS=4", "Lecture de graphe: nombre invalide ligne 1"},
+      {"NX=5, NY=1, NOARC=40000", "Lecture de graphe: nombre invalide ligne 1"},
+  };
+  auto g = std::make_unique<ListStore>();
+  g->ReadGraph(DataFile("files_example.gra"), nullptr, nullptr, nullptr);
+  const auto groups = ArcGroups(*g);
+  auto m = std::make_unique<MatrixStore>();
+  m->ReadMatrix(DataFile("matrix_path3.mat"));
+  auto check_unchanged = [&](const std::string& what) {
+    EXPECT_EQ(g->Lire_NX(), 3) << what;
+    EXPECT_EQ(g->Lire_NY(), 0) << what;
+    EXPECT_FALSE(g->Lire_SIMPLE()) << what;
+    EXPECT_EQ(g->Lire_M(), 3u) << what;
+    EXPECT_EQ(ArcGroups(*g), groups) << what;
+    EXPECT_EQ(m->Lire_NX(), 3) << what;
+    EXPECT_EQ(m->Lire_NY(), 0) << what;
+    EXPECT_TRUE(m->Lire_SIMPLE()) << what;
+    EXPECT_EQ(m->Lire_NoArc(), 0) << what;
+    EXPECT_EQ(m->Lire_A(2, 3), 12) << what;
+    // The store stays usable: every node array is indexed by its nodes.
+    TNODEINFO indeg{}, num{}, father{};
+    g->GetInDegrees(indeg);
+    EXPECT_EQ((std::vector<int>{indeg[1], indeg[2], indeg[3]}), (std::vector<int>{0, 1, 2}))
+        << what;
+    g->BFS(1, num, father);
+    g->DFS(1, num, father);
+    EXPECT_EQ(num[3], 3) << what;
+  };
+  for (const auto& [header, message] : refused) {
+    const std::string text = std::string(header) + "\n1: 2\n";
+    EXPECT_EQ(FailureText([&] { g->ReadGraph(Write("bad.gra", text), nullptr, nullptr, nullptr); }),
+              kPrefix + message);
+    EXPECT_EQ(FailureText([&] { m->ReadMatrix(Write("bad.mat", text)); }), kPrefix + message);
+    check_unchanged(header);
+  }
+  // More cost arrays asked for than the header announces.
+  auto w = moltest::JunkCosts();
+  EXPECT_EQ(FailureText([&] {
+              g->ReadGraph(Write("costs.gra", "NX=5, NY=1\n1: 6\n"), w.get(), nullptr, nullptr);
+            }),
+            kPrefix + "ReadGraph: trop de couts demandes par rapport a NCOSTS");
+  check_unchanged("costs");
+}
+
+TEST_F(GraphFiles, CommentLinesOfAnyLengthAreSkipped) {
+  // "@" stands for a comment line; each file must read the same with a short
+  // and with a 300-character comment, wherever it stands.
+  struct Case {
+    bool matrix;
+    const char* text;
+    const char* message;  // empty: the file reads
+  };
+  const Case cases[] = {
+      {false, "@\nNX=3\n@\n1: 2\n@\n2: 3\n@\n", ""},
+      {false, "NX=3\n1: 2\n2: 3\n@", ""},
+      {true, "@\nNX=2\n@\n1: 0,1\n@\n2: 1,0\n@\n", ""},
+      {true, "NX=3\n1: 0,1,0\n2: 1,0,0\n@\n", "Lecture de graphe: caract\x8Are ill\x82gal ligne 4"},
+      {true, "NX=3\n1: 0,1,0\n@\n", "ReadMatrix: matrice incomplete"},
+      {true, "@\n", "Lecture de graphe: NX manquant"},
+  };
+  for (const std::string& comment : {std::string("* c"), "*" + std::string(299, 'c')}) {
+    for (const Case& c : cases) {
+      std::string text = c.text;
+      for (size_t at; (at = text.find('@')) != std::string::npos;) text.replace(at, 1, comment);
+      auto g = std::make_unique<ListStore>();
+      auto m = std::make_unique<MatrixStore>();
+      const std::string got = FailureText([&] {
+        if (c.matrix)
+          m->ReadMatrix(Write("c.mat", text));
+        else
+          g->ReadGraph(Write("c.gra", text), nullptr, nullptr, nullptr);
+      });
+      const std::string what = std::string(c.text) + " with " + comment.substr(0, 5);
+      EXPECT_EQ(got, *c.message ? kPrefix + c.message : "(no error)") << what;
+      if (*c.message) continue;
+      if (c.matrix)
+        EXPECT_EQ(m->MatrixArcs(), 2u) << what;
+      else
+        EXPECT_EQ(ArcGroups(*g), (std::vector<std::vector<NODE>>{{2}, {3}, {}})) << what;
+    }
+  }
+}
+
+TEST_F(GraphFiles, UnreadablePathsAreNotFound) {
+  // A folder opens but cannot be read.
+  std::filesystem::create_directories(Path("folder.gra"));
+  std::filesystem::create_directories(Path("folder.GRA"));
+  std::filesystem::create_directories(Path("folder.mat"));
+  auto g = std::make_unique<ListStore>();
+  auto m = std::make_unique<MatrixStore>();
+  auto not_found = [&](const std::string& path) {
+    return kPrefix + "Lecture de graphe: fichier " + path + " non trouve ou vide";
+  };
+  EXPECT_EQ(FailureText([&] { g->ReadGraph(Path("folder.gra"), nullptr, nullptr, nullptr); }),
+            not_found(Path("folder.gra")));
+  EXPECT_EQ(FailureText([&] { g->ReadGraph(Path("folder"), nullptr, nullptr, nullptr); }),
+            not_found(Path("folder.GRA")));
+  EXPECT_EQ(FailureText([&] { m->ReadMatrix(Path("folder.mat")); }), not_found(Path("folder.mat")));
+  EXPECT_THROW(m->ReadMatrix(Path("folder.mat")), E_EXCEPTION_U_GRAPHES);
+  EXPECT_FALSE(g->FileOpen());
+  EXPECT_FALSE(m->FileOpen());
+
+  const std::string locked = Write("locked.gra", "NX=2\n1: 2\n");
+  std::filesystem::permissions(locked, std::filesystem::perms::none);
+  if (::geteuid() == 0) GTEST_SKIP() << "root reads files without read permission";
+  EXPECT_EQ(FailureText([&] { g->ReadGraph(locked, nullptr, nullptr, nullptr); }),
+            not_found(locked));
+  EXPECT_FALSE(g->FileOpen());
+}

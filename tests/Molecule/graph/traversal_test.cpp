@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "graphtest_support.h"
@@ -303,9 +304,14 @@ TEST(Traversal, UnPackToTheCostMatrix) {
   auto m = g->UnPack(-1, w.get());
   EXPECT_EQ(m->Lire_NX(), 3);
   EXPECT_EQ(m->Lire_NoArc(), -1);
-  const V rows[] = {{-1, 4, 2}, {-1, -1, -1}, {5, -1, -1}};  // parallel arcs: the cheapest
+  const V rows[] = {{-1, 4, 2}, {-1, -1, -1}, {5, -1, -1}};  // parallel arcs: the last stored
   for (NODE i = 1; i <= 3; ++i)
     EXPECT_EQ((V{m->Lire_A(i, 1), m->Lire_A(i, 2), m->Lire_A(i, 3)}), rows[i - 1]) << i;
+  // The last stored wins whether it is the dearer or the cheaper one.
+  for (const auto& [first, last] : {std::pair{5, 9}, std::pair{9, 5}}) {
+    auto twice = Build(2, {{1, 2, first}, {1, 2, last}}, w.get());
+    EXPECT_EQ(twice->UnPack(-1, w.get())->Lire_A(1, 2), last) << first << " then " << last;
+  }
 
   // Without costs every arc costs 1: NOARC 0 is fine, NOARC 1 is not.
   EXPECT_EQ(g->UnPack(0, nullptr)->Lire_A(1, 2), 1);
