@@ -156,8 +156,8 @@ void CheckSymmetric(const COSTMATRIX& A, int32_t NX, const char* method) {
   for (int32_t i = 1; i <= NX; ++i)
     for (int32_t j = i + 1; j <= NX; ++j)
       if (A[i][j] != A[j][i])
-        T_GRAPHE::Error(std::string(method) + ": matrice non symetrique en (" +
-                        T_GRAPHE::EdInt(i) + "," + T_GRAPHE::EdInt(j) + ")");
+        T_GRAPHE::Error(std::string(method) + ": matrice non symetrique en (" + T_GRAPHE::EdInt(i) +
+                        "," + T_GRAPHE::EdInt(j) + ")");
 }
 
 // A graph without nodes has the empty tour: node 1 alone, cost 0.

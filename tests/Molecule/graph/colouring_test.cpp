@@ -617,21 +617,27 @@ TEST(Colouring, AnnealingRefusesParametersThatNeverCool) {
     double t0, coef, eps;
     bool ok;
   };
-  const Params table[] = {
+  std::vector<Params> table = {
       {nan, 0.5, 0.1, false}, {1, inf, 0.1, false}, {1, 0.5, nan, false}, {1, 0.5, 0, false},
       {1, 0.5, -1, false},    {1, 1, 0.1, false},   {1, 2, 0.1, false},   {0.1, 10, 0.5, false},
       {0, 0.5, 0, false},     {1, -1, -2, false},   {1, 2, 3, true},      {-1, 0.5, 0, true},
       {1, -0.5, 0, true},     {1, -2, -10, true},   {0.5, 1.5, 1, true},  {1, 0.9, 0.05, true},
-      // From 1, T sticks at 5 * 2^-1074 (0.9) and near 5000 * 2^-1074 (0.9999).
-      {1, 0.9, 2 * kTiny, false}, {1, 0.9, 5 * kTiny, false}, {1, 0.9, 6 * kTiny, true},
-      {1, 0.9999, 1e-320, false},
-      // A growing magnitude can be held as well: -3 * 2^-1074 stays where it is.
-      {-3 * kTiny, 1.1, -4 * kTiny, false},
-      // Next to 1 the walk down would take 2^52 steps per binade: T sticks at
-      // 2^-1022 (1 - 2^-53) and at 2^-1023 (1 - 2^-52).
-      {1, std::nextafter(1.0, 0.0), kSmallestNormal, false},
-      {1, std::nextafter(std::nextafter(1.0, 0.0), 0.0), kSmallestNormal / 2, false},
   };
+  // Held magnitudes: from 1, T sticks at 5 * 2^-1074 (0.9) and near
+  // 5000 * 2^-1074 (0.9999); next to 1, where the walk down would take 2^52
+  // steps per binade, at 2^-1022 (1 - 2^-53) and 2^-1023 (1 - 2^-52). A
+  // growing magnitude is held too: -3 * 2^-1074 with 1.1 stays where it is.
+  const double below_one = std::nextafter(1.0, 0.0);
+  const Params held[] = {
+      {1, 0.9, 2 * kTiny, false},
+      {1, 0.9, 5 * kTiny, false},
+      {1, 0.9, 6 * kTiny, true},
+      {1, 0.9999, 1e-320, false},
+      {1, below_one, kSmallestNormal, false},
+      {1, std::nextafter(below_one, 0.0), kSmallestNormal / 2, false},
+      {-3 * kTiny, 1.1, -4 * kTiny, false},
+  };
+  table.insert(table.end(), std::begin(held), std::end(held));
   for (const Params& t : table) {
     SCOPED_TRACE(std::to_string(t.t0) + " " + std::to_string(t.coef) + " " + std::to_string(t.eps));
     std::vector<std::string> out{"kept"};
@@ -677,11 +683,12 @@ TEST(Colouring, AnnealingRefusesExactlyThePassesThatNeverCool) {
   const double tiny = std::numeric_limits<double>::denorm_min();
   // Small starts, so that every pass that ends does so within a few thousand
   // trials; the held magnitudes lie between 0 and 5000 * 2^-1074.
-  const double coefs[] = {0.3, 0.5, 0.6, 0.75, 0.9, 0.99, 0.9999, -0.6, -0.9, -0.9999,
-                          1.1, 1.5, 2, -1.1, -1.5};
+  const double coefs[] = {0.3,  0.5,     0.6, 0.75, 0.9, 0.99, 0.9999, -0.6,
+                          -0.9, -0.9999, 1.1, 1.5,  2,   -1.1, -1.5};
   const double starts[] = {7 * tiny, 1000 * tiny, 40000 * tiny, -7 * tiny, -40000 * tiny, 0};
-  const double epsilons[] = {-50000 * tiny, -4 * tiny, 0, tiny, 2 * tiny, 4 * tiny, 5 * tiny,
-                             49 * tiny, 51 * tiny, 4999 * tiny, 5001 * tiny, 1e-300};
+  const double epsilons[] = {-50000 * tiny, -4 * tiny,   0,           tiny,
+                             2 * tiny,      4 * tiny,    5 * tiny,    49 * tiny,
+                             51 * tiny,     4999 * tiny, 5001 * tiny, 1e-300};
   struct Params {
     double t0, coef, eps;
   };

@@ -203,8 +203,8 @@ TEST(Tours, ImprovementMethodsNeedAnUndirectedMatrix) {
 TEST(Tours, TwoOptAndUnboundedTabuRefuseAnAsymmetricMatrix) {
   // Marked undirected, but A[3][5] = 6 and A[5][3] = 1: the gains no longer
   // match the tour's cost, and 2-opt from this tour never stopped.
-  auto m = Matrix({{0, 7, 7, 8, 8}, {7, 0, 1, 9, 5}, {7, 1, 0, 7, 6}, {8, 9, 7, 0, 9},
-                   {8, 5, 1, 9, 0}});
+  auto m =
+      Matrix({{0, 7, 7, 8, 8}, {7, 0, 1, 9, 5}, {7, 1, 0, 7, 6}, {8, 9, 7, 0, 9}, {8, 5, 1, 9, 0}});
   TNODEINFO CYCLE{};
   int32_t C = 0, NITER = 0;
   EXPECT_EQ(FailureText([&] { m->TwoOpt(CYCLE, C); }),
