@@ -16,11 +16,11 @@ namespace suite {
 namespace {
 
 // The largest magnitude that T := FACTOR * T leaves as it is (FACTOR >= 0).
-// Only the steps of 2^-1074 up to 2^-1022, where every product is rounded to
-// that fixed step, can be held; above them a product always moves by at least
-// one place. The held multiples k * 2^-1074 are those with
-// |FACTOR * k - k| below one half (or equal, k even): all k up to a bound,
-// found here by bisection with the products the loop forms (53 of them).
+// Only a multiple k * 2^-1074 up to 2^-1022 can be held: there every product
+// is rounded to that fixed step, while above it a product always moves by at
+// least one place. k is held when |FACTOR * k - k| is below one half (or
+// equal, k even), so the held k are all those up to a bound, found here by
+// bisection with the products the loop forms (53 of them).
 double HeldMagnitude(double FACTOR) {
   const auto held = [&](int64_t k) {
     const double t = std::ldexp(static_cast<double>(k), -1074);
