@@ -1,12 +1,16 @@
 // Maximum flow by the three methods of the list store on a random network of
 // 999 nodes and about 99 000 arcs (capacities 1 to 1000), and the directed
 // postman tour of a strongly connected graph of 997 nodes and 20 000 arcs
-// (the largest the tour takes: its flow network needs two nodes more).
+// (the largest the tour takes: its flow network needs two nodes more). The
+// same network with a tenth of its capacities at 2^30 times the refusal of a
+// maximum flow beyond 32 bits.
 #include <cstdio>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
+#include "errors.h"
 #include "graphstore.h"
 
 #include "bench_support.h"
@@ -33,6 +37,22 @@ int main() {
     const double s = Seconds([&] { ((*g).*m.method)(*C, 1, 999, F, *PHI); });
     g->CheckFlow(*C, 1, 999, F, *PHI);
     std::printf("%-10s F = %d  %.3f s (goal < 2 s)\n", m.name, F, s);
+  }
+  // A tenth of the capacities at 2^30: the maximum flow leaves the 32-bit
+  // range, and each method refuses it as soon as its running total does.
+  auto big = std::make_unique<TARCCOST>(*C);
+  for (ARCNUM k = 10; k <= g->Lire_M(); k += 10) (*big)[k] = 1 << 30;
+  for (const auto& m : methods) {
+    int32_t F = 0;
+    std::string text = "(no error)";
+    const double s = Seconds([&] {
+      try {
+        ((*g).*m.method)(*big, 1, 999, F, *PHI);
+      } catch (const Failure& e) {
+        text = e.what();
+      }
+    });
+    std::printf("%-10s 2^30 capacities: %s  %.3f s\n", m.name, text.c_str(), s);
   }
 
   // A ring through every node makes the graph strongly connected; the other

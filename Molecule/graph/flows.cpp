@@ -123,6 +123,9 @@ void T_GRAPHE_LISTE::Fulkerson(const TARCCOST& C, NODE S, NODE T, int32_t& F,
   while (lab->Label(S, T, 1)) {
     Augment(S, T, PHI, lab->AUGVAL, lab->ARCTO, lab->FATHER);
     total += lab->AUGVAL[T];
+    // Refused as soon as it is out of range: filling the rest 32 767 at a
+    // time can take minutes.
+    CheckedTotal(total, "Fulkerson");
   }
   F = CheckedTotal(total, "Fulkerson");
 }
@@ -146,6 +149,7 @@ void T_GRAPHE_LISTE::Scaling(const TARCCOST& C, NODE S, NODE T, int32_t& F, TARC
     if (lab->Label(S, T, THRESH)) {
       Augment(S, T, PHI, lab->AUGVAL, lab->ARCTO, lab->FATHER);
       total += lab->AUGVAL[T];
+      CheckedTotal(total, "Scaling");  // as soon as it is out of range, as above
     } else {
       THRESH /= 2;
     }
@@ -200,10 +204,11 @@ struct AhujaState {
     }
   }
 
+  // An arc is full once PHI reaches C, a capacity below 0 included.
   bool GetForwardArc(NODE x) {
     ARCNUM k = ARCFROM[x];
     const ARCNUM end = g.Lire_HEAD(x + 1);
-    while (k < end && (PHI[k] == C[k] || DIST[g.Lire_SUCC(k)] + 1 != DIST[x])) ++k;
+    while (k < end && (PHI[k] >= C[k] || DIST[g.Lire_SUCC(k)] + 1 != DIST[x])) ++k;
     ARCFROM[x] = k;
     return k < end;
   }

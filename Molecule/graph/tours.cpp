@@ -150,6 +150,16 @@ struct Tour {
   }
 };
 
+// The gains of 2-opt moves are the changes of the tour's cost only on a
+// symmetric matrix: on any other the cost can fall for ever.
+void CheckSymmetric(const COSTMATRIX& A, int32_t NX, const char* method) {
+  for (int32_t i = 1; i <= NX; ++i)
+    for (int32_t j = i + 1; j <= NX; ++j)
+      if (A[i][j] != A[j][i])
+        T_GRAPHE::Error(std::string(method) + ": matrice non symetrique en (" + T_GRAPHE::EdInt(i) +
+                        "," + T_GRAPHE::EdInt(j) + ")");
+}
+
 // A graph without nodes has the empty tour: node 1 alone, cost 0.
 bool EmptyTour(int32_t nx, TNODEINFO& CYCLE, int32_t& C) {
   if (nx > 0) return false;
@@ -251,6 +261,7 @@ void T_GRAPHE_MATRICIEL::BestIns(TNODEINFO& CYCLE, int32_t& C) const {
 
 void T_GRAPHE_MATRICIEL::TwoOpt(TNODEINFO& CYCLE, int32_t& C) const {
   if (!SIMPLE) Error("TwoOpt: graphe orient\x82");
+  CheckSymmetric(A, NX, "TwoOpt");
   if (EmptyTour(NX, CYCLE, C)) return;
   auto t = std::make_unique<Tour>(Tour{A, NX});
   t->NearestNeighbour();
@@ -365,6 +376,9 @@ void T_GRAPHE_MATRICIEL::Tabu(int32_t NT, int32_t NITMAX, int32_t NITWI, TNODEIN
   if (NT < 0) Error("Tabu: liste taboue de longueur negative");
   // Without either limit the search could run for ever.
   if (NITMAX <= 0 && NITWI <= 0) Error("Tabu: aucun critere d'arret");
+  // Only NITMAX bounds the number of moves: NITWI is never reached while the
+  // cost keeps falling.
+  if (NITMAX <= 0) CheckSymmetric(A, NX, "Tabu");
   NITER = 0;
   if (EmptyTour(NX, CYCLE, C)) return;
   auto cur = std::make_unique<Tour>(Tour{A, NX});

@@ -359,7 +359,8 @@ void T_GRAPHE_LISTE::Edmonds(const TARCCOST& W, NODE S, int32_t& WEIGHT, TNODEIN
   PRED.fill(0);
   WEIGHT = 0;
   // Every node needs an entering arc that the root reaches; an unreached one
-  // would leave the circuit walk on an unset predecessor.
+  // would leave the circuit walk on an unset predecessor. Any arc may be
+  // chosen (the first one met always is, whatever its cost), so all count.
   {
     TNODEBOOL reached{};
     std::vector<NODE> stack{S};
@@ -368,7 +369,7 @@ void T_GRAPHE_LISTE::Edmonds(const TARCCOST& W, NODE S, int32_t& WEIGHT, TNODEIN
       const NODE x = stack.back();
       stack.pop_back();
       for (ARCNUM k = ArcBegin(x); k < ArcEnd(x); ++k) {
-        if (W[k] < MAXCOST && !reached[SUCC[k]]) {
+        if (!reached[SUCC[k]]) {
           reached[SUCC[k]] = true;
           stack.push_back(SUCC[k]);
         }

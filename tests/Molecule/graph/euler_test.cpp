@@ -45,22 +45,46 @@ WalkResult RunWalk(const Net& net, WalkMethod method) {
 WalkResult Chain(const Net& net) { return RunWalk(net, &T_GRAPHE_LISTE::EulerChain); }
 WalkResult Path(const Net& net) { return RunWalk(net, &T_GRAPHE_LISTE::EulerPath); }
 
-// Every arc of `arcs` used exactly once, and every further step along an arc
-// that exists (a copy): returns the number of copies walked.
-int CheckCoversEveryArc(const std::vector<ArcSpec>& arcs, const std::vector<NODE>& walk) {
+// A walk checked step by step against the arcs it was made from.
+struct Steps {
+  int copies = 0;  // steps along an arc beyond its given number
+  int unused = 0;  // given arcs never walked
+};
+
+// Every step of `walk` must follow one of `arcs`, either way when `undirected`
+// (loops, which no undirected walk takes, left out). Each arc given counts
+// once; a further step along it is a copy.
+Steps CheckSteps(const std::vector<ArcSpec>& arcs, bool undirected, const std::vector<NODE>& walk) {
+  const auto key = [&](NODE x, NODE y) {
+    return undirected && y < x ? std::make_pair(y, x) : std::make_pair(x, y);
+  };
   std::map<std::pair<NODE, NODE>, int> left;
-  for (const ArcSpec& a : arcs) ++left[{a.x, a.y}];
-  int copies = 0;
+  for (const ArcSpec& a : arcs)
+    if (!undirected || a.x != a.y) ++left[key(a.x, a.y)];
+  Steps steps;
   for (size_t i = 0; i + 1 < walk.size(); ++i) {
-    const auto key = std::make_pair(walk[i], walk[i + 1]);
-    EXPECT_TRUE(left.count(key)) << "no arc " << key.first << "->" << key.second;
-    if (left[key] > 0)
-      --left[key];
-    else
-      ++copies;
+    const auto arc = key(walk[i], walk[i + 1]);
+    const auto it = left.find(arc);
+    if (it == left.end()) {
+      ADD_FAILURE() << "step " << i + 1 << ": no arc " << walk[i] << "->" << walk[i + 1];
+    } else if (it->second > 0) {
+      --it->second;
+    } else {
+      ++steps.copies;
+    }
   }
-  for (const auto& [arc, n] : left) EXPECT_EQ(n, 0) << "arc " << arc.first << "->" << arc.second;
-  return copies;
+  for (const auto& [arc, n] : left) steps.unused += n;
+  return steps;
+}
+
+// An Euler walk: no step twice along one edge or arc, and with FOUND every
+// one walked.
+void ExpectEulerWalk(const std::vector<ArcSpec>& arcs, bool undirected, const WalkResult& r) {
+  const Steps steps = CheckSteps(arcs, undirected, r.nodes());
+  EXPECT_EQ(steps.copies, 0);
+  if (r.FOUND) {
+    EXPECT_EQ(steps.unused, 0);
+  }
 }
 
 }  // namespace
@@ -83,6 +107,9 @@ TEST(EulerChain, KnownWalks) {
        true,
        {1, 2, 3, 4, 5, 3, 1, 4, 2}},
       {"a loop is dropped", 2, {{1, 2}, {2, 2}}, true, {1, 2}},
+      // The loop at 1, one arc, adds 2 to the degree of 1: the odd nodes are
+      // 2 and 3, and the walk runs from one to the other.
+      {"a loop keeps the parity", 3, {{1, 2}, {1, 3}, {1, 1}}, true, {2, 1, 3}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -90,6 +117,7 @@ TEST(EulerChain, KnownWalks) {
     EXPECT_EQ(r.FOUND, c.found);
     EXPECT_EQ(r.nodes(), c.walk);
     EXPECT_EQ((*r.WALK)[r.LAST + 1], 777);
+    ExpectEulerWalk(c.edges, true, r);
   }
 }
 
@@ -116,6 +144,12 @@ TEST(EulerChain, Refusals) {
   Net odd = moltest::Directed(3, {{1, 2}, {1, 3}, {2, 3}, {3, 2}});
   odd.g->Ecrire_SIMPLE(true);
   EXPECT_EQ(FailureText([&] { odd.g->EulerChain(FOUND, *WALK, LAST); }),
+            kPrefix + "EulerChain: graphe non symetrique");
+  // Every block has room, but 1 -> 3 has no partner while the loop's slot at
+  // 3 takes it: the walk would step from 3 to 2.
+  Net unpaired = moltest::Directed(3, {{1, 2}, {1, 3}, {2, 1}, {2, 1}, {3, 3}});
+  unpaired.g->Ecrire_SIMPLE(true);
+  EXPECT_EQ(FailureText([&] { unpaired.g->EulerChain(FOUND, *WALK, LAST); }),
             kPrefix + "EulerChain: graphe non symetrique");
 }
 
@@ -144,6 +178,7 @@ TEST(EulerPath, KnownWalks) {
       EXPECT_EQ((*r.WALK)[1], 777);
     } else {
       EXPECT_EQ(r.nodes(), c.walk);
+      ExpectEulerWalk(c.arcs, false, r);
     }
   }
   Net simple = moltest::Undirected(2, {{1, 2}});
@@ -203,7 +238,9 @@ TEST(Postman, ToursAndTheirCosts) {
     EXPECT_EQ(LAST, c.LAST);
     const std::vector<NODE> walk = Walk(*WALK, LAST);
     EXPECT_EQ(walk.front(), walk.back()) << "the tour closes";
-    EXPECT_EQ(CheckCoversEveryArc(c.arcs, walk), c.copies);
+    const Steps steps = CheckSteps(c.arcs, false, walk);
+    EXPECT_EQ(steps.unused, 0);
+    EXPECT_EQ(steps.copies, c.copies);
   }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -68,6 +69,16 @@ const std::vector<FlowCase>& FlowCases() {
        1073741831},
       {"sink out of reach", 3, 1, 3, {{1, 2, 5}, {3, 2, 5}}, 0},
       {"reverse arc undone", 4, 1, 4, {{1, 2, 1}, {2, 4, 1}, {1, 3, 1}, {3, 2, 1}, {2, 3, 1}, {3, 4, 1}}, 2},
+      // Every method's first path is the shortest, 1 -> 2 -> 3 -> 6, through
+      // the cross arc 2 -> 3; the maximum sends 1 -> 2 -> 5 -> 6 and
+      // 1 -> 4 -> 3 -> 6, so the second path takes 2 -> 3 backwards. Its
+      // other moves have room 5: only the cross arc's flow of 1 bounds it.
+      {"cross arc cancelled",
+       6,
+       1,
+       6,
+       {{1, 2, 1}, {1, 4, 5}, {2, 3, 1}, {2, 5, 5}, {3, 6, 1}, {4, 3, 5}, {5, 6, 5}},
+       2},
   };
   return cases;
 }
@@ -90,6 +101,21 @@ TEST(MaxFlow, EveryMethodReachesTheMaximumAndPassesTheChecker) {
       EXPECT_EQ(FailureText([&] { net.g->CheckFlow(*net.A, fc.s, fc.t, F, *net.PHI); }),
                 kPrefix + "CheckFlow: flot excedant capacite en " + std::to_string(last));
     }
+  }
+}
+
+TEST(MaxFlow, ArcsOfNegativeCapacityCarryNothing) {
+  for (const MethodCase& m : kMethods) {
+    SCOPED_TRACE(m.name);
+    Net one = moltest::Directed(2, {{1, 2, -2}});
+    int32_t F = -1;
+    ((*one.g).*m.method)(*one.A, 1, 2, F, *one.PHI);
+    EXPECT_EQ(F, 0);
+    EXPECT_EQ((*one.PHI)[1], 0);
+    Net beside = moltest::Directed(3, {{1, 2, -2}, {1, 3, 4}, {3, 2, 3}});
+    ((*beside.g).*m.method)(*beside.A, 1, 2, F, *beside.PHI);
+    EXPECT_EQ(F, 3);
+    EXPECT_EQ((*beside.PHI)[1], 0);
   }
 }
 
@@ -140,6 +166,20 @@ TEST(MaxFlow, TotalsBeyondThirtyTwoBitsAreRefused) {
     EXPECT_EQ(FailureText([&] { ((*net.g).*m.method)(*net.A, 1, 2, F, *net.PHI); }),
               kPrefix + m.name + ": total hors limites");
   }
+  // Fulkerson and Scaling stop at the first augmentation past the range: the
+  // flow left behind exceeds it by at most one augmentation (32 767), far
+  // below the maximum of 3 * (2^31 - 1).
+  Net three = moltest::Directed(2, {{1, 2, big}, {1, 2, big}, {1, 2, big}});
+  for (const MethodCase& m : kMethods) {
+    if (std::string(m.name) == "Ahuja") continue;
+    SCOPED_TRACE(m.name);
+    int32_t F = 0;
+    EXPECT_EQ(FailureText([&] { ((*three.g).*m.method)(*three.A, 1, 2, F, *three.PHI); }),
+              kPrefix + m.name + ": total hors limites");
+    const int64_t sent = int64_t{(*three.PHI)[1]} + (*three.PHI)[2] + (*three.PHI)[3];
+    EXPECT_GT(sent, big);
+    EXPECT_LE(sent, int64_t{big} + 32767);
+  }
   Net costly = moltest::Directed(2, {{1, 2, 70000, 32767}});
   int32_t F = 0, K = 0;
   EXPECT_EQ(FailureText([&] { costly.g->Busacker(*costly.A, *costly.B, 1, 2, 70000, F, K, *costly.PHI); }),
@@ -162,6 +202,25 @@ TEST(MinCostFlow, CostGrowsWithTheRequiredValue) {
   net.g->Busacker(*net.A, *net.B, 1, 4, 10, F, K, *net.PHI);
   EXPECT_EQ(F, 6);
   EXPECT_EQ(K, 24);
+}
+
+TEST(MinCostFlow, CancelsFlowOnACrossArc) {
+  // The cheapest path 1 -> 2 -> 3 -> 6 (cost 3) fills 1 -> 2 and 3 -> 6; the
+  // next, 1 -> 4 -> 3 -> 2 -> 5 -> 6 (cost 2 + 2 - 1 + 2 + 2), undoes the
+  // unit on 2 -> 3, the one move of that path with less room than 5.
+  Net net = moltest::Directed(6, {{1, 2, 1, 1},
+                                  {1, 4, 5, 2},
+                                  {2, 3, 1, 1},
+                                  {2, 5, 5, 2},
+                                  {3, 6, 1, 1},
+                                  {4, 3, 5, 2},
+                                  {5, 6, 5, 2}});
+  int32_t F = -1, K = -1;
+  net.g->Busacker(*net.A, *net.B, 1, 6, 10, F, K, *net.PHI);
+  EXPECT_EQ(F, 2);
+  EXPECT_EQ(K, 10);
+  EXPECT_EQ((*net.PHI)[3], 0);  // 2 -> 3
+  EXPECT_EQ(FailureText([&] { net.g->CheckFlow(*net.A, 1, 6, F, *net.PHI); }), "(no error)");
 }
 
 TEST(MinCostFlow, NegativeArcCosts) {

@@ -200,6 +200,25 @@ TEST(Tours, ImprovementMethodsNeedAnUndirectedMatrix) {
   EXPECT_EQ(FailureText([&] { m->Tabu(3, 10, 10, CYCLE, C, NITER); }), kPrefix + "Tabu: graphe oriente");
 }
 
+TEST(Tours, TwoOptAndUnboundedTabuRefuseAnAsymmetricMatrix) {
+  // Marked undirected, but A[3][5] = 6 and A[5][3] = 1: the gains no longer
+  // match the tour's cost, and 2-opt from this tour never stopped.
+  auto m =
+      Matrix({{0, 7, 7, 8, 8}, {7, 0, 1, 9, 5}, {7, 1, 0, 7, 6}, {8, 9, 7, 0, 9}, {8, 5, 1, 9, 0}});
+  TNODEINFO CYCLE{};
+  int32_t C = 0, NITER = 0;
+  EXPECT_EQ(FailureText([&] { m->TwoOpt(CYCLE, C); }),
+            kPrefix + "TwoOpt: matrice non symetrique en (3,5)");
+  for (int32_t nitmax : {0, -1}) {
+    EXPECT_EQ(FailureText([&] { m->Tabu(3, nitmax, 5, CYCLE, C, NITER); }),
+              kPrefix + "Tabu: matrice non symetrique en (3,5)");
+  }
+  // The move count bounds Tabu's search on any matrix.
+  Junk(CYCLE);
+  m->Tabu(3, 20, 5, CYCLE, C, NITER);
+  EXPECT_LE(NITER, 20);
+}
+
 TEST(Tabu, ListAndStoppingRules) {
   const Expected& e = ExpectedCases().at(0);
   auto m = Matrix(SquareRows(e.v, 3, e.v[0]));

@@ -160,10 +160,12 @@ TEST(SpanningTrees, DirectedStoresAreRefused) {
             kPrefix + "Prim: graphe non simple");
 }
 
-TEST(Edmonds, ContractsACircuit) {
+TEST(Edmonds, KnownArborescences) {
   struct Case {
     const char* what;
     std::vector<ArcSpec> arcs;
+    int32_t weight = 6;
+    std::vector<NODE> pred = {1, 2};  // PRED[2], PRED[3]
   };
   const std::vector<Case> cases = {
       {"circuit 2-3", {{1, 2, 5}, {1, 3, 10}, {2, 3, 1}, {3, 2, 1}}},
@@ -172,6 +174,11 @@ TEST(Edmonds, ContractsACircuit) {
       {"parallel arc first", {{1, 2, 9}, {1, 2, 5}, {1, 3, 10}, {2, 3, 1}, {3, 2, 1}}},
       // An arc into the root is never chosen.
       {"arc into the root", {{1, 2, 5}, {1, 3, 10}, {2, 3, 1}, {3, 2, 1}, {2, 1, 1}}},
+      // Arcs of cost 32767 and above are chosen like the others. Circuit 2-3
+      // first; its reduced entering arc 1 -> 2 costs 32 766.
+      {"32767 through a circuit", {{1, 2, 32767}, {2, 3, 1}, {3, 2, 1}}, 32768},
+      {"32767 the only way in", {{1, 2, 32767}, {2, 3, 5}}, 32772},
+      {"dearer still", {{1, 2, 40000}, {1, 3, 5}, {3, 2, 50000}}, 40005, {1, 1}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -180,10 +187,10 @@ TEST(Edmonds, ContractsACircuit) {
     Junk(PRED);
     int32_t WEIGHT = -1;
     net.g->Edmonds(*net.A, 1, WEIGHT, PRED);
-    EXPECT_EQ(WEIGHT, 6);
+    EXPECT_EQ(WEIGHT, c.weight);
     EXPECT_EQ(PRED[1], 0);
-    EXPECT_EQ(PRED[2], 1);
-    EXPECT_EQ(PRED[3], 2);
+    EXPECT_EQ(PRED[2], c.pred[0]);
+    EXPECT_EQ(PRED[3], c.pred[1]);
   }
 }
 
@@ -193,7 +200,7 @@ TEST(Edmonds, Refusals) {
   int32_t WEIGHT = 0;
   EXPECT_EQ(FailureText([&] { net.g->Edmonds(*net.A, 0, WEIGHT, PRED); }), kPrefix + "Edmonds: racine inconnue");
   EXPECT_EQ(FailureText([&] { net.g->Edmonds(*net.A, 4, WEIGHT, PRED); }), kPrefix + "Edmonds: racine inconnue");
-  // From 3 only an arc of cost 32767 leads on: node 1 is never reached.
+  // No arc enters node 1: only the root 1 reaches it.
   EXPECT_EQ(FailureText([&] { net.g->Edmonds(*net.A, 3, WEIGHT, PRED); }),
             kPrefix + "Edmonds: noeud 1 inaccessible depuis la racine");
   EXPECT_EQ(FailureText([&] { net.g->Edmonds(*net.A, 2, WEIGHT, PRED); }),
