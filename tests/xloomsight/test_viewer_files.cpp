@@ -287,16 +287,30 @@ TEST(Viewer, UnreadableSdfFilesAreReportedAndChangeNothing) {
   v.ChooseField("ActClass");  // a header of another field on the last line reads nothing
 }
 
-TEST(Viewer, ResponsibilityFileOfAnotherMapIsDropped) {
+// A file of a larger map is a set-up error that ends the program, and the
+// viewer keeps what it showed; a node number below 1 drops the file and the
+// model loads without it.
+TEST(Viewer, ResponsibilityFilesNamingNodesTheMapLacks) {
   const auto d = TempDir("drop");
   const std::string xml = Write(d / "run.xml", "<GTM/>");
-  const std::string r = Write(d / "runR.svm", "-1 1:0.5 9:0.5\n");
+  const std::string below = Write(d / "belowR.svm", "-1 1:0.5 -2:0.5\n");
+  const std::string above = Write(d / "aboveR.svm", "-1 1:0.5\n-1 1:0.5 9:0.5\n");
   LoomsightViewer v(FourNodes);
   LoomsightViewer::LoadReport rep;
-  v.Load({xml, "", r, ""}, 1, rep);
+  v.Load({xml, "", below, ""}, 1, rep);
   EXPECT_NE(rep.dropped.find("non-existing nodes"), std::string::npos);
   EXPECT_EQ(v.Resp().Count(), 0);
   EXPECT_EQ(v.Chart()[kSamples].points.size(), 4u);  // the model's bubbles stay
+  try {
+    v.Load({xml, "", above, ""}, 1, rep);
+    ADD_FAILURE() << "no set-up error for node 9 of a 4-node map";
+  } catch (const FatalSetupError& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "ERROR: the responsibility file provided refers to non-existing nodes (" + above +
+                  ", line 2: node 9, the map has 4 nodes)");
+    EXPECT_NE(e.status(), 0);
+  }
+  EXPECT_EQ(v.LoadedFiles()->r, below);
 }
 
 TEST(Viewer, CompanionNames) {
@@ -399,7 +413,7 @@ TEST(Viewer, MissingFilesAreNamedAndCountsCompared) {
   LoomsightViewer::LoadReport rep;
   const std::string xml = (d / "nothere.xml").string();
   v.Load({xml, prj, r, sdf}, 2, rep);
-  EXPECT_EQ(rep.missing, std::vector<std::string>{"ERROR: File " + xml + " does not exist"});
+  EXPECT_EQ(rep.missing, std::vector<std::string>{xml});
   EXPECT_EQ(v.Chart()[kProjections].points.size(), 4u);  // the others load as before
   EXPECT_EQ(v.RecordCount(), 3);
   EXPECT_EQ(rep.log, std::vector<std::string>{
@@ -410,6 +424,9 @@ TEST(Viewer, MissingFilesAreNamedAndCountsCompared) {
   v.Load({model, "", r, ""}, 2, rep);
   EXPECT_TRUE(rep.missing.empty());
   EXPECT_EQ(rep.log.back(), "WARNING: the responsibility file holds 2 lines, the SDF file 3 records");
+  // Records alone are compared with nothing read before.
+  v.Load({"", "", "", sdf}, 2, rep);
+  EXPECT_TRUE(rep.log.empty()) << rep.log[0];
 
   // A projection beyond the records becomes current without a record.
   v.Load({"", prj, "", ""}, 2, rep);
