@@ -343,9 +343,28 @@ struct MapFolder {
   }
 };
 
-void Name(QLineEdit* edit, const std::string& path) { edit->setText(QString::fromStdString(path)); }
+int Occurrences(const QString& text, const QString& what) {
+  return static_cast<int>(text.count(what));
+}
 
-int Occurrences(const QString& text, const QString& what) { return static_cast<int>(text.count(what)); }
+// A window on fakes; Open names the four files (an empty name clears its
+// edit) and presses OK.
+struct FakeWindow {
+  FakeDesktop desk;
+  FakePainter paint;
+  TFormLoomsight w;
+  Ui::TFormLoomsight& ui;
+  explicit FakeWindow(MapNodesReader reader = TwoNodes)
+      : w(desk.Get(), std::move(reader), paint.Get()), ui(w.ui()) {}
+  void Open(const std::string& xml, const std::string& prj, const std::string& r,
+            const std::string& sdf) {
+    ui.EdtXML->setText(QString::fromStdString(xml));
+    ui.EdtPrj->setText(QString::fromStdString(prj));
+    ui.EdtR->setText(QString::fromStdString(r));
+    ui.EdtSDF->setText(QString::fromStdString(sdf));
+    w.BtOKClick();
+  }
+};
 
 }  // namespace
 
@@ -353,35 +372,26 @@ int Occurrences(const QString& text, const QString& what) { return static_cast<i
 // that read it; the Go box shows the current record after every OK.
 TEST(ViewerLoads, WarningsAndTheGoBoxFollowThisLoad) {
   const MapFolder f("suite_viewer_window_thisload");
-  FakeDesktop desk;
-  FakePainter paint;
-  TFormLoomsight w(desk.Get(), TwoNodes, paint.Get());
-  auto& ui = w.ui();
-  Name(ui.EdtXML, f.xml);
-  Name(ui.EdtR, f.r);
-  Name(ui.EdtSDF, f.sdf);
-  w.BtOKClick();
+  FakeWindow fw;
+  auto& ui = fw.ui;
+  fw.Open(f.xml, "", f.r, f.sdf);
   const QString warning = "WARNING: the responsibility file holds 2 lines, the SDF file 3 records";
   EXPECT_EQ(Occurrences(ui.MmLog->toPlainText(), warning), 1);
   EXPECT_EQ(ui.MaskEditGoto->text(), "1");
 
   ui.BitBtnRight->click();
   ui.MaskEditGoto->setText("3");  // typed, never confirmed
-  ui.EdtXML->clear();
-  ui.EdtR->clear();
-  w.BtOKClick();  // the SDF file alone: nothing read in this load disagrees with it
+  fw.Open("", "", "", f.sdf);     // the SDF file alone: nothing read in this load disagrees with it
   EXPECT_EQ(Occurrences(ui.MmLog->toPlainText(), warning), 1);
   EXPECT_EQ(ui.MaskEditGoto->text(), "1");
   EXPECT_EQ(ui.LblMolRec->text(), "Looking at Record: 1 -|- ");
 
   ui.BitBtnRight->click();
   ui.MaskEditGoto->setText("3");
-  ui.EdtSDF->clear();
-  Name(ui.EdtPrj, f.prj);
-  w.BtOKClick();  // no SDF file: the records and the current one stay
-  EXPECT_EQ(w.Viewer().Current(), 1);
+  fw.Open("", f.prj, "", "");  // no SDF file: the records and the current one stay
+  EXPECT_EQ(fw.w.Viewer().Current(), 1);
   EXPECT_EQ(ui.MaskEditGoto->text(), "2");
-  EXPECT_TRUE(desk.messages.empty()) << desk.messages[0].toStdString();
+  EXPECT_TRUE(fw.desk.messages.empty()) << fw.desk.messages[0].toStdString();
 }
 
 // A load that fails changes nothing that is shown, and the edits name the
@@ -399,31 +409,23 @@ TEST(ViewerLoads, AFailedLoadKeepsWhatItShowedUnderItsNames) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    FakeDesktop desk;
-    FakePainter paint;
-    TFormLoomsight w(desk.Get(), TwoNodes, paint.Get());
-    auto& ui = w.ui();
-    Name(ui.EdtXML, f.xml);
-    Name(ui.EdtPrj, f.prj);
-    Name(ui.EdtSDF, f.sdf);
-    w.BtOKClick();
+    FakeWindow fw;
+    auto& ui = fw.ui;
+    fw.Open(f.xml, f.prj, "", f.sdf);
     ui.CBProp->setCurrentIndex(0);
-    w.CBPropChange();
+    fw.w.CBPropChange();
     ui.BitBtnRight->click();
-    const ChartModel before = w.Viewer().Chart();
-    const size_t drawn = paint.last_title.size();
+    const ChartModel before = fw.w.Viewer().Chart();
+    const size_t drawn = fw.paint.last_title.size();
 
-    Name(ui.EdtXML, c.xml);
-    Name(ui.EdtPrj, c.prj);
-    Name(ui.EdtSDF, c.sdf);
-    w.BtOKClick();
-    ASSERT_EQ(desk.messages.size(), 1u);
-    EXPECT_TRUE(desk.messages[0].contains(c.message)) << desk.messages[0].toStdString();
+    fw.Open(c.xml, c.prj, "", c.sdf);
+    ASSERT_EQ(fw.desk.messages.size(), 1u);
+    EXPECT_TRUE(fw.desk.messages[0].contains(c.message)) << fw.desk.messages[0].toStdString();
     EXPECT_EQ(ui.EdtXML->text().toStdString(), f.xml);
     EXPECT_EQ(ui.EdtPrj->text().toStdString(), f.prj);
     EXPECT_EQ(ui.EdtSDF->text().toStdString(), f.sdf);
     // The chart, the record bar, the caption, the field and the picture of before.
-    const ChartModel& after = w.Viewer().Chart();
+    const ChartModel& after = fw.w.Viewer().Chart();
     for (int id = 0; id < kSeriesCount; ++id) {
       ASSERT_EQ(after.series[id].points.size(), before.series[id].points.size()) << id;
       for (size_t i = 0; i < before.series[id].points.size(); ++i) {
@@ -434,10 +436,10 @@ TEST(ViewerLoads, AFailedLoadKeepsWhatItShowedUnderItsNames) {
     EXPECT_FALSE(ui.BitBtnRight->isHidden());
     EXPECT_EQ(ui.LblMolRec->text(), "Looking at Record: 2 -|- b");
     EXPECT_EQ(ui.CBProp->currentText(), "F");
-    EXPECT_EQ(paint.last_title.size(), drawn);
+    EXPECT_EQ(fw.paint.last_title.size(), drawn);
     EXPECT_EQ(ui.ImageMol->pixmap().toImage().pixelColor(10, 10), QColor(Qt::black));
     ui.BitBtnRight->click();  // the kept records go on
-    EXPECT_EQ(paint.last_title.back(), "three");
+    EXPECT_EQ(fw.paint.last_title.back(), "three");
     EXPECT_EQ(ui.LblMolRec->text(), "Looking at Record: 3 -|- c");
   }
 }
@@ -451,21 +453,16 @@ TEST(ViewerLoads, MissingFilesShowInOneMessage) {
     std::string message;
   } cases[] = {
       {gone1, "", f.sdf, "ERROR: File " + gone1 + " does not exist"},
-      {gone1, gone2, gone3, "ERROR: These files do not exist:\n" + gone1 + "\n" + gone2 + "\n" + gone3},
+      {gone1, gone2, gone3,
+       "ERROR: These files do not exist:\n" + gone1 + "\n" + gone2 + "\n" + gone3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
-    FakeDesktop desk;
-    FakePainter paint;
-    TFormLoomsight w(desk.Get(), TwoNodes, paint.Get());
-    Name(w.ui().EdtXML, c.xml);
-    Name(w.ui().EdtR, c.r);
-    Name(w.ui().EdtSDF, c.sdf);
-    Name(w.ui().EdtPrj, f.prj);
-    w.BtOKClick();
-    ASSERT_EQ(desk.messages.size(), 1u);
-    EXPECT_EQ(desk.messages[0].toStdString(), c.message);
-    EXPECT_EQ(w.Viewer().Chart()[kProjections].points.size(), 3u);  // the others load
+    FakeWindow fw;
+    fw.Open(c.xml, f.prj, c.r, c.sdf);
+    ASSERT_EQ(fw.desk.messages.size(), 1u);
+    EXPECT_EQ(fw.desk.messages[0].toStdString(), c.message);
+    EXPECT_EQ(fw.w.Viewer().Chart()[kProjections].points.size(), 3u);  // the others load
   }
 }
 
@@ -492,15 +489,10 @@ TEST(ViewerLoads, SetUpErrorsEndTheProgram) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    FakeDesktop desk;
-    FakePainter paint;
-    TFormLoomsight w(desk.Get(), c.reader, paint.Get());
-    Name(w.ui().EdtXML, f.xml);
-    Name(w.ui().EdtR, c.r);
-    Name(w.ui().EdtSDF, f.sdf);
-    w.BtOKClick();
-    ASSERT_EQ(desk.messages.size(), 1u);
-    EXPECT_EQ(desk.messages[0].toStdString(), c.message);
-    EXPECT_EQ(desk.ended, c.status);
+    FakeWindow fw(c.reader);
+    fw.Open(f.xml, "", c.r, f.sdf);
+    ASSERT_EQ(fw.desk.messages.size(), 1u);
+    EXPECT_EQ(fw.desk.messages[0].toStdString(), c.message);
+    EXPECT_EQ(fw.desk.ended, c.status);
   }
 }
