@@ -69,7 +69,7 @@ void LoomsightViewer::Load(const ViewerFiles& files, int sizePosition, LoadRepor
     try {
       resp = ReadResponsibilities(files.r, model->K);
     } catch (const NodeOutOfRange& e) {
-      // A file of a larger map: nothing of this load can be matched to it.
+      // A file written for a larger map: a set-up error that ends the program.
       if (e.node() > model->K) throw FatalSetupError(e.what());
       report.dropped = e.what();
     }
