@@ -69,8 +69,7 @@ void LoomsightViewer::Load(const ViewerFiles& files, int sizePosition, LoadRepor
     try {
       resp = ReadResponsibilities(files.r, model->K);
     } catch (const NodeOutOfRange& e) {
-      // A file written for a larger map: a set-up error that ends the program.
-      if (e.node() > model->K) throw FatalSetupError(e.what());
+      // A file written for another map: the model loads without it.
       report.dropped = e.what();
     }
   }

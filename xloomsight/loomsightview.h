@@ -68,10 +68,10 @@ class LoomsightViewer {
   // not is listed in `missing`. Every file is read before anything shown is
   // replaced, so a load that fails throws and leaves the viewer as it was
   // (`missing` is filled all the same). A responsibility file naming a node
-  // above the map's count is a set-up error (FatalSetupError); one naming a
-  // node below 1 is dropped and its message given in the report. The log says
-  // when the projections or the responsibility lines read in this load are not
-  // as many as the SDF records.
+  // the map lacks (above its count or below 1) is dropped, its message given
+  // in the report, and the rest of the load goes on. The log says when the
+  // projections or the responsibility lines read in this load are not as many
+  // as the SDF records.
   void Load(const ViewerFiles& files, int sizePosition, LoadReport& report);
   // The files named at the last load that did not fail; empty before one.
   const std::optional<ViewerFiles>& LoadedFiles() const { return loaded_; }

@@ -60,9 +60,8 @@ Responsibilities ReadResponsibilities(const std::string& path, int K) {
         if (node > K || node < 1)
           throw NodeOutOfRange(
               "ERROR: the responsibility file provided refers to non-existing nodes (" + path +
-                  ", line " + IntToStr(reader.LineNumber()) + ": node " + IntToStr(node) +
-                  ", the map has " + IntToStr(K) + " nodes)",
-              node);
+              ", line " + IntToStr(reader.LineNumber()) + ": node " + IntToStr(node) +
+              ", the map has " + IntToStr(K) + " nodes)");
         // One infinite value would scale every other bubble to nothing.
         if (!(std::isfinite(value) && value >= 0))
           throw ConvertError("the responsibility \"" + tokens[t] +

@@ -23,11 +23,7 @@ struct Responsibilities {
 // A responsibility file naming a node the map does not have.
 class NodeOutOfRange : public Failure {
  public:
-  NodeOutOfRange(const std::string& message, int node) : Failure(message), node_(node) {}
-  int node() const { return node_; }
-
- private:
-  int node_;
+  using Failure::Failure;
 };
 
 // Reads a responsibility file of a K-node map. A node number above K or below

@@ -1,6 +1,5 @@
 #include "unitloomsight.h"
 
-#include <QCoreApplication>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPainter>
@@ -32,7 +31,6 @@ ViewerDesktop ViewerDesktop::Real() {
   d.ShowMessage = [](QWidget* parent, const QString& title, const QString& text) {
     QMessageBox::critical(parent, title, text);
   };
-  d.EndProgram = [](int status) { QCoreApplication::exit(status); };
   return d;
 }
 
@@ -117,11 +115,8 @@ void TFormLoomsight::BtOKClick() {
   std::string error;
   try {
     viewer_.Load(files, ui_->TBSize->value(), report);
-  } catch (const FatalSetupError& e) {
-    desktop_.ShowMessage(this, kProgramName, QString::fromStdString(e.what()));
-    desktop_.EndProgram(e.status());
-    return;
   } catch (const std::exception& e) {
+    // The engine's set-up errors too: the load fails, the viewer goes on.
     error = e.what();
   }
   for (const auto& l : report.log) ui_->MmLog->appendPlainText(QString::fromStdString(l));

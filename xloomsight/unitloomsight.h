@@ -16,8 +16,6 @@ struct ViewerDesktop {
   std::function<std::optional<QString>(QWidget*, const QString& filter)> OpenFile;
   // Every error dialog is titled with the program's name.
   std::function<void(QWidget*, const QString& title, const QString& text)> ShowMessage;
-  // Ends the program after a set-up error, with that exit status.
-  std::function<void(int status)> EndProgram;
   static ViewerDesktop Real();
 };
 

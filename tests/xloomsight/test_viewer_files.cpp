@@ -287,30 +287,36 @@ TEST(Viewer, UnreadableSdfFilesAreReportedAndChangeNothing) {
   v.ChooseField("ActClass");  // a header of another field on the last line reads nothing
 }
 
-// A file of a larger map is a set-up error that ends the program, and the
-// viewer keeps what it showed; a node number below 1 drops the file and the
-// model loads without it.
-TEST(Viewer, ResponsibilityFilesNamingNodesTheMapLacks) {
+// A node the map lacks drops the responsibility file with its message; the
+// rest of the load goes on, and the responsibilities read before are gone.
+TEST(Viewer, ResponsibilityFileOfAnotherMapIsDropped) {
   const auto d = TempDir("drop");
   const std::string xml = Write(d / "run.xml", "<GTM/>");
-  const std::string below = Write(d / "belowR.svm", "-1 1:0.5 -2:0.5\n");
-  const std::string above = Write(d / "aboveR.svm", "-1 1:0.5\n-1 1:0.5 9:0.5\n");
-  LoomsightViewer v(FourNodes);
-  LoomsightViewer::LoadReport rep;
-  v.Load({xml, "", below, ""}, 1, rep);
-  EXPECT_NE(rep.dropped.find("non-existing nodes"), std::string::npos);
-  EXPECT_EQ(v.Resp().Count(), 0);
-  EXPECT_EQ(v.Chart()[kSamples].points.size(), 4u);  // the model's bubbles stay
-  try {
-    v.Load({xml, "", above, ""}, 1, rep);
-    ADD_FAILURE() << "no set-up error for node 9 of a 4-node map";
-  } catch (const FatalSetupError& e) {
-    EXPECT_EQ(std::string(e.what()),
-              "ERROR: the responsibility file provided refers to non-existing nodes (" + above +
-                  ", line 2: node 9, the map has 4 nodes)");
-    EXPECT_NE(e.status(), 0);
+  const std::string good = Write(d / "runR.svm", "-1 1:0.5 4:0.5\n");
+  const std::string prj = Write(d / "runPrj.mat", ProjectionBlock("0,0\n1,1\n"));
+  const struct {
+    std::string r, message;
+  } cases[] = {
+      {Write(d / "aboveR.svm", "-1 1:0.5\n-1 1:0.5 9:0.5\n"),
+       ", line 2: node 9, the map has 4 nodes)"},
+      {Write(d / "belowR.svm", "-1 1:0.5 -2:0.5\n"), ", line 1: node -2, the map has 4 nodes)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.r);
+    LoomsightViewer v(FourNodes);
+    LoomsightViewer::LoadReport rep;
+    v.Load({xml, "", good, ""}, 1, rep);
+    ASSERT_EQ(v.Resp().Count(), 1);
+    v.Load({xml, prj, c.r, ""}, 1, rep);
+    EXPECT_EQ(
+        rep.dropped,
+        "ERROR: the responsibility file provided refers to non-existing nodes (" + c.r + c.message);
+    EXPECT_EQ(v.Resp().Count(), 0);
+    EXPECT_EQ(v.Chart()[kSamples].points.size(), 4u);  // the model's bubbles alone
+    EXPECT_EQ(v.Chart()[kProjections].points.size(), 2u);
+    ASSERT_TRUE(v.LoadedFiles());  // a load that went on, not one that failed
+    EXPECT_EQ(v.LoadedFiles()->prj, prj);
   }
-  EXPECT_EQ(v.LoadedFiles()->r, below);
 }
 
 TEST(Viewer, CompanionNames) {

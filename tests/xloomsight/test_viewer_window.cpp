@@ -20,7 +20,6 @@ namespace {
 struct FakeDesktop {
   std::vector<QString> messages, titles;
   std::optional<QString> next_file;
-  std::optional<int> ended;  // the exit status the program would end with
   ViewerDesktop Get() {
     ViewerDesktop d;
     d.OpenFile = [this](QWidget*, const QString&) { return next_file; };
@@ -28,7 +27,6 @@ struct FakeDesktop {
       titles.push_back(title);
       messages.push_back(t);
     };
-    d.EndProgram = [this](int status) { ended = status; };
     return d;
   }
 };
@@ -466,33 +464,56 @@ TEST(ViewerLoads, MissingFilesShowInOneMessage) {
   }
 }
 
-// The set-up errors end the program after their message.
-TEST(ViewerLoads, SetUpErrorsEndTheProgram) {
+// Set-up errors show their message and the viewer goes on: a model file the
+// engine refuses fails the load, which keeps the view; a responsibility file
+// of a larger map is dropped and the rest of the load is shown.
+TEST(ViewerLoads, SetUpErrorsAreShownAndTheViewerGoesOn) {
   const MapFolder f("suite_viewer_window_setup");
-  const std::string bigger = Write(f.d / "bigR.svm", "-1 1:0.5 3:0.5\n");
-  const MapNodesReader refused = [](const std::string&) -> MapNodes {
-    throw FatalSetupError("ERROR: the model file holds no latent samples", 3);
+  const MapNodesReader reader = [&f](const std::string& xml) -> MapNodes {
+    if (xml == f.xml2) throw FatalSetupError("ERROR: the model file holds no latent samples", 3);
+    return TwoNodes(xml);
   };
-  struct Case {
-    const char* what;
-    MapNodesReader reader;
-    std::string r;
-    std::string message;
-    int status;
-  } cases[] = {
-      {"a responsibility file of a larger map", TwoNodes, bigger,
-       "ERROR: the responsibility file provided refers to non-existing nodes (" + bigger +
-           ", line 1: node 3, the map has 2 nodes)",
-       1},
-      {"a model file the engine refuses", refused, f.r,
-       "ERROR: the model file holds no latent samples", 3},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    FakeWindow fw(c.reader);
-    fw.Open(f.xml, "", c.r, f.sdf);
+  {
+    SCOPED_TRACE("a model file the engine refuses");
+    FakeWindow fw(reader);
+    auto& ui = fw.ui;
+    fw.Open(f.xml, f.prj, f.r, f.sdf);
+    ASSERT_TRUE(fw.desk.messages.empty()) << fw.desk.messages[0].toStdString();
+    ui.BitBtnRight->click();
+    fw.Open(f.xml2, "", "", f.sdf2);
     ASSERT_EQ(fw.desk.messages.size(), 1u);
-    EXPECT_EQ(fw.desk.messages[0].toStdString(), c.message);
-    EXPECT_EQ(fw.desk.ended, c.status);
+    EXPECT_EQ(fw.desk.messages[0].toStdString(), "ERROR: the model file holds no latent samples");
+    const LoomsightViewer& v = fw.w.Viewer();
+    EXPECT_EQ(v.Resp().Count(), 2);
+    EXPECT_EQ(v.Chart()[kSamples].points.size(), 4u);  // bubbles and dots of before
+    EXPECT_EQ(v.Chart()[kProjections].points.size(), 3u);
+    EXPECT_EQ(v.RecordCount(), 3);
+    EXPECT_EQ(ui.LblMolRec->text(), "Looking at Record: 2 -|- ");
+    EXPECT_EQ(ui.EdtXML->text().toStdString(), f.xml);
+    EXPECT_EQ(ui.EdtR->text().toStdString(), f.r);
+    // The window takes the next load.
+    fw.Open("", "", "", f.sdf2);
+    EXPECT_EQ(fw.desk.messages.size(), 1u);
+    EXPECT_EQ(v.RecordCount(), 2);
+  }
+  {
+    SCOPED_TRACE("a responsibility file of a larger map");
+    const std::string bigger = Write(f.d / "bigR.svm", "-1 1:0.5\n-1 1:0.5 3:0.5\n");
+    FakeWindow fw(reader);
+    auto& ui = fw.ui;
+    fw.Open(f.xml, f.prj, bigger, f.sdf);
+    ASSERT_EQ(fw.desk.messages.size(), 1u);
+    EXPECT_EQ(fw.desk.messages[0].toStdString(),
+              "ERROR: the responsibility file provided refers to non-existing nodes (" + bigger +
+                  ", line 2: node 3, the map has 2 nodes)");
+    const LoomsightViewer& v = fw.w.Viewer();
+    EXPECT_EQ(v.Resp().Count(), 0);
+    EXPECT_EQ(v.Chart()[kSamples].points.size(), 2u);  // the model's bubbles alone
+    EXPECT_EQ(v.Chart()[kProjections].points.size(), 3u);
+    EXPECT_EQ(v.RecordCount(), 3);
+    EXPECT_TRUE(ui.MmLog->toPlainText().contains("Number of Nodes: 2"));
+    EXPECT_FALSE(ui.MmLog->toPlainText().contains("the responsibility file holds"));
+    EXPECT_EQ(ui.LblMolRec->text(), "Looking at Record: 1 -|- ");
+    EXPECT_EQ(ui.EdtR->text().toStdString(), bigger);
   }
 }
