@@ -13,7 +13,70 @@ using namespace suite;
 
 namespace {
 QColor Rgb(uint32_t c) { return QColor((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF); }
+// Fills this light would vanish on the white chart without a dark rim.
+bool IsLight(uint32_t c) { return ((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF) > 600; }
 }  // namespace
+
+void PaintSeries(QPainter& p, const ChartModel& model, const ChartView& v) {
+  p.setRenderHint(QPainter::Antialiasing, true);
+  for (int id = 0; id < kSeriesCount; ++id) {
+    const ChartSeries& s = model.series[id];
+    if (!s.active) continue;
+    if (s.bubbles) {
+      // Bubbles of a pixel or two are drawn as one batch of points per colour:
+      // tens of thousands of projections must repaint in a few milliseconds.
+      std::vector<std::pair<uint32_t, std::vector<QPointF>>> tiny;
+      double tiny_size = 1;
+      for (const ChartPoint& pt : s.points) {
+        const double r = pt.radius * v.scale;
+        if (!(r > 0) || !std::isfinite(r)) continue;
+        const QPointF c(v.PixelX(pt.x), v.PixelY(pt.y));
+        if (r < 1.5) {
+          auto it = std::find_if(tiny.begin(), tiny.end(),
+                                 [&](const auto& b) { return b.first == pt.rgb; });
+          if (it == tiny.end()) it = tiny.insert(tiny.end(), {pt.rgb, {}});
+          it->second.push_back(c);
+          tiny_size = std::max(tiny_size, 2 * r);
+          continue;
+        }
+        QColor fill = Rgb(pt.rgb);
+        if (id == kSamples) fill.setAlpha(150);
+        p.setBrush(fill);
+        // Small dark points read better without a rim; light ones need it.
+        p.setPen(r > 2.5 || IsLight(pt.rgb) ? QPen(QColor(40, 40, 40), 0.8) : Qt::NoPen);
+        p.drawEllipse(c, r, r);
+      }
+      p.setRenderHint(QPainter::Antialiasing, false);
+      for (const auto& [rgb, pts] : tiny) {
+        const bool light = IsLight(rgb);
+        std::vector<QRectF> rects;
+        rects.reserve(pts.size());
+        const double h = std::ceil(tiny_size) + (light ? 2 : 0);
+        for (const QPointF& c : pts) rects.emplace_back(c.x() - h / 2, c.y() - h / 2, h, h);
+        p.setPen(Qt::NoPen);
+        if (light) {
+          p.setBrush(QColor(90, 90, 90));
+          p.drawRects(rects.data(), static_cast<int>(rects.size()));
+          for (QRectF& r : rects) r.adjust(1, 1, -1, -1);
+        }
+        p.setBrush(Rgb(rgb));
+        p.drawRects(rects.data(), static_cast<int>(rects.size()));
+      }
+      p.setRenderHint(QPainter::Antialiasing, true);
+    } else if (id == kTraits) {
+      p.setPen(QPen(Qt::red, 1.5));
+      p.setBrush(Qt::NoBrush);
+      for (const ChartPoint& pt : s.points) {
+        const QPointF c(v.PixelX(pt.x), v.PixelY(pt.y));
+        p.drawRect(QRectF(c.x() - 3, c.y() - 3, 6, 6));
+      }
+    } else {  // the current record's marker: a navy circle
+      p.setPen(QPen(QColor(0, 0, 128), 2.5));
+      p.setBrush(Qt::NoBrush);
+      for (const ChartPoint& pt : s.points) p.drawEllipse(QPointF(v.PixelX(pt.x), v.PixelY(pt.y)), 7, 7);
+    }
+  }
+}
 
 LatentChart::LatentChart(QWidget* parent) : QWidget(parent) {
   setMouseTracking(true);
@@ -68,64 +131,7 @@ void LatentChart::paintEvent(QPaintEvent*) {
   }
   if (!model_) return;
   p.setClipRect(plot);
-
-  for (int id = 0; id < kSeriesCount; ++id) {
-    const ChartSeries& s = model_->series[id];
-    if (!s.active) continue;
-    if (s.bubbles) {
-      // Bubbles of a pixel or two are drawn as one batch of points per colour:
-      // tens of thousands of projections must repaint in a few milliseconds.
-      std::vector<std::pair<uint32_t, std::vector<QPointF>>> tiny;
-      double tiny_size = 1;
-      for (const ChartPoint& pt : s.points) {
-        const double r = pt.radius * v.scale;
-        if (!(r > 0) || !std::isfinite(r)) continue;
-        const QPointF c(v.PixelX(pt.x), v.PixelY(pt.y));
-        if (r < 1.5) {
-          auto it = std::find_if(tiny.begin(), tiny.end(),
-                                 [&](const auto& b) { return b.first == pt.rgb; });
-          if (it == tiny.end()) it = tiny.insert(tiny.end(), {pt.rgb, {}});
-          it->second.push_back(c);
-          tiny_size = std::max(tiny_size, 2 * r);
-          continue;
-        }
-        QColor fill = Rgb(pt.rgb);
-        if (id == kSamples) fill.setAlpha(150);
-        p.setBrush(fill);
-        p.setPen(r > 2.5 ? QPen(QColor(40, 40, 40), 0.8) : Qt::NoPen);
-        p.drawEllipse(c, r, r);
-      }
-      p.setRenderHint(QPainter::Antialiasing, false);
-      for (const auto& [rgb, pts] : tiny) {
-        // Light points get a dark rim so that white ones show on white.
-        const bool light = ((rgb >> 16) & 0xFF) + ((rgb >> 8) & 0xFF) + (rgb & 0xFF) > 600;
-        std::vector<QRectF> rects;
-        rects.reserve(pts.size());
-        const double h = std::ceil(tiny_size) + (light ? 2 : 0);
-        for (const QPointF& c : pts) rects.emplace_back(c.x() - h / 2, c.y() - h / 2, h, h);
-        p.setPen(Qt::NoPen);
-        if (light) {
-          p.setBrush(QColor(90, 90, 90));
-          p.drawRects(rects.data(), static_cast<int>(rects.size()));
-          for (QRectF& r : rects) r.adjust(1, 1, -1, -1);
-        }
-        p.setBrush(Rgb(rgb));
-        p.drawRects(rects.data(), static_cast<int>(rects.size()));
-      }
-      p.setRenderHint(QPainter::Antialiasing, true);
-    } else if (id == kTraits) {
-      p.setPen(QPen(Qt::red, 1.5));
-      p.setBrush(Qt::NoBrush);
-      for (const ChartPoint& pt : s.points) {
-        const QPointF c(v.PixelX(pt.x), v.PixelY(pt.y));
-        p.drawRect(QRectF(c.x() - 3, c.y() - 3, 6, 6));
-      }
-    } else {  // the current record's marker: a navy circle
-      p.setPen(QPen(QColor(0, 0, 128), 2.5));
-      p.setBrush(Qt::NoBrush);
-      for (const ChartPoint& pt : s.points) p.drawEllipse(QPointF(v.PixelX(pt.x), v.PixelY(pt.y)), 7, 7);
-    }
-  }
+  PaintSeries(p, *model_, v);
   if (model_->crosshair && inside_ && plot.contains(mouse_)) {
     p.setPen(QPen(QColor(120, 120, 120), 1, Qt::DashLine));
     p.drawLine(QPointF(plot.left(), mouse_.y()), QPointF(plot.right(), mouse_.y()));

@@ -5,6 +5,11 @@
 
 #include "chartmodel.h"
 
+class QPainter;
+
+// Draws the active series of `model` mapped by `view`, in drawing order.
+void PaintSeries(QPainter& p, const suite::ChartModel& model, const suite::ChartView& view);
+
 class LatentChart : public QWidget {
   Q_OBJECT
  public:

@@ -46,19 +46,50 @@ void LoomsightViewer::SetPlots(bool traits, bool samples, bool projections, bool
   chart_[kNodes].active = responsibilities;
 }
 
+std::string MissingFilesMessage(const std::vector<std::string>& names) {
+  if (names.size() == 1) return "ERROR: File " + names[0] + " does not exist";
+  std::string text = "ERROR: These files do not exist:";
+  for (const std::string& n : names) text += "\n" + n;
+  return text;
+}
+
 void LoomsightViewer::Load(const ViewerFiles& files, int sizePosition, LoadReport& report) {
   report = LoadReport{};
+  const bool has_xml = FileExists(files.xml), has_prj = FileExists(files.prj),
+             has_r = FileExists(files.r), has_sdf = FileExists(files.sdf);
+  for (const std::string* name : {&files.xml, &files.prj, &files.r, &files.sdf})
+    if (!name->empty() && !FileExists(*name)) report.missing.push_back(*name);
+
+  // Everything is read first: a file that cannot be read ends the load with
+  // the viewer still showing the files it showed.
+  std::optional<MapNodes> model;
+  if (has_xml) model = reader_(files.xml);
+  std::optional<Responsibilities> resp;
+  if (has_r && model) {
+    try {
+      resp = ReadResponsibilities(files.r, model->K);
+    } catch (const NodeOutOfRange& e) {
+      // A file written for another map: the model loads without it.
+      report.dropped = e.what();
+    }
+  }
+  std::vector<std::pair<double, double>> projections;
+  if (has_prj) projections = ReadProjections(files.prj);
+  std::optional<SdfBuffer> sdf;
+  if (has_sdf) {
+    sdf.emplace();
+    sdf->Load(files.sdf);
+    if (sdf->RecordCount() < 1)
+      throw Failure("ERROR: " + files.sdf +
+                    " holds no line \"$$$$\" that ends a record: no molecule can be shown");
+  }
+
   auto& log = report.log;
   for (ChartSeriesId id : {kProjections, kNodes, kSamples, kTraits, kEmphasize})
     chart_[id].points.clear();
   fR_ = 0.01;
-  const bool has_xml = FileExists(files.xml), has_prj = FileExists(files.prj),
-             has_r = FileExists(files.r), has_sdf = FileExists(files.sdf);
-  for (const std::string* name : {&files.xml, &files.prj, &files.r, &files.sdf})
-    if (!name->empty() && !FileExists(*name))
-      report.missing.push_back("ERROR: File " + *name + " does not exist");
-  if (has_xml) {
-    const MapNodes m = reader_(files.xml);
+  if (model) {
+    const MapNodes& m = *model;
     log.push_back("Dimension: " + IntToStr(m.D));
     log.push_back("Number of Nodes: " + IntToStr(m.K));
     log.push_back("Number of RBF: " + IntToStr(m.M));
@@ -76,58 +107,42 @@ void LoomsightViewer::Load(const ViewerFiles& files, int sizePosition, LoadRepor
       chart_[kSamples].points.push_back({m.MatX[k][1], m.MatX[k][2], fR_, 0x9DB9E0});
     }
     enabled_[1] = true;
-    resp_ = Responsibilities{};
+    resp_ = resp ? std::move(*resp) : Responsibilities{};
   }
-  if (has_r && has_xml) {
-    try {
-      resp_ = ReadResponsibilities(files.r, K_);
-      auto& samples = chart_[kSamples].points;
-      samples.clear();
-      for (int k = 1; k <= K_; ++k)
-        samples.push_back({fMatX_[k][1], fMatX_[k][2], fR_ * resp_.density[k] + 0.003, 0x9DB9E0});
-      for (int k = 1; k <= K_; ++k) samples.push_back({fMatX_[k][1], fMatX_[k][2], 0.003, 0x1F3F7F});
-      enabled_[1] = true;
-    } catch (const NodeOutOfRange& e) {
-      resp_ = Responsibilities{};
-      report.dropped = e.what();
-    }
+  if (resp) {
+    auto& samples = chart_[kSamples].points;
+    samples.clear();
+    for (int k = 1; k <= K_; ++k)
+      samples.push_back({fMatX_[k][1], fMatX_[k][2], fR_ * resp_.density[k] + 0.003, 0x9DB9E0});
+    for (int k = 1; k <= K_; ++k) samples.push_back({fMatX_[k][1], fMatX_[k][2], 0.003, 0x1F3F7F});
   }
   if (has_prj) {
     const double radius = fR_ * 0.1 * sizePosition;
-    for (const auto& p : ReadProjections(files.prj))
+    for (const auto& p : projections)
       chart_[kProjections].points.push_back({p.first, p.second, radius, 0x000000});
     enabled_[2] = true;
   }
   // A new load rebuilds the projections in black and forgets the field.
   field_.clear();
   values_ = FieldValues{};
-  std::string sdf_error;
-  if (has_sdf) {
-    // Checked before anything is replaced: the records shown so far stay.
-    SdfBuffer loaded;
-    loaded.Load(files.sdf);
-    if (loaded.RecordCount() < 1) {
-      sdf_error = "ERROR: " + files.sdf +
-                  " holds no line \"$$$$\" that ends a record: no molecule can be shown";
-    } else {
-      sdf_ = std::move(loaded);
-      current_ = 0;
-      report.sdfLoaded = true;
-      enabled_[3] = true;
-    }
+  if (sdf) {
+    sdf_ = std::move(*sdf);
+    current_ = 0;
+    report.sdfLoaded = true;
+    enabled_[3] = true;
   }
   // The files are matched instance by instance: say when they disagree.
   const int records = RecordCount();
-  const int projections = static_cast<int>(chart_[kProjections].points.size());
-  if (records > 0 && projections > 0 && projections != records)
-    log.push_back("WARNING: the projection file holds " + IntToStr(projections) +
+  const int shown = static_cast<int>(chart_[kProjections].points.size());
+  if (records > 0 && shown > 0 && shown != records)
+    log.push_back("WARNING: the projection file holds " + IntToStr(shown) +
                   " projections, the SDF file " + IntToStr(records) + " records");
-  if (records > 0 && resp_.Count() > 0 && resp_.Count() != records)
+  if (resp && records > 0 && resp_.Count() > 0 && resp_.Count() != records)
     log.push_back("WARNING: the responsibility file holds " + IntToStr(resp_.Count()) +
                   " lines, the SDF file " + IntToStr(records) + " records");
+  loaded_ = files;
   SetPlots(plots_[0], plots_[1], plots_[2], plots_[3]);
   RefreshCurrent();
-  if (!sdf_error.empty()) throw Failure(sdf_error);
 }
 
 // Cream while no field is chosen: the list of distinct values is empty then.

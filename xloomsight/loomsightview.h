@@ -3,6 +3,7 @@
 // which record is current and how it is shaded. The window binds its controls
 // to this and draws what it holds.
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,9 @@ struct Companions {
 Companions CompanionsOfModel(const std::string& xml);
 Companions CompanionsOfProjection(const std::string& prj);
 
+// The one message for the named files that do not exist.
+std::string MissingFilesMessage(const std::vector<std::string>& names);
+
 class LoomsightViewer {
  public:
   explicit LoomsightViewer(MapNodesReader reader = ReadMapNodes);
@@ -58,15 +62,19 @@ class LoomsightViewer {
     std::vector<std::string> log;
     std::string dropped;     // message of a responsibility file that was dropped
     bool sdfLoaded = false;  // the records (and field names) were replaced
-    std::vector<std::string> missing;  // a message for each named file that does not exist
+    std::vector<std::string> missing;  // the named files that do not exist
   };
   // The OK press: reads each named file that exists; a named file that does
-  // not is reported in `missing`. A failure ends the load at that point (what
-  // was filled stays, `report` says how far it got) and is thrown; a
-  // responsibility file naming nodes the map lacks is dropped and its message
-  // given in the report. The log says when the projections or responsibility
-  // lines are not as many as the SDF records.
+  // not is listed in `missing`. Every file is read before anything shown is
+  // replaced, so a load that fails throws and leaves the viewer as it was
+  // (`missing` is filled all the same). A responsibility file naming a node
+  // the map lacks (above its count or below 1) is dropped, its message given
+  // in the report, and the rest of the load goes on. The log says when the
+  // projections or the responsibility lines read in this load are not as many
+  // as the SDF records.
   void Load(const ViewerFiles& files, int sizePosition, LoadReport& report);
+  // The files named at the last load that did not fail; empty before one.
+  const std::optional<ViewerFiles>& LoadedFiles() const { return loaded_; }
 
   // The plot boxes: Traits, Samples, Projections, Responsibilities.
   bool PlotEnabled(int item) const { return enabled_[item]; }
@@ -115,6 +123,7 @@ class LoomsightViewer {
   int current_ = -1;
   std::string field_;
   FieldValues values_;
+  std::optional<ViewerFiles> loaded_;
 };
 
 }  // namespace suite

@@ -116,18 +116,31 @@ void TFormLoomsight::BtOKClick() {
   try {
     viewer_.Load(files, ui_->TBSize->value(), report);
   } catch (const std::exception& e) {
+    // The engine's set-up errors too: the load fails, the viewer goes on.
     error = e.what();
   }
   for (const auto& l : report.log) ui_->MmLog->appendPlainText(QString::fromStdString(l));
-  for (const auto& m : report.missing) desktop_.ShowMessage(this, kProgramName, QString::fromStdString(m));
+  if (!report.missing.empty())
+    desktop_.ShowMessage(this, kProgramName,
+                         QString::fromStdString(MissingFilesMessage(report.missing)));
   if (!report.dropped.empty()) desktop_.ShowMessage(this, kProgramName, QString::fromStdString(report.dropped));
+  if (!error.empty()) {
+    // The viewer still shows the files of the last load: the edits name them.
+    if (const auto& shown = viewer_.LoadedFiles()) {
+      ui_->EdtXML->setText(QString::fromStdString(shown->xml));
+      ui_->EdtPrj->setText(QString::fromStdString(shown->prj));
+      ui_->EdtR->setText(QString::fromStdString(shown->r));
+      ui_->EdtSDF->setText(QString::fromStdString(shown->sdf));
+    }
+    desktop_.ShowMessage(this, kProgramName, QString::fromStdString(error));
+    return;
+  }
   QCheckBox* boxes[] = {ui_->CGPlots0, ui_->CGPlots1, ui_->CGPlots2, ui_->CGPlots3};
   for (int i = 0; i < 4; ++i)
     if (viewer_.PlotEnabled(i)) boxes[i]->setEnabled(true);
   if (report.sdfLoaded) {
     ui_->CBProp->clear();
     for (const auto& n : viewer_.FieldNames()) ui_->CBProp->addItem(QString::fromStdString(n));
-    ui_->CBProp->setCurrentIndex(-1);
     for (QWidget* w : std::initializer_list<QWidget*>{ui_->BitBtnFirst, ui_->BitBtnLeft,
                                                        ui_->BitBtnGoTo, ui_->BitBtnRight,
                                                        ui_->BitBtnLast, ui_->MaskEditGoto}) {
@@ -135,15 +148,11 @@ void TFormLoomsight::BtOKClick() {
       w->setEnabled(true);
     }
     ui_->LblMolRec->setVisible(true);
-    MolChange();
   }
+  // Every load forgets the chosen field; the box and the caption say so.
+  ui_->CBProp->setCurrentIndex(-1);
+  if (viewer_.HasRecords()) ShowCurrent();
   ui_->ChGTMLatent->update();
-  if (!error.empty()) {
-    // What the picture and the caption showed belongs to the load that failed.
-    ui_->ImageMol->setPixmap(QPixmap::fromImage(BlankPicture(ui_->ImageMol->minimumSize())));
-    ui_->LblMolRec->setText(QString());
-    desktop_.ShowMessage(this, kProgramName, QString::fromStdString(error));
-  }
 }
 
 void TFormLoomsight::CBPropChange() {

@@ -287,16 +287,36 @@ TEST(Viewer, UnreadableSdfFilesAreReportedAndChangeNothing) {
   v.ChooseField("ActClass");  // a header of another field on the last line reads nothing
 }
 
+// A node the map lacks drops the responsibility file with its message; the
+// rest of the load goes on, and the responsibilities read before are gone.
 TEST(Viewer, ResponsibilityFileOfAnotherMapIsDropped) {
   const auto d = TempDir("drop");
   const std::string xml = Write(d / "run.xml", "<GTM/>");
-  const std::string r = Write(d / "runR.svm", "-1 1:0.5 9:0.5\n");
-  LoomsightViewer v(FourNodes);
-  LoomsightViewer::LoadReport rep;
-  v.Load({xml, "", r, ""}, 1, rep);
-  EXPECT_NE(rep.dropped.find("non-existing nodes"), std::string::npos);
-  EXPECT_EQ(v.Resp().Count(), 0);
-  EXPECT_EQ(v.Chart()[kSamples].points.size(), 4u);  // the model's bubbles stay
+  const std::string good = Write(d / "runR.svm", "-1 1:0.5 4:0.5\n");
+  const std::string prj = Write(d / "runPrj.mat", ProjectionBlock("0,0\n1,1\n"));
+  const struct {
+    std::string r, message;
+  } cases[] = {
+      {Write(d / "aboveR.svm", "-1 1:0.5\n-1 1:0.5 9:0.5\n"),
+       ", line 2: node 9, the map has 4 nodes)"},
+      {Write(d / "belowR.svm", "-1 1:0.5 -2:0.5\n"), ", line 1: node -2, the map has 4 nodes)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.r);
+    LoomsightViewer v(FourNodes);
+    LoomsightViewer::LoadReport rep;
+    v.Load({xml, "", good, ""}, 1, rep);
+    ASSERT_EQ(v.Resp().Count(), 1);
+    v.Load({xml, prj, c.r, ""}, 1, rep);
+    EXPECT_EQ(
+        rep.dropped,
+        "ERROR: the responsibility file provided refers to non-existing nodes (" + c.r + c.message);
+    EXPECT_EQ(v.Resp().Count(), 0);
+    EXPECT_EQ(v.Chart()[kSamples].points.size(), 4u);  // the model's bubbles alone
+    EXPECT_EQ(v.Chart()[kProjections].points.size(), 2u);
+    ASSERT_TRUE(v.LoadedFiles());  // a load that went on, not one that failed
+    EXPECT_EQ(v.LoadedFiles()->prj, prj);
+  }
 }
 
 TEST(Viewer, CompanionNames) {
@@ -399,7 +419,7 @@ TEST(Viewer, MissingFilesAreNamedAndCountsCompared) {
   LoomsightViewer::LoadReport rep;
   const std::string xml = (d / "nothere.xml").string();
   v.Load({xml, prj, r, sdf}, 2, rep);
-  EXPECT_EQ(rep.missing, std::vector<std::string>{"ERROR: File " + xml + " does not exist"});
+  EXPECT_EQ(rep.missing, std::vector<std::string>{xml});
   EXPECT_EQ(v.Chart()[kProjections].points.size(), 4u);  // the others load as before
   EXPECT_EQ(v.RecordCount(), 3);
   EXPECT_EQ(rep.log, std::vector<std::string>{
@@ -410,6 +430,9 @@ TEST(Viewer, MissingFilesAreNamedAndCountsCompared) {
   v.Load({model, "", r, ""}, 2, rep);
   EXPECT_TRUE(rep.missing.empty());
   EXPECT_EQ(rep.log.back(), "WARNING: the responsibility file holds 2 lines, the SDF file 3 records");
+  // Records alone are compared with nothing read before.
+  v.Load({"", "", "", sdf}, 2, rep);
+  EXPECT_TRUE(rep.log.empty()) << rep.log[0];
 
   // A projection beyond the records becomes current without a record.
   v.Load({"", prj, "", ""}, 2, rep);

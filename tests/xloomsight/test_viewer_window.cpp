@@ -290,7 +290,8 @@ TEST(ViewerWindow, MissingFilesFailedLoadsAndProjectionsWithoutRecords) {
   EXPECT_EQ(ui.LblMolRec->text(), "Looking at Record: 2 -|- ");
   EXPECT_EQ(ui.ImageMol->pixmap().toImage().pixelColor(10, 10), QColor(Qt::black));
 
-  // A load that fails leaves neither the old picture nor its caption.
+  // A load that fails keeps the picture and its caption, and the edits name
+  // the files they come from.
   const std::string bad = Write(d / "badPrj.mat", "*.*.*.*.*/ Proj \\*.*.*.*.*\n0,0\n");
   ui.EdtXML->clear();
   ui.EdtPrj->setText(QString::fromStdString(bad));
@@ -299,8 +300,10 @@ TEST(ViewerWindow, MissingFilesFailedLoadsAndProjectionsWithoutRecords) {
   w.BtOKClick();
   ASSERT_EQ(desk.messages.size(), 1u);
   EXPECT_TRUE(desk.messages[0].contains("has no closing line")) << desk.messages[0].toStdString();
-  EXPECT_EQ(ui.LblMolRec->text(), "");
-  EXPECT_EQ(ui.ImageMol->pixmap().toImage().pixelColor(10, 10), QColor(Qt::white));
+  EXPECT_EQ(ui.LblMolRec->text(), "Looking at Record: 2 -|- ");
+  EXPECT_EQ(ui.ImageMol->pixmap().toImage().pixelColor(10, 10), QColor(Qt::black));
+  EXPECT_EQ(ui.EdtPrj->text().toStdString(), prj);
+  EXPECT_EQ(ui.EdtSDF->text().toStdString(), sdf);
 }
 
 TEST(ViewerWindow, ChartPaintsProjectionsFarFromZero) {
@@ -313,4 +316,204 @@ TEST(ViewerWindow, ChartPaintsProjectionsFarFromZero) {
   chart.SetModel(&model);
   const QImage image = chart.grab().toImage();  // returns: the tick loops end
   EXPECT_EQ(image.size(), QSize(500, 400));
+}
+
+namespace {
+
+// A map of two nodes with its files: two responsibility lines, three
+// projections, three records with the field F (a, b, c), and an SDF file
+// without any "$$$$".
+struct MapFolder {
+  fs::path d;
+  std::string xml, xml2, r, prj, sdf, sdf2, norecords;
+  explicit MapFolder(const std::string& name) : d(fs::temp_directory_path() / name) {
+    fs::remove_all(d);
+    fs::create_directories(d);
+    xml = Write(d / "m.xml", "<GTM/>");
+    xml2 = Write(d / "m2.xml", "<GTM/>");
+    r = Write(d / "mR.svm", "-1 1:1\n-1 2:1\n");
+    prj = Write(d / "mPrj.mat",
+                "*.*.*.*.*/ Proj \\*.*.*.*.*\n-1,0\n1,0\n0,0\n.*.*.*.*.\\ Proj /.*.*.*.*.\n");
+    sdf = Write(d / "m.sdf",
+                "one\n> <F>\na\n\n$$$$\ntwo\n> <F>\nb\n\n$$$$\nthree\n> <F>\nc\n\n$$$$\n");
+    sdf2 = Write(d / "m2.sdf", "uno\n$$$$\ndos\n$$$$\n");
+    norecords = Write(d / "none.sdf", "mol\n> <F>\na\n");
+  }
+};
+
+int Occurrences(const QString& text, const QString& what) {
+  return static_cast<int>(text.count(what));
+}
+
+// A window on fakes; Open names the four files (an empty name clears its
+// edit) and presses OK.
+struct FakeWindow {
+  FakeDesktop desk;
+  FakePainter paint;
+  TFormLoomsight w;
+  Ui::TFormLoomsight& ui;
+  explicit FakeWindow(MapNodesReader reader = TwoNodes)
+      : w(desk.Get(), std::move(reader), paint.Get()), ui(w.ui()) {}
+  void Open(const std::string& xml, const std::string& prj, const std::string& r,
+            const std::string& sdf) {
+    ui.EdtXML->setText(QString::fromStdString(xml));
+    ui.EdtPrj->setText(QString::fromStdString(prj));
+    ui.EdtR->setText(QString::fromStdString(r));
+    ui.EdtSDF->setText(QString::fromStdString(sdf));
+    w.BtOKClick();
+  }
+};
+
+}  // namespace
+
+// The record-count warning of the responsibility file belongs to the load
+// that read it; the Go box shows the current record after every OK.
+TEST(ViewerLoads, WarningsAndTheGoBoxFollowThisLoad) {
+  const MapFolder f("suite_viewer_window_thisload");
+  FakeWindow fw;
+  auto& ui = fw.ui;
+  fw.Open(f.xml, "", f.r, f.sdf);
+  const QString warning = "WARNING: the responsibility file holds 2 lines, the SDF file 3 records";
+  EXPECT_EQ(Occurrences(ui.MmLog->toPlainText(), warning), 1);
+  EXPECT_EQ(ui.MaskEditGoto->text(), "1");
+
+  ui.BitBtnRight->click();
+  ui.MaskEditGoto->setText("3");  // typed, never confirmed
+  fw.Open("", "", "", f.sdf);     // the SDF file alone: nothing read in this load disagrees with it
+  EXPECT_EQ(Occurrences(ui.MmLog->toPlainText(), warning), 1);
+  EXPECT_EQ(ui.MaskEditGoto->text(), "1");
+  EXPECT_EQ(ui.LblMolRec->text(), "Looking at Record: 1 -|- ");
+
+  ui.BitBtnRight->click();
+  ui.MaskEditGoto->setText("3");
+  fw.Open("", f.prj, "", "");  // no SDF file: the records and the current one stay
+  EXPECT_EQ(fw.w.Viewer().Current(), 1);
+  EXPECT_EQ(ui.MaskEditGoto->text(), "2");
+  EXPECT_TRUE(fw.desk.messages.empty()) << fw.desk.messages[0].toStdString();
+}
+
+// A load that fails changes nothing that is shown, and the edits name the
+// files shown again.
+TEST(ViewerLoads, AFailedLoadKeepsWhatItShowedUnderItsNames) {
+  const MapFolder f("suite_viewer_window_failed");
+  const std::string badPrj = Write(f.d / "badPrj.mat", "*.*.*.*.*/ Proj \\*.*.*.*.*\n0,zz\n");
+  struct Case {
+    const char* what;
+    std::string xml, prj, sdf;
+    const char* message;
+  } cases[] = {
+      {"an SDF file without records", f.xml2, f.prj, f.norecords, "holds no line \"$$$$\""},
+      {"a projection file that does not read", f.xml2, badPrj, f.sdf2, "badPrj.mat, line 2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeWindow fw;
+    auto& ui = fw.ui;
+    fw.Open(f.xml, f.prj, "", f.sdf);
+    ui.CBProp->setCurrentIndex(0);
+    fw.w.CBPropChange();
+    ui.BitBtnRight->click();
+    const ChartModel before = fw.w.Viewer().Chart();
+    const size_t drawn = fw.paint.last_title.size();
+
+    fw.Open(c.xml, c.prj, "", c.sdf);
+    ASSERT_EQ(fw.desk.messages.size(), 1u);
+    EXPECT_TRUE(fw.desk.messages[0].contains(c.message)) << fw.desk.messages[0].toStdString();
+    EXPECT_EQ(ui.EdtXML->text().toStdString(), f.xml);
+    EXPECT_EQ(ui.EdtPrj->text().toStdString(), f.prj);
+    EXPECT_EQ(ui.EdtSDF->text().toStdString(), f.sdf);
+    // The chart, the record bar, the caption, the field and the picture of before.
+    const ChartModel& after = fw.w.Viewer().Chart();
+    for (int id = 0; id < kSeriesCount; ++id) {
+      ASSERT_EQ(after.series[id].points.size(), before.series[id].points.size()) << id;
+      for (size_t i = 0; i < before.series[id].points.size(); ++i) {
+        EXPECT_EQ(after.series[id].points[i].x, before.series[id].points[i].x);
+        EXPECT_EQ(after.series[id].points[i].rgb, before.series[id].points[i].rgb);
+      }
+    }
+    EXPECT_FALSE(ui.BitBtnRight->isHidden());
+    EXPECT_EQ(ui.LblMolRec->text(), "Looking at Record: 2 -|- b");
+    EXPECT_EQ(ui.CBProp->currentText(), "F");
+    EXPECT_EQ(fw.paint.last_title.size(), drawn);
+    EXPECT_EQ(ui.ImageMol->pixmap().toImage().pixelColor(10, 10), QColor(Qt::black));
+    ui.BitBtnRight->click();  // the kept records go on
+    EXPECT_EQ(fw.paint.last_title.back(), "three");
+    EXPECT_EQ(ui.LblMolRec->text(), "Looking at Record: 3 -|- c");
+  }
+}
+
+TEST(ViewerLoads, MissingFilesShowInOneMessage) {
+  const MapFolder f("suite_viewer_window_gone");
+  const std::string gone1 = (f.d / "gone.xml").string(), gone2 = (f.d / "goneR.svm").string(),
+                    gone3 = (f.d / "gone.sdf").string();
+  struct Case {
+    std::string xml, r, sdf;
+    std::string message;
+  } cases[] = {
+      {gone1, "", f.sdf, "ERROR: File " + gone1 + " does not exist"},
+      {gone1, gone2, gone3,
+       "ERROR: These files do not exist:\n" + gone1 + "\n" + gone2 + "\n" + gone3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    FakeWindow fw;
+    fw.Open(c.xml, f.prj, c.r, c.sdf);
+    ASSERT_EQ(fw.desk.messages.size(), 1u);
+    EXPECT_EQ(fw.desk.messages[0].toStdString(), c.message);
+    EXPECT_EQ(fw.w.Viewer().Chart()[kProjections].points.size(), 3u);  // the others load
+  }
+}
+
+// Set-up errors show their message and the viewer goes on: a model file the
+// engine refuses fails the load, which keeps the view; a responsibility file
+// of a larger map is dropped and the rest of the load is shown.
+TEST(ViewerLoads, SetUpErrorsAreShownAndTheViewerGoesOn) {
+  const MapFolder f("suite_viewer_window_setup");
+  const MapNodesReader reader = [&f](const std::string& xml) -> MapNodes {
+    if (xml == f.xml2) throw FatalSetupError("ERROR: the model file holds no latent samples", 3);
+    return TwoNodes(xml);
+  };
+  {
+    SCOPED_TRACE("a model file the engine refuses");
+    FakeWindow fw(reader);
+    auto& ui = fw.ui;
+    fw.Open(f.xml, f.prj, f.r, f.sdf);
+    ASSERT_TRUE(fw.desk.messages.empty()) << fw.desk.messages[0].toStdString();
+    ui.BitBtnRight->click();
+    fw.Open(f.xml2, "", "", f.sdf2);
+    ASSERT_EQ(fw.desk.messages.size(), 1u);
+    EXPECT_EQ(fw.desk.messages[0].toStdString(), "ERROR: the model file holds no latent samples");
+    const LoomsightViewer& v = fw.w.Viewer();
+    EXPECT_EQ(v.Resp().Count(), 2);
+    EXPECT_EQ(v.Chart()[kSamples].points.size(), 4u);  // bubbles and dots of before
+    EXPECT_EQ(v.Chart()[kProjections].points.size(), 3u);
+    EXPECT_EQ(v.RecordCount(), 3);
+    EXPECT_EQ(ui.LblMolRec->text(), "Looking at Record: 2 -|- ");
+    EXPECT_EQ(ui.EdtXML->text().toStdString(), f.xml);
+    EXPECT_EQ(ui.EdtR->text().toStdString(), f.r);
+    // The window takes the next load.
+    fw.Open("", "", "", f.sdf2);
+    EXPECT_EQ(fw.desk.messages.size(), 1u);
+    EXPECT_EQ(v.RecordCount(), 2);
+  }
+  {
+    SCOPED_TRACE("a responsibility file of a larger map");
+    const std::string bigger = Write(f.d / "bigR.svm", "-1 1:0.5\n-1 1:0.5 3:0.5\n");
+    FakeWindow fw(reader);
+    auto& ui = fw.ui;
+    fw.Open(f.xml, f.prj, bigger, f.sdf);
+    ASSERT_EQ(fw.desk.messages.size(), 1u);
+    EXPECT_EQ(fw.desk.messages[0].toStdString(),
+              "ERROR: the responsibility file provided refers to non-existing nodes (" + bigger +
+                  ", line 2: node 3, the map has 2 nodes)");
+    const LoomsightViewer& v = fw.w.Viewer();
+    EXPECT_EQ(v.Resp().Count(), 0);
+    EXPECT_EQ(v.Chart()[kSamples].points.size(), 2u);  // the model's bubbles alone
+    EXPECT_EQ(v.Chart()[kProjections].points.size(), 3u);
+    EXPECT_EQ(v.RecordCount(), 3);
+    EXPECT_TRUE(ui.MmLog->toPlainText().contains("Number of Nodes: 2"));
+    EXPECT_FALSE(ui.MmLog->toPlainText().contains("the responsibility file holds"));
+    EXPECT_EQ(ui.LblMolRec->text(), "Looking at Record: 1 -|- ");
+    EXPECT_EQ(ui.EdtR->text().toStdString(), bigger);
+  }
 }

@@ -1,0 +1,92 @@
+// The latent chart's drawing of single points and its hit test, on a view
+// whose scale is fixed so that radii are known in pixels.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+#include <cmath>
+
+#include "chartmodel.h"
+#include "latentchart.h"
+
+using namespace suite;
+
+namespace {
+
+// 10 pixels per data unit over [-5, 5]^2 in a 100 x 100 image; the data
+// origin lies off the pixel grid, as points mostly do.
+ChartView TenPixelsPerUnit() {
+  ChartView v;
+  v.x0 = -5.03, v.x1 = 4.97, v.y0 = -4.96, v.y1 = 5.04;
+  v.left = 0, v.top = 0, v.width = 100, v.height = 100;
+  v.scale = 10;
+  return v;
+}
+
+// Pixels near the point's centre that a reader can tell from the white chart.
+int VisiblePixelsAt(const QImage& img, QPointF centre, double radiusPx) {
+  const int reach = static_cast<int>(std::ceil(radiusPx)) + 2;
+  int n = 0;
+  for (int y = static_cast<int>(centre.y()) - reach; y <= centre.y() + reach; ++y)
+    for (int x = static_cast<int>(centre.x()) - reach; x <= centre.x() + reach; ++x)
+      if (img.rect().contains(x, y) && qGray(img.pixel(x, y)) < 160) ++n;
+  return n;
+}
+
+}  // namespace
+
+// White (and cream) points on the white chart show by their rim, whatever
+// their size in pixels.
+TEST(ChartPainting, LightPointsShowOnTheWhiteChartAtEveryRadius) {
+  const ChartView view = TenPixelsPerUnit();
+  const QPointF centre(view.PixelX(0), view.PixelY(0));
+  for (const ChartSeriesId id : {kProjections, kNodes})
+    for (const uint32_t rgb : {0xFFFFFFu, 0xFFFBF0u})
+      for (double r = 0.5; r <= 6.0; r += 0.25) {
+        SCOPED_TRACE(testing::Message() << "series " << id << ", colour " << std::hex << rgb
+                                        << std::dec << ", radius " << r << " px");
+        ChartModel model;
+        model[id].active = true;
+        model[id].points = {{0, 0, r / view.scale, rgb}};
+        QImage img(100, 100, QImage::Format_RGB32);
+        img.fill(Qt::white);
+        {
+          QPainter p(&img);
+          PaintSeries(p, model, view);
+        }
+        EXPECT_GT(VisiblePixelsAt(img, centre, r), 0);
+      }
+}
+
+TEST(ChartHitTest, ClicksInsideTheDrawnRadiusPickTheNearestCentre) {
+  const ChartView view = TenPixelsPerUnit();
+  // A: radius 2 units = 20 pixels at the origin; B: the same, 2.5 units (25
+  // pixels) to its right, so that the two overlap; C: a dot of 1 pixel.
+  const ChartPoint A{0, 0, 2, 0}, B{2.5, 0, 2, 0}, C{-3, -3, 0.1, 0};
+  const double ax = view.PixelX(0), ay = view.PixelY(0);
+  const double cx = view.PixelX(-3), cy = view.PixelY(-3);
+  struct Case {
+    const char* what;
+    std::vector<ChartPoint> points;
+    double px, py;
+    int expected;
+  } cases[] = {
+      {"15 px right of the centre", {A}, ax + 15, ay, 0},
+      {"19 px down and left", {A}, ax - 13, ay + 13.5, 0},
+      {"just inside the rim", {A}, ax, ay - 19.8, 0},
+      {"just outside the rim", {A}, ax, ay - 20.5, -1},
+      {"just outside, diagonally", {A}, ax + 14.6, ay + 14.6, -1},
+      {"nearer A, A listed first", {A, B}, ax + 11, ay, 0},
+      {"nearer A, A listed last", {B, A}, ax + 11, ay, 1},
+      {"nearer B, B listed last", {A, B}, ax + 14, ay, 1},
+      {"nearer B, B listed first", {B, A}, ax + 14, ay, 0},
+      // A point smaller than a finger still takes clicks a few pixels off.
+      {"4 px off a dot", {C}, cx + 4, cy, 0},
+      {"7 px off a dot", {C}, cx + 7, cy, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ChartSeries s{"Projections", true, true, c.points};
+    EXPECT_EQ(HitPoint(s, view, c.px, c.py), c.expected);
+  }
+}
