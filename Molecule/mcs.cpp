@@ -455,15 +455,28 @@ class LocalCliqueSearch {
       for (size_t j = 0; j < size_; ++j)
         if (i != j && row[vertex_[j]]) adjacency_[i * words_ + WordOf(j)] |= BitOf(j);
     }
-    sets_.assign((size_ + 1) * words_, 0);
+    levels_.clear();
     scratch_.assign(2 * words_, 0);
     members_.assign(size_ + 1, 0);
     best_members_.assign(size_ + 1, 0);
-    order_.assign((size_ + 1) * size_, 0);
-    colours_.assign((size_ + 1) * size_, 0);
   }
 
-  uint64_t* Set(size_t depth) { return &sets_[depth * words_]; }
+  // The candidates of one depth, and their order and colours once coloured;
+  // made as the search goes deeper, which is seldom far.
+  struct Level {
+    std::vector<uint64_t> set;
+    std::vector<NODE> order, colour;
+  };
+  Level& LevelAt(size_t depth) {
+    while (levels_.size() <= depth) {
+      levels_.push_back(std::make_unique<Level>());
+      levels_.back()->set.assign(words_, 0);
+      levels_.back()->order.assign(size_, 0);
+      levels_.back()->colour.assign(size_, 0);
+    }
+    return *levels_[depth];
+  }
+  uint64_t* Set(size_t depth) { return LevelAt(depth).set.data(); }
   const uint64_t* Row(size_t v) const { return &adjacency_[v * words_]; }
 
   // The clique members_[0..depth-1] with the candidates Set(depth); false once
@@ -474,9 +487,10 @@ class LocalCliqueSearch {
       return false;
     }
     ++nodes_;
-    uint64_t* candidates = Set(depth);
-    NODE* order = &order_[depth * size_];
-    NODE* colour = &colours_[depth * size_];
+    Level& level = LevelAt(depth);
+    uint64_t* candidates = level.set.data();
+    NODE* order = level.order.data();
+    NODE* colour = level.colour.data();
     // Greedy colouring class by class; the list comes out sorted by colour.
     uint64_t* uncoloured = scratch_.data();
     uint64_t* open = scratch_.data() + words_;
@@ -535,10 +549,9 @@ class LocalCliqueSearch {
   bool exhausted_ = false;
   std::vector<NODE> vertex_;         // local vertex -> graph vertex
   std::vector<uint64_t> adjacency_;  // local rows
-  std::vector<uint64_t> sets_;       // the candidates of each depth
-  std::vector<uint64_t> scratch_;    // colouring
+  std::vector<std::unique_ptr<Level>> levels_;
+  std::vector<uint64_t> scratch_;  // colouring
   std::vector<NODE> members_, best_members_;
-  std::vector<NODE> order_, colours_;  // per depth: candidates by colour, and their colours
 };
 
 // Largest cliques of Graph (vertices 1..SizeGraph) that hold a dynamic pair,
