@@ -83,8 +83,8 @@ inline std::vector<DynamicPair> SeededPairs(const std::vector<std::vector<std::s
       const int h = TMoleculeBase::Int_ReadPos(line, 4, 3);
       std::string s1 = symbol(t), s2 = symbol(h);
       if (s2 < s1) std::swap(s1, s2);
-      list.push_back({s1 + "-" + s2 + ":" + suite::IntToStr(TMoleculeBase::Int_ReadPos(line, 7, 3)),
-                      t, h});
+      list.push_back(
+          {s1 + "-" + s2 + ":" + suite::IntToStr(TMoleculeBase::Int_ReadPos(line, 7, 3)), t, h});
     }
     return list;
   };
@@ -99,7 +99,8 @@ inline std::vector<DynamicPair> SeededPairs(const std::vector<std::vector<std::s
     std::vector<std::string> shared;
     for (const Bond& b : bonds1)
       if (std::find(shared.begin(), shared.end(), b.kind) == shared.end() &&
-          std::any_of(bonds2.begin(), bonds2.end(), [&](const Bond& c) { return c.kind == b.kind; }))
+          std::any_of(bonds2.begin(), bonds2.end(),
+                      [&](const Bond& c) { return c.kind == b.kind; }))
         shared.push_back(b.kind);
     if (shared.empty()) continue;
     const std::string kind = shared[rng.Below(shared.size())];
