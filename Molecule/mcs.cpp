@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <limits>
 #include <memory>
 
 #include "numtext.h"
@@ -104,14 +105,17 @@ class CliqueSearch {
     std::vector<NODE> bound;  // for order[k]: colours used by order[k..]
   };
 
+  // A search that stops once its best size reaches stop_at (0: never); the
+  // best size may start above 1 when no smaller clique is wanted.
   CliqueSearch(const AAoB& graph, const AAoB& dyn, TVertexList& max_clique, NODE& max_size,
-               uint64_t budget, uint64_t& nodes)
+               uint64_t budget, uint64_t& nodes, NODE stop_at = 0)
       : graph_(graph),
         dyn_(dyn),
         max_clique_(max_clique),
         max_size_(max_size),
         budget_(budget),
         nodes_(nodes),
+        stop_at_(stop_at),
         words_(graph.Size() == 0 ? 0 : graph[0].WordCount()),
         clique(graph.Size() + 1, 0),
         u_(words_),
@@ -131,15 +135,20 @@ class CliqueSearch {
   }
 
   // Visits the branch whose clique is clique[1..size] and whose candidates are
-  // in LevelOf(size); false once the budget has run out.
+  // in LevelOf(size); false once the budget has run out (Exhausted) or the
+  // stop size is reached.
   bool Branch(NODE size, bool dyn_def) {
-    if (nodes_ >= budget_) return false;
+    if (nodes_ >= budget_) {
+      exhausted_ = true;
+      return false;
+    }
     ++nodes_;
     Level& level = LevelOf(size);
     if (level.count == 0) {
       if (size > max_size_ && dyn_def) {
         max_size_ = size;
         std::copy(clique.begin() + 1, clique.begin() + size + 1, max_clique_.begin() + 1);
+        if (max_size_ == stop_at_) return false;
       }
       return true;
     }
@@ -172,6 +181,8 @@ class CliqueSearch {
     }
     return true;
   }
+
+  bool Exhausted() const { return exhausted_; }
 
  private:
   static bool Meets(const Level& level, const std::vector<uint64_t>& set) {
@@ -226,6 +237,8 @@ class CliqueSearch {
   NODE& max_size_;
   const uint64_t budget_;
   uint64_t& nodes_;
+  const NODE stop_at_;
+  bool exhausted_ = false;
   const size_t words_;
 
  public:
@@ -332,16 +345,12 @@ void MakeCompatibilityGraph(const TMoleculeBase& Mol1, const TMoleculeBase& Mol2
   }
 }
 
-bool SearchClique(const AAoB& Graph, const AAoB& DynGraph, NODE SizeGraph, TVertexList& MaxClique,
-                  uint64_t Budget, NODE& MaxSizeClique, uint64_t& Nodes) {
-  CheckGraphs(Graph, DynGraph, SizeGraph, "SearchClique");
-  if (MaxClique.size() < static_cast<size_t>(SizeGraph) + 1) MaxClique.resize(SizeGraph + 1, 0);
-  MaxSizeClique = 1;
-  Nodes = 0;
-  // An accepted clique needs a dynamic edge, and every dynamic edge is itself a
-  // compatible pair that the search would meet: without one the answer is 1.
-  if (!HasEdge(DynGraph, SizeGraph)) return true;
+namespace {
 
+// The search in vertex order over vertices 1..SizeGraph from best size 1;
+// false when the budget ran out.
+bool OrderedSearch(const AAoB& Graph, const AAoB& DynGraph, NODE SizeGraph, TVertexList& MaxClique,
+                   uint64_t Budget, NODE& MaxSizeClique, uint64_t& Nodes) {
   CliqueSearch search(Graph, DynGraph, MaxClique, MaxSizeClique, Budget, Nodes);
   CliqueSearch::Level& root = search.LevelOf(1);
   // A first-fit colouring of the growing candidate list bounds each prefix's
@@ -382,6 +391,403 @@ bool SearchClique(const AAoB& Graph, const AAoB& DynGraph, NODE SizeGraph, TVert
     }
   }
   return true;
+}
+
+// Largest cliques inside a set of vertices of a graph, by branch and bound
+// with colour bounds over a copy of the set's induced subgraph: its vertices
+// renumbered in smallest-last order (the last one removed first), so that the
+// greedy colouring, which takes them in that order, gives tight bounds.
+class LocalCliqueSearch {
+ public:
+  LocalCliqueSearch(const AAoB& graph, uint64_t budget, uint64_t& nodes)
+      : graph_(graph), budget_(budget), nodes_(nodes) {}
+
+  // Looks for a clique larger than `floor` among the vertices of `set` (words
+  // over the graph's positions), and no further once one of `goal` members is
+  // found; the largest one found goes to `found` (graph vertices, increasing),
+  // which stays empty when there is none. False when the budget ran out;
+  // `found` then holds the best clique met so far.
+  bool Search(const std::vector<uint64_t>& set, NODE floor, NODE goal, std::vector<NODE>& found) {
+    found.clear();
+    Load(set);
+    if (size_ <= floor) return true;
+    best_ = floor;
+    goal_ = goal;
+    exhausted_ = false;
+    std::fill(Set(0), Set(0) + words_, 0);
+    for (size_t i = 0; i < size_; ++i) Set(0)[WordOf(i)] |= BitOf(i);
+    Expand(0);
+    for (NODE k = 0; k < best_size_found_; ++k) found.push_back(vertex_[best_members_[k]]);
+    std::sort(found.begin(), found.end());
+    return !exhausted_;
+  }
+
+ private:
+  // The induced subgraph of `set`, renumbered.
+  void Load(const std::vector<uint64_t>& set) {
+    std::vector<NODE> members;
+    for (size_t w = 0; w < set.size(); ++w)
+      for (uint64_t bits = set[w]; bits != 0; bits &= bits - 1)
+        members.push_back(static_cast<NODE>(w * 64 + std::countr_zero(bits)));
+    size_ = members.size();
+    best_size_found_ = 0;
+    if (size_ == 0) return;
+    // Smallest-last: repeatedly take out a vertex of least degree among those left.
+    std::vector<int> degree(size_, 0);
+    std::vector<char> left(size_, 1);
+    for (size_t i = 0; i < size_; ++i)
+      for (size_t j = 0; j < size_; ++j)
+        if (i != j && graph_[members[i]][members[j]]) ++degree[i];
+    vertex_.assign(size_, 0);
+    for (size_t slot = size_; slot-- > 0;) {
+      size_t pick = size_;
+      for (size_t i = 0; i < size_; ++i)
+        if (left[i] && (pick == size_ || degree[i] < degree[pick])) pick = i;
+      left[pick] = 0;
+      vertex_[slot] = members[pick];
+      for (size_t i = 0; i < size_; ++i)
+        if (left[i] && graph_[members[pick]][members[i]]) --degree[i];
+    }
+    words_ = (size_ + 63) / 64;
+    adjacency_.assign(size_ * words_, 0);
+    for (size_t i = 0; i < size_; ++i) {
+      const TBits& row = graph_[vertex_[i]];
+      for (size_t j = 0; j < size_; ++j)
+        if (i != j && row[vertex_[j]]) adjacency_[i * words_ + WordOf(j)] |= BitOf(j);
+    }
+    levels_.clear();
+    scratch_.assign(2 * words_, 0);
+    members_.assign(size_ + 1, 0);
+    best_members_.assign(size_ + 1, 0);
+  }
+
+  // The candidates of one depth, and their order and colours once coloured;
+  // made as the search goes deeper, which is seldom far.
+  struct Level {
+    std::vector<uint64_t> set;
+    std::vector<NODE> order, colour;
+  };
+  Level& LevelAt(size_t depth) {
+    while (levels_.size() <= depth) {
+      levels_.push_back(std::make_unique<Level>());
+      levels_.back()->set.assign(words_, 0);
+      levels_.back()->order.assign(size_, 0);
+      levels_.back()->colour.assign(size_, 0);
+    }
+    return *levels_[depth];
+  }
+  uint64_t* Set(size_t depth) { return LevelAt(depth).set.data(); }
+  const uint64_t* Row(size_t v) const { return &adjacency_[v * words_]; }
+
+  // The clique members_[0..depth-1] with the candidates Set(depth); false once
+  // the budget ran out or the goal is reached.
+  bool Expand(size_t depth) {
+    if (nodes_ >= budget_) {
+      exhausted_ = true;
+      return false;
+    }
+    ++nodes_;
+    Level& level = LevelAt(depth);
+    uint64_t* candidates = level.set.data();
+    NODE* order = level.order.data();
+    NODE* colour = level.colour.data();
+    // Greedy colouring class by class; the list comes out sorted by colour.
+    uint64_t* uncoloured = scratch_.data();
+    uint64_t* open = scratch_.data() + words_;
+    std::copy(candidates, candidates + words_, uncoloured);
+    size_t count = 0;
+    NODE classes = 0;
+    for (bool any = true; any;) {
+      any = false;
+      ++classes;
+      std::copy(uncoloured, uncoloured + words_, open);
+      for (size_t w = 0; w < words_; ++w)
+        while (open[w] != 0) {
+          const size_t v = w * 64 + std::countr_zero(open[w]);
+          any = true;
+          open[w] &= open[w] - 1;
+          uncoloured[w] &= ~BitOf(v);
+          const uint64_t* row = Row(v);
+          for (size_t x = w; x < words_; ++x) open[x] &= ~row[x];
+          order[count] = static_cast<NODE>(v);
+          colour[count] = classes;
+          ++count;
+        }
+    }
+    uint64_t* next = Set(depth + 1);
+    for (size_t k = count; k-- > 0;) {
+      // The candidates left are order[0..k], coloured with colour[k] colours.
+      if (depth + colour[k] <= best_) return true;
+      const NODE v = order[k];
+      members_[depth] = v;
+      const uint64_t* row = Row(v);
+      bool empty = true;
+      for (size_t w = 0; w < words_; ++w) {
+        next[w] = candidates[w] & row[w];
+        empty = empty && next[w] == 0;
+      }
+      if (empty) {
+        if (depth + 1 > best_) {
+          best_ = static_cast<NODE>(depth + 1);
+          best_size_found_ = best_;
+          std::copy(members_.begin(), members_.begin() + depth + 1, best_members_.begin());
+          if (best_ >= goal_) return false;
+        }
+      } else if (!Expand(depth + 1)) {
+        return false;
+      }
+      candidates[WordOf(v)] &= ~BitOf(v);
+    }
+    return true;
+  }
+
+  const AAoB& graph_;
+  const uint64_t budget_;
+  uint64_t& nodes_;
+  size_t size_ = 0, words_ = 0;
+  NODE best_ = 0, best_size_found_ = 0, goal_ = 0;
+  bool exhausted_ = false;
+  std::vector<NODE> vertex_;         // local vertex -> graph vertex
+  std::vector<uint64_t> adjacency_;  // local rows
+  std::vector<std::unique_ptr<Level>> levels_;
+  std::vector<uint64_t> scratch_;  // colouring
+  std::vector<NODE> members_, best_members_;
+};
+
+// Largest cliques of Graph (vertices 1..SizeGraph) that hold a dynamic pair,
+// within a given set of vertices. A clique holding the dynamic pair (u, v) lies
+// in the common neighbours of u and v, so each pair's common neighbourhood is
+// searched for a clique that would beat the best so far. The pairs go by their
+// number of common neighbours, most first, so that a large clique is met early;
+// the search of a pair leaves out every vertex whose pair with u or with v came
+// before, since no clique holding that pair could beat the best.
+class DynamicCliques {
+ public:
+  DynamicCliques(const AAoB& graph, const AAoB& dyn, NODE size_graph, uint64_t budget,
+                 uint64_t& nodes)
+      : graph_(graph),
+        budget_(budget),
+        nodes_(nodes),
+        words_(graph[0].WordCount()),
+        range_(words_, 0),
+        pairs_at_(static_cast<size_t>(size_graph) + 1),
+        local_(graph, budget, nodes),
+        common_(words_) {
+    for (NODE v = 1; v <= size_graph; ++v) range_[WordOf(v)] |= BitOf(v);
+    // A pair p < q counts where the search in vertex order reads it: row q.
+    for (NODE v = 2; v <= size_graph; ++v) {
+      const uint64_t* row = dyn[v].Words();
+      for (size_t w = 0; w <= WordOf(v); ++w)
+        for (uint64_t bits = row[w] & range_[w]; bits != 0; bits &= bits - 1) {
+          const NODE u = static_cast<NODE>(w * 64 + std::countr_zero(bits));
+          if (u >= v || !graph[u][v]) continue;
+          pairs_at_[u].push_back(pairs_.size());
+          pairs_at_[v].push_back(pairs_.size());
+          pairs_.push_back({u, v});
+        }
+    }
+    done_.assign(pairs_.size(), 0);
+  }
+
+  // Vertices 1..SizeGraph.
+  const std::vector<uint64_t>& All() const { return range_; }
+
+  // The largest size of a clique among the vertices of `within` that holds a
+  // dynamic pair, looking no further once `goal` is reached (1 when there is
+  // none), with such a clique in `clique` (increasing). Counts one node, and
+  // those of its searches; false when the budget ran out, `size` and `clique`
+  // then holding the best clique met.
+  bool Largest(const std::vector<uint64_t>& within, NODE goal, NODE& size,
+               std::vector<NODE>& clique) {
+    size = 1;
+    clique.clear();
+    if (nodes_ >= budget_) return false;
+    ++nodes_;
+    struct Candidate {
+      size_t pair;
+      int common;
+    };
+    std::vector<Candidate> candidates;
+    for (size_t k = 0; k < pairs_.size(); ++k) {
+      const auto [u, v] = pairs_[k];
+      if ((within[WordOf(u)] & BitOf(u)) != 0 && (within[WordOf(v)] & BitOf(v)) != 0)
+        candidates.push_back({k, Common(u, v, within)});
+    }
+    if (candidates.empty()) return true;
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const Candidate& a, const Candidate& b) { return a.common > b.common; });
+    ++round_;
+    size = 2;
+    clique = {pairs_[candidates[0].pair].u, pairs_[candidates[0].pair].v};
+    std::vector<NODE> found;
+    for (const Candidate& c : candidates) {
+      if (size >= goal) return true;
+      // The later pairs have no more common neighbours.
+      if (2 + c.common <= size) return true;
+      const auto [u, v] = pairs_[c.pair];
+      Common(u, v, within);
+      for (NODE end : {u, v})
+        for (size_t j : pairs_at_[end])
+          if (done_[j] == round_) {
+            const NODE other = pairs_[j].u == end ? pairs_[j].v : pairs_[j].u;
+            common_[WordOf(other)] &= ~BitOf(other);
+          }
+      done_[c.pair] = round_;
+      const bool complete =
+          local_.Search(common_, static_cast<NODE>(size - 2), static_cast<NODE>(goal - 2), found);
+      if (!found.empty()) {
+        size = static_cast<NODE>(found.size() + 2);
+        found.push_back(u);
+        found.push_back(v);
+        std::sort(found.begin(), found.end());
+        clique = found;
+      }
+      if (!complete) return false;
+    }
+    return true;
+  }
+
+ private:
+  struct Pair {
+    NODE u, v;
+  };
+
+  // common_ := the common neighbours of u and v in `within`, without u and v;
+  // returns their number.
+  int Common(NODE u, NODE v, const std::vector<uint64_t>& within) {
+    const uint64_t* a = graph_[u].Words();
+    const uint64_t* b = graph_[v].Words();
+    int count = 0;
+    for (size_t w = 0; w < words_; ++w) {
+      common_[w] = a[w] & b[w] & within[w];
+      count += std::popcount(common_[w]);
+    }
+    for (NODE end : {u, v}) {
+      count -= (common_[WordOf(end)] & BitOf(end)) != 0 ? 1 : 0;
+      common_[WordOf(end)] &= ~BitOf(end);
+    }
+    return count;
+  }
+
+  const AAoB& graph_;
+  const uint64_t budget_;
+  uint64_t& nodes_;
+  const size_t words_;
+  std::vector<uint64_t> range_;
+  std::vector<Pair> pairs_;
+  std::vector<std::vector<size_t>> pairs_at_;  // per vertex: its pairs
+  std::vector<uint32_t> done_;                 // pair searched in this round
+  uint32_t round_ = 0;
+  LocalCliqueSearch local_;
+  std::vector<uint64_t> common_;
+};
+
+// The first clique of `largest` members holding a dynamic pair in the order of
+// the search in vertex order. That search meets the cliques of a size in
+// increasing order of their first vertex I, then of their last vertex J (the
+// end of the candidate prefix that first holds them), then of their vertex
+// lists; so I and J are found by asking, in that order, whether a clique of
+// that size starts at I, and then ends at J, and the search in vertex order
+// then runs on the candidates between them alone, its best size started one
+// below `largest`: it cuts only branches without such a clique, and the first
+// one it meets is the answer. False when the budget ran out.
+bool FirstLargest(const AAoB& Graph, const AAoB& DynGraph, NODE SizeGraph, DynamicCliques& sizer,
+                  NODE largest, TVertexList& MaxClique, NODE& MaxSizeClique, uint64_t Budget,
+                  uint64_t& Nodes) {
+  const std::vector<uint64_t>& all = sizer.All();
+  const size_t words = all.size();
+  std::vector<uint64_t> after(words), within(words);
+  std::vector<NODE> witness;
+  NODE size = 1;
+  MaxSizeClique = static_cast<NODE>(largest - 1);
+  CliqueSearch search(Graph, DynGraph, MaxClique, MaxSizeClique, Budget, Nodes, largest);
+  for (NODE I = 1; I <= SizeGraph; ++I) {
+    // The vertices after I joined to it.
+    const uint64_t* row = Graph[I].Words();
+    int count = 0;
+    for (size_t w = 0; w < words; ++w) {
+      after[w] = row[w] & all[w];
+      if (w < WordOf(I)) after[w] = 0;
+      if (w == WordOf(I)) after[w] &= BitsAbove(I);
+      count += std::popcount(after[w]);
+    }
+    if (1 + count < largest) continue;
+    within = after;
+    within[WordOf(I)] |= BitOf(I);
+    if (!sizer.Largest(within, largest, size, witness)) return false;
+    if (size < largest) continue;
+    for (size_t w = WordOf(I); w < words; ++w)
+      for (uint64_t bits = after[w]; bits != 0; bits &= bits - 1) {
+        const NODE J = static_cast<NODE>(w * 64 + std::countr_zero(bits));
+        // The vertices between I and J joined to both.
+        const uint64_t* row_j = Graph[J].Words();
+        CliqueSearch::Level& root = search.LevelOf(1);
+        std::fill(root.words.begin(), root.words.end(), 0);
+        int between = 0;
+        for (size_t x = WordOf(I); x <= w; ++x) {
+          root.words[x] = after[x] & row_j[x];
+          if (x == w) root.words[x] &= BitOf(J) - 1;
+          between += std::popcount(root.words[x]);
+        }
+        if (2 + between < largest) continue;
+        within = root.words;
+        within[WordOf(I)] |= BitOf(I);
+        within[w] |= BitOf(J);
+        if (!sizer.Largest(within, largest, size, witness)) return false;
+        if (size < largest) continue;
+        // Every clique of that size from I within the prefix ending at J holds
+        // J, so J joins the candidates and the search need not look elsewhere.
+        root.words[w] |= BitOf(J);
+        root.count = static_cast<NODE>(between + 1);
+        root.lo = WordOf(I);
+        root.hi = w + 1;
+        search.clique[1] = I;
+        search.Branch(1, false);
+        return !search.Exhausted();
+      }
+  }
+  return true;
+}
+
+// The checks and the start that both searches share; false when no clique can
+// be accepted, so that the answer is 1 without a search.
+bool StartSearch(const AAoB& Graph, const AAoB& DynGraph, NODE SizeGraph, TVertexList& MaxClique,
+                 NODE& MaxSizeClique, uint64_t& Nodes, const char* caller) {
+  CheckGraphs(Graph, DynGraph, SizeGraph, caller);
+  if (MaxClique.size() < static_cast<size_t>(SizeGraph) + 1) MaxClique.resize(SizeGraph + 1, 0);
+  MaxSizeClique = 1;
+  Nodes = 0;
+  // An accepted clique needs a dynamic edge, and every dynamic edge is itself a
+  // compatible pair that the search would meet: without one the answer is 1.
+  return HasEdge(DynGraph, SizeGraph);
+}
+
+}  // namespace
+
+bool SearchClique(const AAoB& Graph, const AAoB& DynGraph, NODE SizeGraph, TVertexList& MaxClique,
+                  uint64_t Budget, NODE& MaxSizeClique, uint64_t& Nodes) {
+  if (!StartSearch(Graph, DynGraph, SizeGraph, MaxClique, MaxSizeClique, Nodes, "SearchClique"))
+    return true;
+  DynamicCliques sizer(Graph, DynGraph, SizeGraph, Budget, Nodes);
+  NODE largest = 1;
+  std::vector<NODE> witness;
+  const bool sized = sizer.Largest(sizer.All(), std::numeric_limits<NODE>::max(), largest, witness);
+  if (sized && largest < 2) return true;
+  if (sized && FirstLargest(Graph, DynGraph, SizeGraph, sizer, largest, MaxClique, MaxSizeClique,
+                            Budget, Nodes))
+    return true;
+  MaxSizeClique = static_cast<NODE>(std::max<size_t>(witness.size(), 1));
+  std::copy(witness.begin(), witness.end(), MaxClique.begin() + 1);
+  return false;
+}
+
+bool SearchCliqueInOrder(const AAoB& Graph, const AAoB& DynGraph, NODE SizeGraph,
+                         TVertexList& MaxClique, uint64_t Budget, NODE& MaxSizeClique,
+                         uint64_t& Nodes) {
+  if (!StartSearch(Graph, DynGraph, SizeGraph, MaxClique, MaxSizeClique, Nodes,
+                   "SearchCliqueInOrder"))
+    return true;
+  return OrderedSearch(Graph, DynGraph, SizeGraph, MaxClique, Budget, MaxSizeClique, Nodes);
 }
 
 NODE SearchClique(const AAoB& Graph, const AAoB& DynGraph, NODE SizeGraph, TVertexList& MaxClique,

@@ -88,18 +88,45 @@ void MakeCompatibilityGraph(const TMoleculeBase& Mol1, const TMoleculeBase& Mol2
 
 // Size of the best accepted clique of Graph over vertices 1..SizeGraph, or 1
 // when none is accepted; an accepted clique goes to MaxClique[1..size] in the
-// order it was built, and MaxClique is not touched otherwise (it is grown to
-// SizeGraph+1 entries when shorter). Graph must be symmetric, as
+// order it was built (increasing), and MaxClique is not touched otherwise (it
+// is grown to SizeGraph+1 entries when shorter). Graph must be symmetric, as
 // MakeCompatibilityGraph makes it. A DynGraph without edges gives 1 at once.
 // Raises "MCS: recherche interrompue apres <Budget> noeuds" when the search
 // needs more than Budget nodes.
+//
+// The answer is that of the search in vertex order (SearchCliqueInOrder),
+// reached in two steps. First an exact search for the largest size of a
+// clique that holds a dynamic pair: such a clique is the pair and a clique of
+// the pair's common neighbours, searched with the vertices in smallest-last
+// order and colour bounds. Every accepted clique holds a dynamic pair and
+// every clique holding one is accepted, so this is the size the search in
+// vertex order ends with (a clique without one is never accepted, so the
+// sizes of those do not count, whatever their subsets hold). Then the first
+// clique of that size in the search's order: the order meets cliques of one
+// size by first vertex, then last vertex, then vertex list, so the exact
+// search finds the first vertex and the last, and the search in vertex order
+// runs on the vertices between them with its best size started one below the
+// largest. That start cuts only branches without a clique of the largest
+// size, so the first one it meets is the one met from size 1. The budget
+// counts the nodes of both steps together (each question to the exact search
+// counts one node, and each of its branches one more).
 NODE SearchClique(const AAoB& Graph, const AAoB& DynGraph, NODE SizeGraph, TVertexList& MaxClique,
                   uint64_t Budget = kCliqueSearchBudget);
-// The same without raising: MaxSizeClique and MaxClique hold the best clique
-// found within the budget; Nodes the number of search-tree nodes visited.
-// Returns whether the search completed.
+// The same without raising: Nodes is the number of search-tree nodes visited.
+// Returns whether the search completed; when it did not, MaxSizeClique and
+// MaxClique hold the largest accepted clique met so far (increasing), which
+// need not be the answer, or 1 with MaxClique untouched.
 bool SearchClique(const AAoB& Graph, const AAoB& DynGraph, NODE SizeGraph, TVertexList& MaxClique,
                   uint64_t Budget, NODE& MaxSizeClique, uint64_t& Nodes);
+// The search in vertex order alone, its best size starting at 1: every vertex
+// with each prefix of its candidate list, candidates in increasing order, a
+// branch cut only when no clique of it could replace the best (colour bounds,
+// no reachable dynamic pair). The same answers as SearchClique, but it proves
+// each larger size in turn and can need far more nodes; kept to check the
+// faster search against. Without completing, the best clique found so far.
+bool SearchCliqueInOrder(const AAoB& Graph, const AAoB& DynGraph, NODE SizeGraph,
+                         TVertexList& MaxClique, uint64_t Budget, NODE& MaxSizeClique,
+                         uint64_t& Nodes);
 
 // One branch of the search: Clique[1..SizeClique] with the vertices that may
 // extend it, Candidates[1..NumCandidates], each joined to every member and

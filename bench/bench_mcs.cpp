@@ -1,7 +1,13 @@
 // Common-substructure search: compatibility graph sizes, search-tree nodes and
-// times on sample pairs (data/bzr.sdf) and on 39- and 40-atom records against
-// themselves (../shared/data/nci5k.sdf, skipped when absent).
+// times on sample pairs (data/bzr.sdf), on 200 seeded reaction-like pairs of its
+// records, and on 39- and 40-atom records against themselves
+// (../shared/data/nci5k.sdf, skipped when absent).
+//
+// bench_mcs [--new-only]: the seeded pairs run through the plain search in
+// vertex order as well, side by side, unless --new-only is given (the plain
+// search needs minutes on the pairs where it runs out of its budget).
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +17,7 @@
 #include "textfiles.h"
 
 #include "bench_support.h"
+#include "mcs_pairs.h"
 #include "sdf_records.h"
 
 using namespace suite;
@@ -23,16 +30,7 @@ using Records = std::vector<TStringList>;
 // centre 4 (a = 0: as read).
 std::unique_ptr<TMoleculeBase> Load(const Records& records, int index, int a, int b) {
   TStringList lines = records.at(index - 1);
-  const int atoms = TMoleculeBase::Int_ReadPos(lines.at(3), 1, 3);
-  const int bonds = TMoleculeBase::Int_ReadPos(lines.at(3), 4, 3);
-  for (int j = 1; a != 0 && j <= bonds; ++j) {
-    std::string& line = lines.at(3 + atoms + j);
-    const int t = TMoleculeBase::Int_ReadPos(line, 1, 3);
-    const int h = TMoleculeBase::Int_ReadPos(line, 4, 3);
-    if ((t == a && h == b) || (t == b && h == a))
-      line = moltest::Right(IntToStr(t), 3) + moltest::Right(IntToStr(h), 3) +
-             moltest::Right(IntToStr(TMoleculeBase::Int_ReadPos(line, 7, 3)), 3) + "  0  0  0  4";
-  }
+  moltest::MakeDynamic(lines, a, b);
   auto mol = std::make_unique<TMoleculeBase>();
   mol->LoadSDF(lines);
   return mol;
@@ -65,9 +63,103 @@ void Case(const char* label, const TMoleculeBase& mol1, const TMoleculeBase& mol
               search, build + search, goal);
 }
 
+using SearchFn = bool (*)(const AAoB&, const AAoB&, NODE, TVertexList&, uint64_t, NODE&,
+                          uint64_t&);
+
+struct Run {
+  bool complete = false;
+  TVertexList clique;  // the answer, size entries
+  double seconds = 0;
+  uint64_t nodes = 0;
+};
+
+// Graph and search, timed together, with the default budget.
+Run RunPair(const TMoleculeBase& mol1, const TMoleculeBase& mol2, bool use_dist, SearchFn search) {
+  Run run;
+  const auto t0 = std::chrono::steady_clock::now();
+  AAoB dyn, compat;
+  TVertexList index1, index2;
+  MakeCompatibilityGraph(mol1, mol2, use_dist, dyn, compat, index1, index2);
+  TVertexList clique(index1.size(), 0);
+  NODE size = 1;
+  run.complete = search(compat, dyn, static_cast<NODE>(index1.size() - 1), clique,
+                        kCliqueSearchBudget, size, run.nodes);
+  run.seconds = bench::Seconds(t0);
+  run.clique.assign(clique.begin() + 1, clique.begin() + 1 + size);
+  return run;
+}
+
+struct Summary {
+  explicit Summary(const char* label) : name(label) {}
+  const char* name;
+  int runs = 0, finished = 0;
+  double slowest = 0, total = 0;
+  std::string slowest_pair;
+  uint64_t slowest_nodes = 0;
+
+  void Add(const Run& run, const std::string& pair) {
+    ++runs;
+    if (run.complete) ++finished;
+    total += run.seconds;
+    if (run.seconds > slowest) {
+      slowest = run.seconds;
+      slowest_pair = pair;
+      slowest_nodes = run.nodes;
+    }
+  }
+  void Print(bool use_dist) const {
+    std::printf("  dist %d  %-28s finished %3d/%3d  slowest %7.3f s (%s, %llu nodes)  "
+                "total %8.3f s\n",
+                use_dist ? 1 : 0, name, finished, runs, slowest, slowest_pair.c_str(),
+                static_cast<unsigned long long>(slowest_nodes), total);
+  }
+};
+
+// 200 seeded pairs of distinct records, one bond of a kind both hold made a
+// reaction change on each side (goal: all finish, each under 2 s, the plain
+// search's answer wherever it finishes).
+void SeededPairs(const Records& bzr, bool with_plain) {
+  const std::vector<moltest::DynamicPair> pairs = moltest::SeededPairs(bzr, 200, 20240601);
+  std::printf("200 seeded bzr pairs, one shared bond kind made dynamic on both sides "
+              "(goal: all finish, each < 2 s, same answers)\n");
+  for (bool use_dist : {true, false}) {
+    Summary plain("plain search (vertex order)"), sized("sized search");
+    int compared = 0, differing = 0;
+    const double cpu0 = bench::CpuSeconds();
+    for (const moltest::DynamicPair& p : pairs) {
+      const auto mol1 = Load(bzr, p.r1, p.a1, p.b1), mol2 = Load(bzr, p.r2, p.a2, p.b2);
+      const std::string label = IntToStr(p.r1) + "/" + IntToStr(p.r2);
+      const Run run = RunPair(*mol1, *mol2, use_dist, SearchClique);
+      sized.Add(run, label);
+      if (!with_plain) continue;
+      const Run reference = RunPair(*mol1, *mol2, use_dist, SearchCliqueInOrder);
+      plain.Add(reference, label);
+      if (!reference.complete) {
+        std::printf("  dist %d  pair %s (bonds %d-%d, %d-%d): the plain search ran out of its "
+                    "budget after %.3f s; sized search %llu nodes, %.3f s\n",
+                    use_dist ? 1 : 0, label.c_str(), p.a1, p.b1, p.a2, p.b2, reference.seconds,
+                    static_cast<unsigned long long>(run.nodes), run.seconds);
+        continue;
+      }
+      ++compared;
+      if (!run.complete || run.clique != reference.clique) {
+        ++differing;
+        std::printf("  dist %d  pair %s: answers differ\n", use_dist ? 1 : 0, label.c_str());
+      }
+    }
+    if (with_plain) plain.Print(use_dist);
+    sized.Print(use_dist);
+    if (with_plain)
+      std::printf("  dist %d  answers compared %d, differing %d; processor %.1f s\n",
+                  use_dist ? 1 : 0, compared, differing, bench::CpuSeconds() - cpu0);
+  }
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);  // lines as they come, also into a file
+  const bool with_plain = !(argc > 1 && std::strcmp(argv[1], "--new-only") == 0);
   const Records bzr = moltest::SplitRecords(std::string(SUITE_SAMPLE_DATA) + "/bzr.sdf");
   {
     const auto a = Load(bzr, 116, 0, 0), b = Load(bzr, 144, 0, 0);
@@ -85,6 +177,7 @@ int main() {
     Case(label.c_str(), *a, *b, true, kCliqueSearchBudget, "< 0.5 s");
     if (p.r1 == 12) Case(label.c_str(), *a, *b, false, 1000000000, "printed");
   }
+  SeededPairs(bzr, with_plain);
 
   const std::string nci = std::string(SUITE_SHARED_DATA) + "/nci5k.sdf";
   if (!FileExists(nci)) {

@@ -232,12 +232,27 @@ def ladder_record():
     return lines + ["M  END", "$$$$"]
 
 
+def recorded_comments():
+    """The rdFMCS comment line above each pair line of the file as it stands,
+    by the pair's leading words: kept when rdkit is missing."""
+    comments = {}
+    try:
+        with open(os.path.join(OUT, "mcs_expected.txt")) as f:
+            lines = f.read().splitlines()
+    except OSError:
+        return comments
+    for above, line in zip(lines, lines[1:]):
+        if line.startswith("pair ") and above.startswith("# ") and "rdFMCS" in above:
+            comments[" ".join(line.split()[:9])] = above
+    return comments
+
+
 def rdkit_mcs(lines1, lines2):
     try:
         from rdkit import Chem
         from rdkit.Chem import rdFMCS
     except ImportError:
-        return "rdkit missing"
+        return None
     m1 = Chem.MolFromMolBlock("\n".join(lines1))
     m2 = Chem.MolFromMolBlock("\n".join(lines2))
     r = rdFMCS.FindMCS([m1, m2], timeout=60)
@@ -245,8 +260,18 @@ def rdkit_mcs(lines1, lines2):
                                           " (timed out)" if r.canceled else "")
 
 
+def pair_line(r1, r2, bond1, bond2, use_dist, pairs, g, d, clique):
+    first = [pairs[v][0] for v in clique]
+    second = [pairs[v][1] for v in clique]
+    return ("pair %d %d %d %d %d %d %d vertices %d compat %d dyn %d size %d first %s second %s" %
+            (r1, r2, *(bond1 or (0, 0)), *(bond2 or (0, 0)), use_dist, len(pairs) - 1,
+             g.number_of_edges(), d.number_of_edges(), len(clique), " ".join(map(str, first)),
+             " ".join(map(str, second))))
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
+    comments = recorded_comments()
     out = ["# Made by tests/Molecule/make_mcs_expected.py; do not edit.",
            "# pair R1 R2 A1 B1 A2 B2 DIST: records R1 and R2 of data/bzr.sdf (1-based),",
            "#   bond A1-B1 of the first and A2-B2 of the second given reacting centre 4",
@@ -278,15 +303,12 @@ def main():
         if clique is None:
             clique = [1]
         first = [pairs[v][0] for v in clique]
-        second = [pairs[v][1] for v in clique]
+        line = pair_line(r1, r2, bond1, bond2, use_dist, pairs, g, d, clique)
         if bond1:
-            out.append("# %s / %s: %s" % (bzr[r1 - 1][0], bzr[r2 - 1][0],
-                                          rdkit_mcs(bzr[r1 - 1], bzr[r2 - 1])))
-        out.append("pair %d %d %d %d %d %d %d vertices %d compat %d dyn %d size %d first %s "
-                   "second %s" % (r1, r2, *(bond1 or (0, 0)), *(bond2 or (0, 0)), use_dist,
-                                  len(pairs) - 1, g.number_of_edges(), d.number_of_edges(),
-                                  len(clique), " ".join(map(str, first)),
-                                  " ".join(map(str, second))))
+            found = rdkit_mcs(bzr[r1 - 1], bzr[r2 - 1])
+            out.append("# %s / %s: %s" % (bzr[r1 - 1][0], bzr[r2 - 1][0], found) if found else
+                       comments.get(" ".join(line.split()[:9]), "# rdkit missing"))
+        out.append(line)
         if (r1, r2, bond1) == (12, 8, (8, 18)):
             with open(os.path.join(OUT, "mcs_result_12_8.sdf"), "w", newline="\n") as f:
                 f.write("\n".join(result_record(m1, first)) + "\n")
@@ -318,6 +340,15 @@ def main():
     out.append("ladder 1 vertices %d compat %d dyn %d size %d first %s second %s" % (
         len(pairs) - 1, g.number_of_edges(), d.number_of_edges(), len(clique),
         " ".join(str(pairs[v][0]) for v in clique), " ".join(str(pairs[v][1]) for v in clique)))
+
+    # Pairs without the distance test on which the search in vertex order from
+    # size 1 runs out of its default budget of 10^8 nodes.
+    out.append("# hard pairs: as pair lines, without the distance test; the plain search in")
+    out.append("#   vertex order from size 1 runs out of its default budget on them.")
+    for r1, r2, bond1, bond2 in ((27, 102, (2, 19), (20, 24)),):
+        m1, m2 = Mol(bzr[r1 - 1], bond1), Mol(bzr[r2 - 1], bond2)
+        pairs, g, d = compatibility(m1, m2, 0)
+        out.append(pair_line(r1, r2, bond1, bond2, 0, pairs, g, d, chosen_clique(g, d)))
 
     with open(os.path.join(OUT, "mcs_expected.txt"), "w", newline="\n") as f:
         f.write("\n".join(out) + "\n")

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "mcs_pairs.h"
 #include "moleculegraphic.h"
 #include "moltest_support.h"
 #include "numtext.h"
@@ -48,19 +49,7 @@ const std::vector<TStringList>& Bzr() {
 // The record with the bond between atoms a and b given reacting
 // centre 4; a = 0 leaves the record as it is.
 TStringList WithDynamicBond(TStringList lines, int a, int b) {
-  if (a == 0) return lines;
-  const int atoms = TMoleculeBase::Int_ReadPos(lines.at(3), 1, 3);
-  const int bonds = TMoleculeBase::Int_ReadPos(lines.at(3), 4, 3);
-  for (int j = 1; j <= bonds; ++j) {
-    std::string& line = lines.at(3 + atoms + j);
-    const int t = TMoleculeBase::Int_ReadPos(line, 1, 3);
-    const int h = TMoleculeBase::Int_ReadPos(line, 4, 3);
-    if ((t == a && h == b) || (t == b && h == a)) {
-      line = BondLine(t, h, TMoleculeBase::Int_ReadPos(line, 7, 3), 0, 4);
-      return lines;
-    }
-  }
-  ADD_FAILURE() << "no bond " << a << "-" << b;
+  if (!moltest::MakeDynamic(lines, a, b)) ADD_FAILURE() << "no bond " << a << "-" << b;
   return lines;
 }
 
@@ -118,25 +107,10 @@ std::vector<ExpectedLine> Expected(const std::string& kind) {
   return lines;
 }
 
-// The generator the expected-answers script uses for its random graphs.
-class SplitMix64 {
- public:
-  explicit SplitMix64(uint64_t seed) : state_(seed) {}
-  uint64_t Next() {
-    uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-  }
-
- private:
-  uint64_t state_;
-};
-
 // Edges i < j in row order with probability permille/1000, then dynamic
 // edges among them with dyn_permille/1000 (dyn_permille < 0: all edges).
 void RandomGraphs(uint64_t seed, int n, int permille, int dyn_permille, AAoB& graph, AAoB& dyn) {
-  SplitMix64 rng(seed);
+  moltest::SplitMix64 rng(seed);
   graph = AAoB(n + 1);
   dyn = AAoB(n + 1);
   for (int i = 1; i <= n; ++i)
@@ -581,4 +555,136 @@ TEST(CommonSubstructure, FortyAtomsAgainstThemselves) {
   const std::vector<int>& s = line.values.at("second");
   EXPECT_EQ(Prefix(first, size), std::vector<NODE>(f.begin(), f.end()));
   EXPECT_EQ(Prefix(second, size), std::vector<NODE>(s.begin(), s.end()));
+}
+
+namespace {
+
+// n vertices in blocks of `block` consecutive vertices, each block a clique,
+// with edges between blocks at permille/1000 and dynamic edges at
+// dyn_permille/1000: many cliques of the largest size, so that which one is
+// met first decides the answer.
+void BlockGraphs(uint64_t seed, int n, int block, int permille, int dyn_permille, AAoB& graph,
+                 AAoB& dyn) {
+  moltest::SplitMix64 rng(seed);
+  graph = AAoB(n + 1);
+  dyn = AAoB(n + 1);
+  for (int i = 1; i <= n; ++i)
+    for (int j = i + 1; j <= n; ++j)
+      if ((i - 1) / block == (j - 1) / block || rng.Below(1000) < permille) {
+        graph.Set(i, j, true);
+        graph.Set(j, i, true);
+        if (rng.Below(1000) < dyn_permille) {
+          dyn.Set(i, j, true);
+          dyn.Set(j, i, true);
+        }
+      }
+}
+
+struct SearchResult {
+  bool complete;
+  NODE size;
+  TVertexList clique;  // all of MaxClique, so that untouched entries count too
+  uint64_t nodes;
+};
+
+SearchResult Sized(const AAoB& graph, const AAoB& dyn, NODE n, uint64_t budget) {
+  SearchResult r{false, 0, TVertexList(n + 1, 777), 0};
+  r.complete = SearchClique(graph, dyn, n, r.clique, budget, r.size, r.nodes);
+  return r;
+}
+
+SearchResult InOrder(const AAoB& graph, const AAoB& dyn, NODE n, uint64_t budget) {
+  SearchResult r{false, 0, TVertexList(n + 1, 777), 0};
+  r.complete = SearchCliqueInOrder(graph, dyn, n, r.clique, budget, r.size, r.nodes);
+  return r;
+}
+
+}  // namespace
+
+TEST(CliqueSearch, SizedSearchGivesTheAnswerOfTheSearchInVertexOrder) {
+  // Sparse to dense graphs with no, few, many or all edges dynamic, and block
+  // graphs with many largest cliques.
+  struct Case {
+    bool blocks;
+    int n, block, permille, dyn;  // dyn < 0: every edge dynamic
+  } cases[] = {
+      {false, 14, 0, 300, 150}, {false, 20, 0, 500, 100}, {false, 30, 0, 700, 40},
+      {false, 40, 0, 600, -1},  {false, 60, 0, 300, 20},  {false, 60, 0, 500, 3},
+      {false, 80, 0, 400, 0},   {false, 90, 0, 800, 2},   {false, 120, 0, 250, 30},
+      {true, 40, 4, 100, 30},   {true, 60, 5, 150, 10},   {true, 90, 6, 80, 5},
+      {true, 120, 8, 40, 200},  {true, 64, 8, 300, -1},
+  };
+  for (const Case& c : cases)
+    for (uint64_t seed = 1; seed <= 6; ++seed) {
+      SCOPED_TRACE((c.blocks ? "blocks n " : "random n ") + IntToStr(c.n) + " permille " +
+                   IntToStr(c.permille) + " dyn " + IntToStr(c.dyn) + " seed " + IntToStr(seed));
+      AAoB graph, dyn;
+      if (c.blocks)
+        BlockGraphs(seed * 7919 + c.n, c.n, c.block, c.permille, c.dyn < 0 ? 1000 : c.dyn, graph,
+                    dyn);
+      else
+        RandomGraphs(seed * 7919 + c.n, c.n, c.permille, c.dyn, graph, dyn);
+      const AAoB& dynamic = c.dyn < 0 ? graph : dyn;
+      const SearchResult plain = InOrder(graph, dynamic, c.n, 200000000);
+      ASSERT_TRUE(plain.complete);
+      const SearchResult sized = Sized(graph, dynamic, c.n, kCliqueSearchBudget);
+      ASSERT_TRUE(sized.complete);
+      EXPECT_EQ(sized.size, plain.size);
+      EXPECT_EQ(sized.clique, plain.clique);
+    }
+}
+
+TEST(CommonSubstructure, SeededSamplePairsGiveTheAnswerOfTheSearchInVertexOrder) {
+  // The benchmark's first pairs of sample records, each with a bond of one kind
+  // made a reaction change on both sides, with and without the distance test.
+  for (const moltest::DynamicPair& p : moltest::SeededPairs(Bzr(), 16, 20240601))
+    for (bool use_dist : {true, false}) {
+      SCOPED_TRACE(IntToStr(p.r1) + "/" + IntToStr(p.r2) + " dist " + IntToStr(use_dist));
+      const auto mol1 = BzrMolecule(p.r1, p.a1, p.b1), mol2 = BzrMolecule(p.r2, p.a2, p.b2);
+      AAoB dyn, compat;
+      TVertexList index1, index2;
+      MakeCompatibilityGraph(*mol1, *mol2, use_dist, dyn, compat, index1, index2);
+      const NODE n = static_cast<NODE>(index1.size() - 1);
+      // Where the plain search needs more, it is not waited for.
+      const SearchResult plain = InOrder(compat, dyn, n, 300000);
+      const SearchResult sized = Sized(compat, dyn, n, kCliqueSearchBudget);
+      ASSERT_TRUE(sized.complete);
+      if (!plain.complete) continue;
+      EXPECT_EQ(sized.size, plain.size);
+      EXPECT_EQ(sized.clique, plain.clique);
+    }
+}
+
+TEST(CommonSubstructure, BudgetRunsOutOnAHardInput) {
+  // The 40-atom fixture against itself without the distance test: the largest
+  // common substructure holding the reaction change is hard to prove, and the
+  // size search alone needs more than the default budget of 10^8 nodes.
+  const TStringList record =
+      moltest::SplitRecords(std::string(SUITE_TEST_DATA) + "/graph/mcs_ladder40.sdf").at(0);
+  const auto mol = Molecule(WithDynamicBond(record, 1, 2));
+  const uint64_t budget = 20000;
+  TNODEINFO first = Junk(), second = Junk();
+  EXPECT_EQ(FailureText([&] { MCS(*mol, *mol, false, first, second, budget); }),
+            kPrefix + "MCS: recherche interrompue apres 20000 noeuds");
+  EXPECT_EQ(first, Junk());
+  EXPECT_EQ(second, Junk());
+
+  // Without raising: the largest accepted clique met so far, a common
+  // substructure that holds the reaction change.
+  NODE size = 0;
+  EXPECT_FALSE(MCS(*mol, *mol, false, first, second, budget, size));
+  ASSERT_GE(size, 2);
+  bool holds_change = false;
+  for (NODE a = 1; a <= size; ++a)
+    for (NODE b = 1; b <= size; ++b) {
+      ASSERT_TRUE(a == b || (first[a] != first[b] && second[a] != second[b]));
+      const PRBond bond1 = mol->FindBond(first[a], first[b]);
+      const PRBond bond2 = mol->FindBond(second[a], second[b]);
+      ASSERT_EQ(bond1 == nullptr, bond2 == nullptr) << a << "-" << b;
+      if (bond1 != nullptr) {
+        EXPECT_EQ(bond1->B, bond2->B);
+        holds_change = holds_change || bond1->B >= 14;
+      }
+    }
+  EXPECT_TRUE(holds_change);
 }
