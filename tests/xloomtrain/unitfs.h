@@ -1,7 +1,7 @@
 #pragma once
-// Folders that cannot be written and files that cannot be deleted, for the
-// tests of the run's checks. Permission bits do not stop a superuser, so
-// then the file system's immutable flag is used where the file system has
+// Folders and files that cannot be written and files that cannot be deleted,
+// for the tests of the run's checks. Permission bits do not stop a superuser,
+// so then the file system's immutable flag is used where the file system has
 // one; ok() is false when neither works here. The destructors undo it, so
 // the test folder can be removed.
 #include <fcntl.h>
@@ -49,7 +49,32 @@ class ReadOnly {
   bool chmod_ = false, immutable_ = false, ok_ = false;
 };
 
-// A file that unlink refuses while its folder stays writable.
+// A file that cannot be written: read-only permission bits for a normal
+// user, the immutable flag for a superuser, whom the bits do not stop.
+class Unwritable {
+ public:
+  explicit Unwritable(std::string path) : path_(std::move(path)) {
+    if (::geteuid() != 0)
+      chmod_ = ::chmod(path_.c_str(), 0444) == 0;
+    else
+      immutable_ = SetImmutable(path_, true);
+    ok_ = (chmod_ || immutable_) && ::access(path_.c_str(), W_OK) != 0;
+  }
+  ~Unwritable() {
+    if (chmod_) ::chmod(path_.c_str(), 0644);
+    if (immutable_) SetImmutable(path_, false);
+  }
+  Unwritable(const Unwritable&) = delete;
+  Unwritable& operator=(const Unwritable&) = delete;
+  bool ok() const { return ok_; }
+
+ private:
+  std::string path_;
+  bool chmod_ = false, immutable_ = false, ok_ = false;
+};
+
+// A file that unlink refuses while its folder stays writable; only a
+// superuser can make one.
 class Undeletable {
  public:
   explicit Undeletable(std::string path) : path_(std::move(path)) {
