@@ -44,13 +44,7 @@ class FailedRun : public RunFolder {
   }
 
   suite::TrainForm Train(const std::string& svm) const {
-    suite::TrainForm f;
-    f.SVMFile = svm;
-    f.Out = Path("run");
-    f.K = "16";
-    f.M = "4";
-    f.NIter = "3";
-    f.Preprocess = 1;
+    suite::TrainForm f = TrainingForm(svm, Path("run"));
     f.SaveInfo = true;
     return f;
   }

@@ -18,16 +18,7 @@ namespace {
 
 class RequestMessages : public RunFolder {
  protected:
-  TrainForm Train(const std::string& svm) const {
-    TrainForm f;
-    f.SVMFile = svm;
-    f.Out = Path("run");
-    f.K = "16";
-    f.M = "4";
-    f.NIter = "3";
-    f.Preprocess = 1;
-    return f;
-  }
+  TrainForm Train(const std::string& svm) const { return TrainingForm(svm, Path("run")); }
   TrainForm Use(const std::string& svm, const std::string& model) const {
     TrainForm f = Train(svm);
     f.TrainUse = 1;
