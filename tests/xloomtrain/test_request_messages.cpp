@@ -3,8 +3,6 @@
 // that name a place the file has.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "errors.h"
 #include "runlog.h"
 #include "trainrequest.h"
