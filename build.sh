@@ -2,7 +2,7 @@
 # Sets up this machine (Debian packages, a German locale for the locale test
 # run), builds the suite and either starts a program or runs every test.
 #
-#   ./build.sh run [xloomtrain|xloomsight|loomshell]   build and start a program
+#   ./build.sh run [xloomtrain|xloomsight|loomshell]   build the three programs, start one
 #   ./build.sh test                                   build and run all tests twice:
 #                                                     normal (also under de_DE) and sanitized
 set -euo pipefail
@@ -38,10 +38,16 @@ ensure_german_locale() {
 
 jobs=$(nproc)
 
-build() {  # build DIR [cmake options...]
+configure() {  # configure DIR [cmake options...]
   local dir=$1; shift
   cmake -S "$top" -B "$dir" -G Ninja "$@" >/dev/null
-  cmake --build "$dir" -j "$jobs"
+}
+
+build() {  # build DIR [targets...]: every target when none is named
+  local dir=$1; shift
+  local targets=()
+  for t in "$@"; do targets+=(--target "$t"); done
+  cmake --build "$dir" -j "$jobs" "${targets[@]}"
 }
 
 run_tests() {  # run_tests DIR [env assignments...]
@@ -58,7 +64,10 @@ run_tests() {  # run_tests DIR [env assignments...]
 case "${1:-}" in
   run)
     install_packages
-    build "$top/build"
+    # Only the programs and their libraries: the tests and benchmarks would
+    # keep a first start waiting many minutes.
+    configure "$top/build"
+    build "$top/build" xloomtrain xloomsight loomshell
     prog=${2:-xloomtrain}
     exec "$top/build/$prog/$prog"
     ;;
@@ -66,13 +75,15 @@ case "${1:-}" in
     install_packages
     ensure_german_locale
     status=0
-    build "$top/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    configure "$top/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    build "$top/build"
     echo "== tests =="
     run_tests "$top/build" || status=1
     echo "== tests under LC_ALL=de_DE.UTF-8 =="
     run_tests "$top/build" LC_ALL=de_DE.UTF-8 || status=1
     echo "== sanitized build =="
-    build "$top/build-asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSUITE_SANITIZE=ON -DSUITE_BENCH=OFF
+    configure "$top/build-asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSUITE_SANITIZE=ON -DSUITE_BENCH=OFF
+    build "$top/build-asan"
     run_tests "$top/build-asan" \
       ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
       LSAN_OPTIONS="suppressions=$top/tests/lsan.supp:print_suppressions=0" \

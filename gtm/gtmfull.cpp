@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <iostream>
 #include <memory>
 #include <vector>
 
@@ -11,6 +10,7 @@
 #include "gtmloops.h"
 #include "numtext.h"
 #include "readhelpers.h"
+#include "runlog.h"
 #include "upca.h"
 #include "usvd.h"
 
@@ -66,7 +66,7 @@ void FillRows(const LinePairs& p, int maxIndex, const TMatrix& A) {
 }
 
 // Data to project can only use the model's descriptors; the others are left
-// out, and one line on standard output says how much was.
+// out, and one warning says how much was.
 void WarnLeftOutValues(const LinePairs& p, int maxIndex) {
   long long values = 0, lines = 0;
   for (int n = 1; n <= p.lines; ++n) {
@@ -75,9 +75,9 @@ void WarnLeftOutValues(const LinePairs& p, int maxIndex) {
     lines += values > before;
   }
   if (values > 0)
-    std::cout << "WARNING: Found " + IntToStr(values) + " values for new descriptors (above " +
-                     IntToStr(maxIndex) + ") in " + IntToStr(lines) + " of " + IntToStr(p.lines) +
-                     " lines. Ignoring these values.\n";
+    Warn("WARNING: Found " + IntToStr(values) + " values for new descriptors (above " +
+         IntToStr(maxIndex) + ") in " + IntToStr(lines) + " of " + IntToStr(p.lines) +
+         " lines. Ignoring these values.");
 }
 
 }  // namespace

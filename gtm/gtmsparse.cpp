@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <iostream>
 
 #include "errors.h"
 #include "numtext.h"
 #include "readhelpers.h"
+#include "runlog.h"
 #include "ulinalg.h"
 
 namespace suite {
@@ -14,8 +14,8 @@ namespace suite {
 namespace {
 
 void WarnUnknownDescriptor(const RDsc& e) {
-  std::cout << "WARNING: Found a value for a new descriptor (" + IntToStr(e.Idx) + ":" + e.Nme +
-                   "). Ignoring this value.\n";
+  Warn("WARNING: Found a value for a new descriptor (" + IntToStr(e.Idx) + ":" + e.Nme +
+       "). Ignoring this value.");
 }
 
 }  // namespace

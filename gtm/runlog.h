@@ -24,4 +24,23 @@ class RecordingLog : public RunLog {
   int pumps = 0;
 };
 
+// A "WARNING: " line of the engine, raised where no run log is at hand (the
+// data readers). It always goes to standard output, and also to the log of the
+// run in progress, if one routes warnings: a window user never sees standard
+// output.
+void Warn(const std::string& line);
+
+// Routes the engine's warnings to `log` for as long as it lives (the previous
+// route comes back afterwards).
+class WarningsToLog {
+ public:
+  explicit WarningsToLog(RunLog& log);
+  ~WarningsToLog();
+  WarningsToLog(const WarningsToLog&) = delete;
+  WarningsToLog& operator=(const WarningsToLog&) = delete;
+
+ private:
+  RunLog* previous_;
+};
+
 }  // namespace suite

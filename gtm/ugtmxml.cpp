@@ -162,9 +162,7 @@ void TGTMXML::LoadDocument(const std::string& XMLNme) {
                          pugi::parse_declaration;
   const pugi::xml_parse_result res =
       FDoc->load_buffer(FText.data(), FText.size(), flags, pugi::encoding_utf8);
-  if (!res)
-    throw Failure(XMLNme + ", line " + IntToStr(LineOf(res.offset)) +
-                  ": malformed XML: " + res.description());
+  if (!res) throw Failure(PlaceOf(res.offset) + ": malformed XML: " + res.description());
   FRootNode = FDoc->document_element();
   FNode = pugi::xml_node();
 }
@@ -183,10 +181,17 @@ long TGTMXML::LineOf(ptrdiff_t offset) const {
   return line;
 }
 
+std::string TGTMXML::PlaceOf(ptrdiff_t offset) const {
+  // A final line break ends the last line and starts none.
+  const bool endsLine = !FText.empty() && (FText.back() == '\n' || FText.back() == '\r');
+  const long lines = FText.empty() ? 0 : LineOf(static_cast<ptrdiff_t>(FText.size())) - endsLine;
+  return FilePlace(FFileName, LineOf(offset), lines);
+}
+
 void TGTMXML::CheckRootChildren() const {
   for (pugi::xml_node c = FRootNode.first_child(); c; c = c.next_sibling())
     if (c.type() != pugi::node_element)
-      throw Failure(FFileName + ", line " + IntToStr(LineOf(c.offset_debug())) +
+      throw Failure(PlaceOf(c.offset_debug()) +
                     ": the root element holds something other than elements");
 }
 
@@ -270,7 +275,7 @@ class ElementReader {
   double LenientItem(int j) const { return suite::LenientReal(items_[j]); }
 
  private:
-  std::string Place(long line) const { return file_ + ", line " + IntToStr(line) + ": "; }
+  std::string Place(long line) const { return FilePlace(file_, line) + ": "; }
   // Called inside a handler: the failure keeps its kind and gains the place
   // and what was being read.
   [[noreturn]] void Rethrow(long line, const std::string& what) const {
@@ -351,8 +356,7 @@ void TGTMXML::ReadNode(TGTMFull& AGTMFull) {
     std::string unquoted;
     const std::vector<std::string_view> items = SplitCommaText(FNode.child_value(), unquoted);
     if (static_cast<int>(items.size()) < D)
-      throw ListIndexError(FFileName + ", line " + IntToStr(LineOf(FNode.offset_debug())) +
-                           ": " + std::string(name) + " holds " +
+      throw ListIndexError(PlaceOf(FNode.offset_debug()) + ": " + std::string(name) + " holds " +
                            IntToStr(static_cast<long long>(items.size())) + " values, " +
                            IntToStr(D) + " are needed");
     for (int i = 1; i <= D; ++i) v[i] = LenientReal(items[i - 1]);

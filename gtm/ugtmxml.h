@@ -71,6 +71,9 @@ class TGTMXML {
   void CheckRootChildren() const;
   // Line number (from 1) of a byte offset of the parsed file.
   long LineOf(ptrdiff_t offset) const;
+  // The file and line of a byte offset, for messages (FilePlace: an offset
+  // after the final line break is at the end of the file).
+  std::string PlaceOf(ptrdiff_t offset) const;
 
   pugi::xml_node FRootNode;
   pugi::xml_node FNode;

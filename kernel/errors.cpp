@@ -4,8 +4,13 @@
 
 namespace suite {
 
-void RethrowWithPlace(const std::string& file, long line) {
-  const std::string where = file + ", line " + IntToStr(line) + ": ";
+std::string FilePlace(const std::string& file, long line, long lastLine) {
+  if (line > lastLine) return file + ", at the end of the file";
+  return file + ", line " + IntToStr(line);
+}
+
+void RethrowWithPlace(const std::string& file, long line, long lastLine) {
+  const std::string where = FilePlace(file, line, lastLine) + ": ";
   try {
     throw;
   } catch (const ConvertError& e) {

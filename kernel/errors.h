@@ -7,6 +7,7 @@
 // - Failure and its subclasses: everything else (missing file, malformed
 //   number, index out of range). A handler shows the message and the program
 //   goes on.
+#include <limits>
 #include <stdexcept>
 #include <string>
 
@@ -45,8 +46,16 @@ class FatalSetupError : public std::runtime_error {
   int status_;
 };
 
-// Prefixes a failure's message with where it happened ("file:line: ") and
+// Where in a file something failed: "<file>, line <n>", or "<file>, at the
+// end of the file" when line n is past the file's last line `lastLine` (a
+// reader that wanted one more line, a parser that ran out of text): a line
+// number the file does not have would send the user looking for it.
+std::string FilePlace(const std::string& file, long line,
+                      long lastLine = std::numeric_limits<long>::max());
+
+// Prefixes a failure's message with where it happened (FilePlace + ": ") and
 // rethrows it as the same kind.
-[[noreturn]] void RethrowWithPlace(const std::string& file, long line);
+[[noreturn]] void RethrowWithPlace(const std::string& file, long line,
+                                   long lastLine = std::numeric_limits<long>::max());
 
 }  // namespace suite

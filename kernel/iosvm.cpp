@@ -207,13 +207,13 @@ std::unique_ptr<LRDsc> ReadlnSVM(SVMTextFile& Fle) {
   if (!Fle.open_) throw FileError("SVM file \"" + Fle.name_ + "\" is not open");
   const long line_no = Fle.line_no_ + 1;
   try {
-    if (!Fle.has_next_) throw ListIndexError("no line left to read (end of file)");
+    if (!Fle.has_next_) throw ListIndexError("no line left to read");
     Fle.line_no_ = line_no;
     std::string line = std::move(Fle.next_);
     Fle.Advance();
     return ReadlnSVM(line);
   } catch (const Failure&) {
-    RethrowWithPlace(Fle.name_, line_no);
+    RethrowWithPlace(Fle.name_, line_no, Fle.line_no_);
   }
 }
 

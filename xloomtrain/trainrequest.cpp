@@ -73,11 +73,14 @@ RunProcedures DefaultRunProcedures() {
 RequestResult RunTrainRequest(const TrainForm& form, RunLog& log, const RunProcedures& procs) {
   TRGtmOptions options;
   if (!OptionsFromForm(form, options)) return {RequestOutcome::InvalidInput, kInvalidInput};
+  // Without data a run would only replace the previous results with empty
+  // ones. The input comes first, as in the window.
+  if (form.SVMFile.empty()) return {RequestOutcome::Refused, "ERROR: no input file name given."};
   if (options.OutputFile.empty())
     return {RequestOutcome::Refused, "ERROR: no output base name given."};
-  // Training without data would only delete the previous results.
-  if (form.TrainUse <= 0 && form.SVMFile.empty())
-    return {RequestOutcome::Refused, "ERROR: no input file name given."};
+  // The engine's warnings are raised deep in its readers; the user of the
+  // window sees only the log.
+  const WarningsToLog warnings(log);
   try {
     if (form.TrainUse <= 0) {
       CompleteTrainingDefaults(options);

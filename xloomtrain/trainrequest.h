@@ -48,9 +48,11 @@ struct RunProcedures {
 };
 RunProcedures DefaultRunProcedures();
 
-// The whole OK press. Errors of the run (missing files, malformed data) are
-// logged as an "ERROR: " line and thrown to the caller; fatal set-up errors as
-// FatalSetupError.
+// The whole OK press. An empty input name, then an empty output base, is
+// refused before anything runs. Errors of the run (missing files, malformed
+// data) are logged as an "ERROR: " line and thrown to the caller; fatal set-up
+// errors as FatalSetupError. The engine's warnings go to the log as well as to
+// standard output.
 RequestResult RunTrainRequest(const TrainForm& form, RunLog& log,
                               const RunProcedures& procs = DefaultRunProcedures());
 

@@ -343,7 +343,7 @@ void ReadMols(LineReader& RF, TSMatrix& X, TVector& Y, int L) {
   std::vector<double> labels;
   std::string line;
   const auto noLineLeft = [&RF]() {
-    return ListIndexError(RF.Path() + ", line " + IntToStr(RF.LineNumber() + 1) +
+    return ListIndexError(FilePlace(RF.Path(), RF.LineNumber() + 1, RF.LineNumber()) +
                           ": no line left to read");
   };
   // The first line is read without asking whether the file has one.

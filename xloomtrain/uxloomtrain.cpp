@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QRegularExpressionValidator>
+#include <QScrollBar>
 
 #include "errors.h"
 #include "textfiles.h"
@@ -75,6 +76,16 @@ TFLoomtrain::TFLoomtrain(TrainWindowDesktop desktop, suite::RunProcedures procs,
   for (QWidget* w : {static_cast<QWidget*>(ui_->RGTrainUse), static_cast<QWidget*>(ui_->RBTrain),
                      static_cast<QWidget*>(ui_->RBUse), static_cast<QWidget*>(ui_->Lblm)})
     w->installEventFilter(this);
+  // The memo follows new lines only while its view is at the bottom; hiding
+  // or showing the parameter controls changes its height and would leave the
+  // view behind, above the lines a run is writing. Following stops when the
+  // user scrolls up and starts again at the bottom.
+  QScrollBar* bar = ui_->MLog->verticalScrollBar();
+  connect(bar, &QScrollBar::valueChanged, this,
+          [this, bar](int value) { followLog_ = value >= bar->maximum(); });
+  connect(bar, &QScrollBar::rangeChanged, this, [this, bar](int, int maximum) {
+    if (followLog_) bar->setValue(maximum);
+  });
   ui_->MLog->appendPlainText(
       "Welcome to xLoomtrain.\n"
       "Train a Generative Topographic Map on an SVM file, or apply a saved map to one.\n"

@@ -63,6 +63,7 @@ class TFLoomtrain : public QWidget {
   suite::RunProcedures procs_;
   bool running_ = false;
   bool closePending_ = false;
+  bool followLog_ = true;  // the log's view stays on its newest line
   // The run works on its own thread so that the window stays live.
   std::thread worker_;
 };

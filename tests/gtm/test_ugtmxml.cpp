@@ -499,6 +499,37 @@ TEST_F(ModelFileTest, MissingFileIsAFileError) {
   EXPECT_THROW(TGTMXML().ReadGTMModel(o, Path("none.xml")), FileError);
 }
 
+// A parser that runs out of text stands after the final line break: the
+// message says so rather than name a line the file does not have.
+TEST_F(ModelFileTest, MalformedFilesNameOnlyLinesTheyHave) {
+  const std::string truncated = Edit(kClassicText, "</GTM>\n", "");
+  const long truncatedLines = static_cast<long>(SplitLines(truncated).size());
+  const struct {
+    const char* what;
+    std::string text, place;
+  } cases[] = {
+      {"matrix file", "*.*.*.*.*/ Prj \\*.*.*.*.*\n0.1,0.2\n.*.*.*.*.\\ Prj /.*.*.*.*.\n",
+       ", at the end of the file"},
+      {"matrix file, CR LF", "*.*.*.*.*/ Prj \\*.*.*.*.*\r\n0.1,0.2\r\n",
+       ", at the end of the file"},
+      {"empty file", "", ", at the end of the file"},
+      {"no final line break", "0.1,0.2\n0.3,0.4", ", line 2"},
+      {"root never closed", truncated, ", line " + IntToStr(truncatedLines)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string file = Write("m.xml", c.text);
+    TRGtmOptions o;
+    try {
+      TGTMXML().ReadGTMModel(o, file);
+      ADD_FAILURE() << "read without error";
+    } catch (const Failure& e) {
+      EXPECT_TRUE(std::string(e.what()).starts_with(file + c.place + ": malformed XML: "))
+          << e.what();
+    }
+  }
+}
+
 // ---- sparse reader ------------------------------------------------------------------
 
 TEST_F(ModelFileTest, SparseReaderIsStrictThroughout) {

@@ -247,8 +247,9 @@ TEST_F(SvmFile, ReadsLinesAndNamesThePlaceOfErrors) {
   ExpectFailure([&] { ReadlnSVM(f); }, Err::ListIndex, name + ", line 3: ", "empty line");
   ExpectFailure([&] { ReadlnSVM(f); }, Err::Convert, name + ", line 4: \"x\"", "bad value");
   EXPECT_TRUE(f.Eof());
-  ExpectFailure([&] { ReadlnSVM(f); }, Err::ListIndex, name + ", line 5: no line left",
-                "end of file");
+  // The file has four lines: none is named beyond them.
+  ExpectFailure([&] { ReadlnSVM(f); }, Err::ListIndex,
+                name + ", at the end of the file: no line left", "end of file");
   CloseSVM(f);
   EXPECT_FALSE(f.IsOpen());
   EXPECT_THROW(ReadlnSVM(f), FileError);

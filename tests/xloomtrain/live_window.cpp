@@ -3,7 +3,10 @@
 // written so far.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QScrollBar>
 #include <QTimer>
 
 #include <string>
@@ -70,6 +73,59 @@ TEST_F(LiveWindow, TheTimerFiresAndTheLogGrowsDuringTheRun) {
   EXPECT_GE(ticksDuringRun, 2);
   EXPECT_GE(ticksShowingTheReport, 1);
   EXPECT_TRUE(Exists("gen.xml"));
+}
+
+// The log shows the newest lines of a run whatever the mode switches before
+// it did to the memo's height, unless the user has scrolled up to read.
+TEST(LiveWindowLog, FollowsTheRunAfterEveryModeSwitch) {
+  TrainWindowDesktop desk = TrainWindowDesktop::Real();
+  std::vector<QString> messages;
+  desk.ShowMessage = [&](QWidget*, const QString&, const QString& t) { messages.push_back(t); };
+  desk.EndProgram = [](int) {};
+  int run = 0;
+  suite::RunProcedures procs = suite::DefaultRunProcedures();
+  procs.ReadModelOptions = [](suite::TRGtmOptions&, suite::RunLog&) {};
+  procs.Classic = [&run](suite::TRGtmOptions&, suite::RunLog& log) {
+    ++run;
+    for (int i = 1; i <= 300; ++i)
+      log.Add("run " + suite::IntToStr(run) + " line " + suite::IntToStr(i));
+  };
+  TFLoomtrain w(desk, procs);
+  auto& ui = w.ui();
+  ui.EdSVMfile->setText("/d/a.svm");
+  ui.EdOut->setText("/d/a");
+  ui.CBPreprocess->setCurrentIndex(1);
+  w.show();
+  QScrollBar* bar = ui.MLog->verticalScrollBar();
+  const auto settle = [] {
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  };
+  const auto runOnce = [&] {
+    ui.BtOK->click();
+    w.WaitForRun();
+    settle();
+    ASSERT_TRUE(messages.empty()) << messages[0].toStdString();
+  };
+  // Each mode in turn, reached by a switch after a run in the other.
+  QRadioButton* modes[] = {ui.RBTrain, ui.RBUse, ui.RBTrain, ui.RBUse, ui.RBTrain};
+  for (QRadioButton* mode : modes) {
+    SCOPED_TRACE(mode->text().toStdString());
+    mode->setChecked(true);
+    settle();
+    runOnce();
+    EXPECT_GT(bar->maximum(), 0);
+    EXPECT_EQ(bar->value(), bar->maximum());
+    EXPECT_TRUE(ui.MLog->toPlainText().endsWith("***All calculations finished successfully!***"));
+  }
+  // A user reading earlier lines keeps them in view through a switch and a run.
+  bar->setValue(bar->maximum() / 2);
+  const int reading = bar->value();
+  ui.RBUse->setChecked(true);
+  settle();
+  ui.RBTrain->setChecked(true);
+  settle();
+  runOnce();
+  EXPECT_EQ(bar->value(), reading);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 
 #include "errors.h"
 #include "readhelpers.h"
@@ -43,13 +44,7 @@ class FailedRun : public RunFolder {
   }
 
   suite::TrainForm Train(const std::string& svm) const {
-    suite::TrainForm f;
-    f.SVMFile = svm;
-    f.Out = Path("run");
-    f.K = "16";
-    f.M = "4";
-    f.NIter = "3";
-    f.Preprocess = 1;
+    suite::TrainForm f = TrainingForm(svm, Path("run"));
     f.SaveInfo = true;
     return f;
   }
@@ -145,11 +140,35 @@ TEST_F(FailedRun, StaleFileThatCannotBeDeleted) {
 }
 
 TEST_F(FailedRun, ModelFileThatCannotBeWritten) {
-  unitfs::Undeletable guard(Path("run.xml"));  // immutable: no writing either
+  unitfs::Unwritable guard(Path("run.xml"));
   if (!guard.ok()) GTEST_SKIP() << "cannot make a file unwritable here";
   HookLog log;
   ExpectFailedRequest(Train(train_), "ERROR: File " + Path("run.xml") + " cannot be written", log);
   EXPECT_EQ(CountPrefix(log.lines, "Iter.: "), 0);  // refused before training
+}
+
+// The same guarantee for any user: a folder that turns read-only once the
+// run's checks have passed (a disk remounted read-only during a long
+// training) refuses the clean-up, and nothing is lost.
+TEST_F(FailedRun, CleanupRefusedByAFolderThatTurnedReadOnly) {
+  {
+    std::filesystem::create_directories(Path("probe"));
+    unitfs::ReadOnly probe(Path("probe"));
+    if (!probe.ok()) GTEST_SKIP() << "cannot make a folder read-only here";
+  }
+  std::optional<unitfs::ReadOnly> guard;
+  HookLog log;
+  log.onAdd = [&](const std::string& line) {
+    if (StartsWith(line, "First LLt=")) guard.emplace(Dir());
+  };
+  const std::string error = "ERROR: File " + Path("runR.svm") + " cannot be deleted";
+  ExpectFailedRequest(Train(train_), error, log);
+  ASSERT_TRUE(guard && guard->ok());
+  EXPECT_GE(CountPrefix(log.lines, "Iter.: "), 1);  // refused only after training
+  RecordingLog cleanup;
+  EXPECT_THROW(FileCleanup(Path("run"), cleanup), RunFailed);
+  EXPECT_EQ(cleanup.lines, std::vector<std::string>{error});
+  EXPECT_EQ(Results(), before_);
 }
 
 TEST_F(FailedRun, EmptyInputNameIsRefused) {

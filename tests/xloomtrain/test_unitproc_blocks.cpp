@@ -249,9 +249,11 @@ TEST_F(BlockRuns, SparseReaderErrorsNameTheFileAndLine) {
     std::string where;
   } cases[] = {
       {two, 0, 0, two + ", line 2: "},
-      {empty, 0, 0, empty + ", line 1: "},
-      {short3, 0, 3, short3 + ", line 3: "},  // a line asked for beyond the end
-      {short3, 2, 0, short3 + ", line 3: "},  // skipped to the end: the first read finds nothing
+      // A line asked for beyond the end names no line the file lacks.
+      {empty, 0, 0, empty + ", at the end of the file: no line left to read"},
+      {short3, 0, 3, short3 + ", at the end of the file: no line left to read"},
+      // Skipped to the end: the first read finds nothing.
+      {short3, 2, 0, short3 + ", at the end of the file: no line left to read"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file + " " + std::to_string(c.L1) + " " + std::to_string(c.L2));

@@ -1,7 +1,7 @@
 #pragma once
-// Folders that cannot be written and files that cannot be deleted, for the
-// tests of the run's checks. Permission bits do not stop a superuser, so
-// then the file system's immutable flag is used where the file system has
+// Folders and files that cannot be written and files that cannot be deleted,
+// for the tests of the run's checks. Permission bits do not stop a superuser,
+// so then the file system's immutable flag is used where the file system has
 // one; ok() is false when neither works here. The destructors undo it, so
 // the test folder can be removed.
 #include <fcntl.h>
@@ -27,29 +27,46 @@ inline bool SetImmutable(const std::string& path, bool on) {
   return ok;
 }
 
-class ReadOnly {
+// Takes the write permission of a file or folder away: read-only bits for a
+// normal user, the immutable flag for a superuser, whom the bits do not stop.
+class WriteLock {
  public:
-  explicit ReadOnly(std::string dir) : dir_(std::move(dir)) {
+  WriteLock(std::string path, mode_t locked, mode_t unlocked)
+      : path_(std::move(path)), unlocked_(unlocked) {
     if (::geteuid() != 0)
-      chmod_ = ::chmod(dir_.c_str(), 0555) == 0;
+      chmod_ = ::chmod(path_.c_str(), locked) == 0;
     else
-      immutable_ = SetImmutable(dir_, true);
-    ok_ = (chmod_ || immutable_) && ::access(dir_.c_str(), W_OK) != 0;
+      immutable_ = SetImmutable(path_, true);
+    ok_ = (chmod_ || immutable_) && ::access(path_.c_str(), W_OK) != 0;
   }
-  ~ReadOnly() {
-    if (chmod_) ::chmod(dir_.c_str(), 0755);
-    if (immutable_) SetImmutable(dir_, false);
+  ~WriteLock() {
+    if (chmod_) ::chmod(path_.c_str(), unlocked_);
+    if (immutable_) SetImmutable(path_, false);
   }
-  ReadOnly(const ReadOnly&) = delete;
-  ReadOnly& operator=(const ReadOnly&) = delete;
+  WriteLock(const WriteLock&) = delete;
+  WriteLock& operator=(const WriteLock&) = delete;
   bool ok() const { return ok_; }
 
  private:
-  std::string dir_;
+  std::string path_;
+  mode_t unlocked_;
   bool chmod_ = false, immutable_ = false, ok_ = false;
 };
 
-// A file that unlink refuses while its folder stays writable.
+// A folder in which no file can be created, renamed or deleted.
+class ReadOnly : public WriteLock {
+ public:
+  explicit ReadOnly(std::string dir) : WriteLock(std::move(dir), 0555, 0755) {}
+};
+
+// A file that cannot be written.
+class Unwritable : public WriteLock {
+ public:
+  explicit Unwritable(std::string path) : WriteLock(std::move(path), 0444, 0644) {}
+};
+
+// A file that unlink refuses while its folder stays writable; only a
+// superuser can make one.
 class Undeletable {
  public:
   explicit Undeletable(std::string path) : path_(std::move(path)) {

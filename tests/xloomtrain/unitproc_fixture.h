@@ -14,6 +14,7 @@
 #include "numtext.h"
 #include "temp_folder_test.h"
 #include "textfiles.h"
+#include "trainrequest.h"
 #include "ugtm_options.h"
 
 namespace unitproc_test {
@@ -39,6 +40,17 @@ class RunFolder : public TempFolderTest {
     o.NIter = 3;
     o.Preprocess = 1;
     return o;
+  }
+  // The same map asked for through the training window's form.
+  suite::TrainForm TrainingForm(const std::string& svm, const std::string& base) const {
+    suite::TrainForm f;
+    f.SVMFile = svm;
+    f.Out = base;
+    f.K = "16";
+    f.M = "4";
+    f.NIter = "3";
+    f.Preprocess = 1;
+    return f;
   }
 };
 
