@@ -12,7 +12,7 @@
 
 #include "errors.h"
 #include "numtext.h"
-#include "render_fixtures.h"
+#include "fixtures.h"
 #include "textfiles.h"
 #include "unitmoldraw.h"
 #include "vecdoc_svg.h"
