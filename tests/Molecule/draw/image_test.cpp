@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "errors.h"
-#include "render_fixtures.h"
+#include "fixtures.h"
 #include "textfiles.h"
 #include "unitmoldraw.h"
 #include "vecdoc_svg.h"

@@ -1,8 +1,9 @@
+#include "vecdoc_svg.h"
+
 #include <cstdint>
 
 #include "numtext.h"
 #include "textfiles.h"
-#include "vecdoc_svg.h"
 
 namespace suite {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "render_fixtures.h"
+#include "fixtures.h"
 #include "unitmoldraw.h"
 
 namespace suite {

@@ -1,3 +1,5 @@
+#include "vecdoc_painter.h"
+
 #include <QColor>
 #include <QFont>
 #include <QFontMetricsF>
@@ -6,8 +8,6 @@
 #include <QPen>
 #include <QString>
 #include <cmath>
-
-#include "vecdoc_painter.h"
 
 namespace suite {
 

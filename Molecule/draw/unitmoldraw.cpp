@@ -1,3 +1,5 @@
+#include "unitmoldraw.h"
+
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
@@ -5,7 +7,6 @@
 
 #include "errors.h"
 #include "numtext.h"
-#include "unitmoldraw.h"
 #include "vecdoc_painter.h"
 #include "vecdoc_svg.h"
 

@@ -1,8 +1,9 @@
+#include "vecdoc.h"
+
 #include <cmath>
 
 #include "errors.h"
 #include "numtext.h"
-#include "vecdoc.h"
 
 namespace suite {
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "errors.h"
+#include "fixtures.h"
 #include "numtext.h"
-#include "render_fixtures.h"
 #include "textfiles.h"
 #include "unitmoldraw.h"
 #include "vecdoc_svg.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "errors.h"
-#include "render_fixtures.h"
+#include "fixtures.h"
 #include "unitmoldraw.h"
 
 namespace suite {
