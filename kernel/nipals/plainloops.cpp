@@ -85,9 +85,8 @@ __attribute__((target("avx2"))) void EightScoresAvx2(const double* const* z, int
 }
 #endif
 
-// cs[j] := cs[j] + Σ_{k} z_k[j]·a[k] over the n (1..4) rows z_k in their
-// order, columns j0..j1. The columns are independent, so they go in vector
-// lanes.
+}  // namespace
+
 SUITE_VECTOR_CLONES void AddFourRows(const double* const* z, const double* a, int n, int j0, int j1,
                                      double* cs) {
   if (n == 4) {
@@ -111,8 +110,6 @@ SUITE_VECTOR_CLONES void AddFourRows(const double* const* z, const double* a, in
     for (int j = j0; j <= j1; ++j) cs[j] = cs[j] + zk[j] * ak;
   }
 }
-
-}  // namespace
 
 SUITE_VECTOR_CLONES void Deflated1(const double* z, double t, const double* c, int j0, int j1,
                                    double* out) {
@@ -138,10 +135,6 @@ void RowScores(const double* const* z, int n, int Nvar, const double* c, double*
 #endif
   for (; k + 4 <= n; k += 4) FourScores(z[k], z[k + 1], z[k + 2], z[k + 3], Nvar, c, zt + k);
   for (; k < n; ++k) zt[k] = OneScore(z[k], Nvar, c);
-}
-
-void AddRows(const double* const* z, const double* a, int n, int j0, int j1, double* cs) {
-  for (int k = 0; k < n; k += 4) AddFourRows(z + k, a + k, std::min(4, n - k), j0, j1, cs);
 }
 
 }  // namespace suite::nipals

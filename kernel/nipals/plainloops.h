@@ -5,6 +5,7 @@
 // states (over columns in increasing j, over rows in their order), so the
 // results are the same to the bit however the rows are grouped; the wide
 // loops (wideloops.h) keep the same order.
+#include <algorithm>
 
 namespace suite::nipals {
 
@@ -17,8 +18,13 @@ void Deflated2(const double* z, double t, const double* c, double u, const doubl
 // zt[k] := Σ_{j=1..Nvar} z_k[j]·c[j] for the n (1..kGroup) rows z_k.
 void RowScores(const double* const* z, int n, int Nvar, const double* c, double* zt);
 
-// cs[j] := cs[j] + Σ_{k} z_k[j]·a[k] over the n (1..kGroup) rows z_k in
-// their order, columns j0..j1.
-void AddRows(const double* const* z, const double* a, int n, int j0, int j1, double* cs);
+// cs[j] := cs[j] + Σ_{k} z_k[j]·a[k] over the n (1..4) rows z_k in their
+// order, columns j0..j1.
+void AddFourRows(const double* const* z, const double* a, int n, int j0, int j1, double* cs);
+
+// The same for n (1..kGroup) rows, in their order.
+inline void AddRows(const double* const* z, const double* a, int n, int j0, int j1, double* cs) {
+  for (int k = 0; k < n; k += 4) AddFourRows(z + k, a + k, std::min(4, n - k), j0, j1, cs);
+}
 
 }  // namespace suite::nipals
