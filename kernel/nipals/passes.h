@@ -39,8 +39,8 @@ void ColumnSums(const Table& Z, int Lb, int Ub, int Nvar, const double* zt, doub
 // The passes from the column sums cs of the scores zt (rows Lb..Ub) until
 // `stop` ends them or the column sums have no length left (noVariance).
 // Otherwise c (cells 1..Nvar) holds the last axis afterwards, zt the scores
-// on it and cs their column sums. The thread counts that `choice`
-// picks carry over to its next axis.
+// on it and cs their column sums. The thread counts that `choice` picks
+// carry over to its next axis.
 template <class Table>
 PassRun AxisPasses(const Table& Z, int Lb, int Ub, int Nvar, StopRule stop, double* c,
                    std::vector<double>& zt, double* cs, TeamChoice& choice);
