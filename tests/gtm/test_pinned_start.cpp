@@ -13,7 +13,7 @@
 
 #include "cgtm.h"
 #include "engine_files.h"
-#include "nipalsloops.h"
+#include "nipals/wideloops.h"
 #include "rng.h"
 #include "upca.h"
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "dense_fixture.h"
-#include "nipalsloops.h"
+#include "nipals/wideloops.h"
 #include "rng.h"
 #include "ueigsym.h"
 

@@ -1,4 +1,4 @@
-#include "nipalsloops.h"
+#include "wideloops.h"
 
 #include <algorithm>
 #include <atomic>

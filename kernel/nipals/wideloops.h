@@ -1,7 +1,7 @@
 #pragma once
 // The two products of a principal-axis pass with the widest vector unit of
 // the processor. A cell is rebuilt, each product taken and each sum added in
-// the order of the plain loops
+// the order of the plain loops (plainloops.h)
 //   cell(i, j) = ((z[i][j] - score[0][i]·axis[0][j]) - score[1][i]·axis[1][j])
 //   zt[i]      = (((0 + cell(i, 1)·c[1]) + cell(i, 2)·c[2]) + ...)
 //   cs[j]      = ((cs[j] + cell(first, j)·zt[first]) + cell(first + 1, j)·zt[first + 1]) + ...
