@@ -1,11 +1,13 @@
 // Common-substructure search: compatibility graph sizes, search-tree nodes and
 // times on sample pairs (data/bzr.sdf), on 200 seeded reaction-like pairs of its
-// records, and on 39- and 40-atom records against themselves
-// (../shared/data/nci5k.sdf, skipped when absent).
+// records, on a hard input that no search finishes within the default budget
+// (how long a refusal takes), and on 39- and 40-atom records against
+// themselves (../shared/data/nci5k.sdf, skipped when absent).
 //
-// bench_mcs [--new-only]: the seeded pairs run through the plain search in
-// vertex order as well, side by side, unless --new-only is given (the plain
-// search needs minutes on the pairs where it runs out of its budget).
+// bench_mcs [--new-only | --refusal-only]: the seeded pairs and the hard input
+// run through the plain search in vertex order as well, side by side, unless
+// --new-only is given (the plain search needs minutes on the pairs where it
+// runs out of its budget); --refusal-only runs the hard input alone.
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -155,11 +157,40 @@ void SeededPairs(const Records& bzr, bool with_plain) {
   }
 }
 
+// The 40-atom ladder fixture against itself, bond 1-2 a reaction change,
+// without the distance test: the default budget runs out, and the time until
+// it does is what a user waits for the refusal (goal: about that of the plain
+// search, seconds rather than minutes).
+void Refusal(bool with_plain) {
+  const Records ladder =
+      moltest::SplitRecords(std::string(SUITE_TEST_DATA) + "/graph/mcs_ladder40.sdf");
+  const auto mol = Load(ladder, 1, 1, 2);
+  std::printf("ladder40 self without the distance test, default budget (goal: refused in "
+              "about the plain search's time)\n");
+  struct Search {
+    const char* name;
+    SearchFn fn;
+  };
+  for (const Search& s : {Search{"sized search", SearchClique},
+                          Search{"plain search (vertex order)", SearchCliqueInOrder}}) {
+    if (!with_plain && s.fn == SearchCliqueInOrder) continue;
+    const double cpu0 = bench::CpuSeconds();
+    const Run run = RunPair(*mol, *mol, false, s.fn);
+    std::printf("  %-28s %s after %.3f s (processor %.3f s), %llu counted, size %zu\n", s.name,
+                run.complete ? "finished" : "refused", run.seconds, bench::CpuSeconds() - cpu0,
+                static_cast<unsigned long long>(run.nodes), run.clique.size());
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);  // lines as they come, also into a file
   const bool with_plain = !(argc > 1 && std::strcmp(argv[1], "--new-only") == 0);
+  if (argc > 1 && std::strcmp(argv[1], "--refusal-only") == 0) {
+    Refusal(true);
+    return 0;
+  }
   const Records bzr = moltest::SplitRecords(std::string(SUITE_SAMPLE_DATA) + "/bzr.sdf");
   {
     const auto a = Load(bzr, 116, 0, 0), b = Load(bzr, 144, 0, 0);
@@ -178,6 +209,7 @@ int main(int argc, char** argv) {
     if (p.r1 == 12) Case(label.c_str(), *a, *b, false, 1000000000, "printed");
   }
   SeededPairs(bzr, with_plain);
+  Refusal(with_plain);
 
   const std::string nci = std::string(SUITE_SHARED_DATA) + "/nci5k.sdf";
   if (!FileExists(nci)) {
