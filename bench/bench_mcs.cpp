@@ -98,6 +98,8 @@ struct Summary {
   double slowest = 0, total = 0;
   std::string slowest_pair;
   uint64_t slowest_nodes = 0;
+  uint64_t most_nodes = 0;  // the budget most used by a pair
+  std::string most_pair;
 
   void Add(const Run& run, const std::string& pair) {
     ++runs;
@@ -108,12 +110,18 @@ struct Summary {
       slowest_pair = pair;
       slowest_nodes = run.nodes;
     }
+    if (run.nodes > most_nodes) {
+      most_nodes = run.nodes;
+      most_pair = pair;
+    }
   }
   void Print(bool use_dist) const {
-    std::printf("  dist %d  %-28s finished %3d/%3d  slowest %7.3f s (%s, %llu nodes)  "
-                "total %8.3f s\n",
+    std::printf("  dist %d  %-28s finished %3d/%3d  slowest %7.3f s (%s, %llu counted)  "
+                "total %8.3f s  most counted %llu (%s) of budget %llu\n",
                 use_dist ? 1 : 0, name, finished, runs, slowest, slowest_pair.c_str(),
-                static_cast<unsigned long long>(slowest_nodes), total);
+                static_cast<unsigned long long>(slowest_nodes), total,
+                static_cast<unsigned long long>(most_nodes), most_pair.c_str(),
+                static_cast<unsigned long long>(kCliqueSearchBudget));
   }
 };
 
