@@ -611,14 +611,14 @@ class DynamicCliques {
 
   // The largest size of a clique among the vertices of `within` that holds a
   // dynamic pair, looking no further once `goal` is reached (1 when there is
-  // none), with such a clique in `clique` (increasing). Counts one unit, and
-  // those of its searches; false when the budget ran out, `size` and `clique`
-  // then holding the best clique met.
+  // none), with such a clique in `clique` (increasing). Counts one unit, one
+  // per dynamic pair it weighs, and those of its searches; false when the
+  // budget ran out, `size` and `clique` then holding the best clique met.
   bool Largest(const std::vector<uint64_t>& within, NODE goal, NODE& size,
                std::vector<NODE>& clique) {
     size = 1;
     clique.clear();
-    if (!Charge(budget_, used_, 1)) return false;
+    if (!Charge(budget_, used_, 1 + pairs_.size())) return false;
     struct Candidate {
       size_t pair;
       int common;

@@ -111,10 +111,10 @@ void MakeCompatibilityGraph(const TMoleculeBase& Mol1, const TMoleculeBase& Mol2
 // size, so the first one it meets is the one met from size 1.
 // The budget counts the work of both steps together, so that a refusal comes
 // after a like time whichever step runs long: a node of the search in vertex
-// order counts one unit; the exact search counts one for each question, for
-// each common neighbourhood of m vertices m * m for copying its subgraph, and
-// for each of its branches one plus one per candidate that the branch colours
-// and may branch on.
+// order counts one unit; the exact search counts for each question one, and
+// one per dynamic pair it weighs; for each common neighbourhood of m vertices,
+// m * m for copying its subgraph; and for each of its branches one, and one per
+// candidate that the branch colours and may branch on.
 NODE SearchClique(const AAoB& Graph, const AAoB& DynGraph, NODE SizeGraph, TVertexList& MaxClique,
                   uint64_t Budget = kCliqueSearchBudget);
 // The same without raising: Nodes is the budget used, never more than Budget.
