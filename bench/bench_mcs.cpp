@@ -98,7 +98,7 @@ struct Summary {
   double slowest = 0, total = 0;
   std::string slowest_pair;
   uint64_t slowest_nodes = 0;
-  uint64_t most_nodes = 0;  // the budget most used by a pair
+  uint64_t most_units = 0;  // the budget most used by a pair
   std::string most_pair;
 
   void Add(const Run& run, const std::string& pair) {
@@ -110,8 +110,8 @@ struct Summary {
       slowest_pair = pair;
       slowest_nodes = run.nodes;
     }
-    if (run.nodes > most_nodes) {
-      most_nodes = run.nodes;
+    if (run.nodes > most_units) {
+      most_units = run.nodes;
       most_pair = pair;
     }
   }
@@ -120,7 +120,7 @@ struct Summary {
                 "total %8.3f s  most units %llu (%s) of budget %llu\n",
                 use_dist ? 1 : 0, name, finished, runs, slowest, slowest_pair.c_str(),
                 static_cast<unsigned long long>(slowest_nodes), total,
-                static_cast<unsigned long long>(most_nodes), most_pair.c_str(),
+                static_cast<unsigned long long>(most_units), most_pair.c_str(),
                 static_cast<unsigned long long>(kCliqueSearchBudget));
   }
 };
