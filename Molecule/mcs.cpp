@@ -23,6 +23,14 @@ constexpr int16_t kNoBond = -1;
 // Bond codes from this one up are reaction changes.
 constexpr TB kFirstDynamicCode = 14;
 
+// Counts `units` more work against `budget`; false, counting nothing, when
+// they would take `used` past it.
+bool Charge(uint64_t budget, uint64_t& used, uint64_t units) {
+  if (used > budget || units > budget - used) return false;
+  used += units;
+  return true;
+}
+
 [[noreturn]] void BudgetExhausted(uint64_t budget) {
   T_GRAPHE::Error("MCS: recherche interrompue apres " + IntToStr(static_cast<long long>(budget)) +
                   " noeuds");
@@ -138,11 +146,10 @@ class CliqueSearch {
   // in LevelOf(size); false once the budget has run out (Exhausted) or the
   // stop size is reached.
   bool Branch(NODE size, bool dyn_def) {
-    if (nodes_ >= budget_) {
+    if (!Charge(budget_, nodes_, 1)) {
       exhausted_ = true;
       return false;
     }
-    ++nodes_;
     Level& level = LevelOf(size);
     if (level.count == 0) {
       if (size > max_size_ && dyn_def) {
@@ -399,21 +406,28 @@ bool OrderedSearch(const AAoB& Graph, const AAoB& DynGraph, NODE SizeGraph, TVer
 // greedy colouring, which takes them in that order, gives tight bounds.
 class LocalCliqueSearch {
  public:
-  LocalCliqueSearch(const AAoB& graph, uint64_t budget, uint64_t& nodes)
-      : graph_(graph), budget_(budget), nodes_(nodes) {}
+  LocalCliqueSearch(const AAoB& graph, uint64_t budget, uint64_t& used)
+      : graph_(graph), budget_(budget), used_(used) {}
 
   // Looks for a clique larger than `floor` among the vertices of `set` (words
   // over the graph's positions), and no further once one of `goal` members is
   // found; the largest one found goes to `found` (graph vertices, increasing),
   // which stays empty when there is none. False when the budget ran out;
-  // `found` then holds the best clique met so far.
+  // `found` then holds the best clique met so far. The budget is charged for
+  // the work, not the calls: m * m for the subgraph of m vertices, and one per
+  // branch and per candidate it colours.
   bool Search(const std::vector<uint64_t>& set, NODE floor, NODE goal, std::vector<NODE>& found) {
     found.clear();
+    size_t members = 0;
+    for (uint64_t w : set) members += std::popcount(w);
+    if (members <= floor) return true;
+    // Making the subgraph reads the matrix once for each two members, a few
+    // times over.
+    exhausted_ = !Charge(budget_, used_, members * members);
+    if (exhausted_) return false;
     Load(set);
-    if (size_ <= floor) return true;
     best_ = floor;
     goal_ = goal;
-    exhausted_ = false;
     std::fill(Set(0), Set(0) + words_, 0);
     for (size_t i = 0; i < size_; ++i) Set(0)[WordOf(i)] |= BitOf(i);
     Expand(0);
@@ -482,13 +496,16 @@ class LocalCliqueSearch {
   // The clique members_[0..depth-1] with the candidates Set(depth); false once
   // the budget ran out or the goal is reached.
   bool Expand(size_t depth) {
-    if (nodes_ >= budget_) {
+    Level& level = LevelAt(depth);
+    uint64_t* candidates = level.set.data();
+    // The work of a branch grows with its candidates: each is coloured and may
+    // be branched on, a pass over the set's words each time.
+    uint64_t candidate_count = 0;
+    for (size_t w = 0; w < words_; ++w) candidate_count += std::popcount(candidates[w]);
+    if (!Charge(budget_, used_, 1 + candidate_count)) {
       exhausted_ = true;
       return false;
     }
-    ++nodes_;
-    Level& level = LevelAt(depth);
-    uint64_t* candidates = level.set.data();
     NODE* order = level.order.data();
     NODE* colour = level.colour.data();
     // Greedy colouring class by class; the list comes out sorted by colour.
@@ -543,7 +560,7 @@ class LocalCliqueSearch {
 
   const AAoB& graph_;
   const uint64_t budget_;
-  uint64_t& nodes_;
+  uint64_t& used_;
   size_t size_ = 0, words_ = 0;
   NODE best_ = 0, best_size_found_ = 0, goal_ = 0;
   bool exhausted_ = false;
@@ -564,14 +581,14 @@ class LocalCliqueSearch {
 class DynamicCliques {
  public:
   DynamicCliques(const AAoB& graph, const AAoB& dyn, NODE size_graph, uint64_t budget,
-                 uint64_t& nodes)
+                 uint64_t& used)
       : graph_(graph),
         budget_(budget),
-        nodes_(nodes),
+        used_(used),
         words_(graph[0].WordCount()),
         range_(words_, 0),
         pairs_at_(static_cast<size_t>(size_graph) + 1),
-        local_(graph, budget, nodes),
+        local_(graph, budget, used),
         common_(words_) {
     for (NODE v = 1; v <= size_graph; ++v) range_[WordOf(v)] |= BitOf(v);
     // A pair p < q counts where the search in vertex order reads it: row q.
@@ -594,15 +611,14 @@ class DynamicCliques {
 
   // The largest size of a clique among the vertices of `within` that holds a
   // dynamic pair, looking no further once `goal` is reached (1 when there is
-  // none), with such a clique in `clique` (increasing). Counts one node, and
-  // those of its searches; false when the budget ran out, `size` and `clique`
-  // then holding the best clique met.
+  // none), with such a clique in `clique` (increasing). Counts one unit, one
+  // per dynamic pair it weighs, and those of its searches; false when the
+  // budget ran out, `size` and `clique` then holding the best clique met.
   bool Largest(const std::vector<uint64_t>& within, NODE goal, NODE& size,
                std::vector<NODE>& clique) {
     size = 1;
     clique.clear();
-    if (nodes_ >= budget_) return false;
-    ++nodes_;
+    if (!Charge(budget_, used_, 1 + pairs_.size())) return false;
     struct Candidate {
       size_t pair;
       int common;
@@ -671,7 +687,7 @@ class DynamicCliques {
 
   const AAoB& graph_;
   const uint64_t budget_;
-  uint64_t& nodes_;
+  uint64_t& used_;
   const size_t words_;
   std::vector<uint64_t> range_;
   std::vector<Pair> pairs_;

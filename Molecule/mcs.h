@@ -31,8 +31,9 @@ namespace suite {
 // Most vertices of a compatibility graph: its two bit matrices then take
 // about 100 MB.
 constexpr int32_t kMaxCompatibilityVertices = 20000;
-// Default number of search-tree nodes (calls of RecursiveSearchClique) that a
-// search may visit before it gives up.
+// Default budget of a clique search: the units of work it may use before it
+// gives up. The search in vertex order counts one unit per search-tree node
+// (call of RecursiveSearchClique); SearchClique counts as it says.
 constexpr uint64_t kCliqueSearchBudget = 100000000;
 
 // A dynamic bit set: positions 0..Size()-1, all clear when made.
@@ -92,7 +93,7 @@ void MakeCompatibilityGraph(const TMoleculeBase& Mol1, const TMoleculeBase& Mol2
 // is grown to SizeGraph+1 entries when shorter). Graph must be symmetric, as
 // MakeCompatibilityGraph makes it. A DynGraph without edges gives 1 at once.
 // Raises "MCS: recherche interrompue apres <Budget> noeuds" when the search
-// needs more than Budget nodes.
+// needs more than Budget units of work (the text says nodes whatever the unit).
 //
 // The answer is that of the search in vertex order (SearchCliqueInOrder),
 // reached in two steps. First an exact search for the largest size of a
@@ -107,12 +108,16 @@ void MakeCompatibilityGraph(const TMoleculeBase& Mol1, const TMoleculeBase& Mol2
 // search finds the first vertex and the last, and the search in vertex order
 // runs on the vertices between them with its best size started one below the
 // largest. That start cuts only branches without a clique of the largest
-// size, so the first one it meets is the one met from size 1. The budget
-// counts the nodes of both steps together (each question to the exact search
-// counts one node, and each of its branches one more).
+// size, so the first one it meets is the one met from size 1.
+// The budget counts the work of both steps together, so that a refusal comes
+// after a like time whichever step runs long: a node of the search in vertex
+// order counts one unit; the exact search counts for each question one, and
+// one per dynamic pair it weighs; for each common neighbourhood of m vertices,
+// m * m for copying its subgraph; and for each of its branches one, and one per
+// candidate that the branch colours and may branch on.
 NODE SearchClique(const AAoB& Graph, const AAoB& DynGraph, NODE SizeGraph, TVertexList& MaxClique,
                   uint64_t Budget = kCliqueSearchBudget);
-// The same without raising: Nodes is the number of search-tree nodes visited.
+// The same without raising: Nodes is the budget used, never more than Budget.
 // Returns whether the search completed; when it did not, MaxSizeClique and
 // MaxClique hold the largest accepted clique met so far (increasing), which
 // need not be the answer, or 1 with MaxClique untouched.

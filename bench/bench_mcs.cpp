@@ -1,11 +1,13 @@
-// Common-substructure search: compatibility graph sizes, search-tree nodes and
+// Common-substructure search: compatibility graph sizes, budget units used and
 // times on sample pairs (data/bzr.sdf), on 200 seeded reaction-like pairs of its
-// records, and on 39- and 40-atom records against themselves
-// (../shared/data/nci5k.sdf, skipped when absent).
+// records, on a hard input that the sized search does not finish within the
+// default budget (how long a refusal takes), and on 39- and 40-atom records
+// against themselves (../shared/data/nci5k.sdf, skipped when absent).
 //
-// bench_mcs [--new-only]: the seeded pairs run through the plain search in
-// vertex order as well, side by side, unless --new-only is given (the plain
-// search needs minutes on the pairs where it runs out of its budget).
+// bench_mcs [--new-only | --refusal-only]: the seeded pairs and the hard input
+// run through the plain search in vertex order as well, side by side, unless
+// --new-only is given (the plain search needs minutes on the pairs where it
+// runs out of its budget); --refusal-only runs the hard input alone.
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -56,7 +58,7 @@ void Case(const char* label, const TMoleculeBase& mol1, const TMoleculeBase& mol
   const auto t1 = std::chrono::steady_clock::now();
   const bool complete = SearchClique(compat, dyn, n, clique, budget, size, nodes);
   const double search = bench::Seconds(t1);
-  std::printf("%-34s dist %d  n %5d  edges %6d  dynamic %3d  size %2d%s  nodes %10llu  "
+  std::printf("%-34s dist %d  n %5d  edges %6d  dynamic %3d  size %2d%s  units %10llu  "
               "build %.3f s  search %.3f s  total %.3f s (goal %s)\n",
               label, use_dist ? 1 : 0, n, Edges(compat), Edges(dyn), size,
               complete ? "" : " (budget ran out)", static_cast<unsigned long long>(nodes), build,
@@ -96,6 +98,8 @@ struct Summary {
   double slowest = 0, total = 0;
   std::string slowest_pair;
   uint64_t slowest_nodes = 0;
+  uint64_t most_units = 0;  // the budget most used by a pair
+  std::string most_pair;
 
   void Add(const Run& run, const std::string& pair) {
     ++runs;
@@ -106,12 +110,18 @@ struct Summary {
       slowest_pair = pair;
       slowest_nodes = run.nodes;
     }
+    if (run.nodes > most_units) {
+      most_units = run.nodes;
+      most_pair = pair;
+    }
   }
   void Print(bool use_dist) const {
-    std::printf("  dist %d  %-28s finished %3d/%3d  slowest %7.3f s (%s, %llu nodes)  "
-                "total %8.3f s\n",
+    std::printf("  dist %d  %-28s finished %3d/%3d  slowest %7.3f s (%s, %llu units)  "
+                "total %8.3f s  most units %llu (%s) of budget %llu\n",
                 use_dist ? 1 : 0, name, finished, runs, slowest, slowest_pair.c_str(),
-                static_cast<unsigned long long>(slowest_nodes), total);
+                static_cast<unsigned long long>(slowest_nodes), total,
+                static_cast<unsigned long long>(most_units), most_pair.c_str(),
+                static_cast<unsigned long long>(kCliqueSearchBudget));
   }
 };
 
@@ -136,7 +146,7 @@ void SeededPairs(const Records& bzr, bool with_plain) {
       plain.Add(reference, label);
       if (!reference.complete) {
         std::printf("  dist %d  pair %s (bonds %d-%d, %d-%d): the plain search ran out of its "
-                    "budget after %.3f s; sized search %llu nodes, %.3f s\n",
+                    "budget after %.3f s; sized search %llu units, %.3f s\n",
                     use_dist ? 1 : 0, label.c_str(), p.a1, p.b1, p.a2, p.b2, reference.seconds,
                     static_cast<unsigned long long>(run.nodes), run.seconds);
         continue;
@@ -155,11 +165,41 @@ void SeededPairs(const Records& bzr, bool with_plain) {
   }
 }
 
+// The 40-atom ladder fixture against itself, bond 1-2 a reaction change,
+// without the distance test: the sized search runs out of the default budget,
+// and the time until it does is what a user waits for the refusal (goal:
+// seconds, as the plain search takes to refuse the hard seeded pairs, not
+// minutes). The plain search finishes this one.
+void Refusal(bool with_plain) {
+  const Records ladder =
+      moltest::SplitRecords(std::string(SUITE_TEST_DATA) + "/graph/mcs_ladder40.sdf");
+  const auto mol = Load(ladder, 1, 1, 2);
+  std::printf("ladder40 self without the distance test, default budget (goal: the sized search "
+              "refused in seconds, not minutes)\n");
+  struct Search {
+    const char* name;
+    SearchFn fn;
+  };
+  for (const Search& s : {Search{"sized search", SearchClique},
+                          Search{"plain search (vertex order)", SearchCliqueInOrder}}) {
+    if (!with_plain && s.fn == SearchCliqueInOrder) continue;
+    const double cpu0 = bench::CpuSeconds();
+    const Run run = RunPair(*mol, *mol, false, s.fn);
+    std::printf("  %-28s %s after %.3f s (processor %.3f s), %llu units, size %zu\n", s.name,
+                run.complete ? "finished" : "refused", run.seconds, bench::CpuSeconds() - cpu0,
+                static_cast<unsigned long long>(run.nodes), run.clique.size());
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);  // lines as they come, also into a file
   const bool with_plain = !(argc > 1 && std::strcmp(argv[1], "--new-only") == 0);
+  if (argc > 1 && std::strcmp(argv[1], "--refusal-only") == 0) {
+    Refusal(true);
+    return 0;
+  }
   const Records bzr = moltest::SplitRecords(std::string(SUITE_SAMPLE_DATA) + "/bzr.sdf");
   {
     const auto a = Load(bzr, 116, 0, 0), b = Load(bzr, 144, 0, 0);
@@ -178,6 +218,7 @@ int main(int argc, char** argv) {
     if (p.r1 == 12) Case(label.c_str(), *a, *b, false, 1000000000, "printed");
   }
   SeededPairs(bzr, with_plain);
+  Refusal(with_plain);
 
   const std::string nci = std::string(SUITE_SHARED_DATA) + "/nci5k.sdf";
   if (!FileExists(nci)) {

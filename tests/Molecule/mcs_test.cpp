@@ -658,22 +658,23 @@ TEST(CommonSubstructure, SeededSamplePairsGiveTheAnswerOfTheSearchInVertexOrder)
 TEST(CommonSubstructure, BudgetRunsOutOnAHardInput) {
   // The 40-atom fixture against itself without the distance test: the largest
   // common substructure holding the reaction change is hard to prove, and the
-  // size search alone needs more than the default budget of 10^8 nodes.
+  // size search alone needs more than the default budget. This budget lets it
+  // get well into its search of the first common neighbourhood.
   const TStringList record =
       moltest::SplitRecords(std::string(SUITE_TEST_DATA) + "/graph/mcs_ladder40.sdf").at(0);
   const auto mol = Molecule(WithDynamicBond(record, 1, 2));
-  const uint64_t budget = 20000;
+  const uint64_t budget = 3000000;
   TNODEINFO first = Junk(), second = Junk();
   EXPECT_EQ(FailureText([&] { MCS(*mol, *mol, false, first, second, budget); }),
-            kPrefix + "MCS: recherche interrompue apres 20000 noeuds");
+            kPrefix + "MCS: recherche interrompue apres 3000000 noeuds");
   EXPECT_EQ(first, Junk());
   EXPECT_EQ(second, Junk());
 
   // Without raising: the largest accepted clique met so far, a common
-  // substructure that holds the reaction change.
+  // substructure that holds the reaction change and more than its two atoms.
   NODE size = 0;
   EXPECT_FALSE(MCS(*mol, *mol, false, first, second, budget, size));
-  ASSERT_GE(size, 2);
+  ASSERT_GT(size, 2);
   bool holds_change = false;
   for (NODE a = 1; a <= size; ++a)
     for (NODE b = 1; b <= size; ++b) {
