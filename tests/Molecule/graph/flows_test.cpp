@@ -83,6 +83,20 @@ const std::vector<FlowCase>& FlowCases() {
        6,
        {{1, 2, 1}, {1, 4, 5}, {2, 3, 1}, {2, 5, 5}, {3, 6, 1}, {4, 3, 5}, {5, 6, 5}},
        2},
+      // The same paths past the label ceiling: the second takes 2 -> 3
+      // backwards four times, the last time with only 1 699 left on it.
+      {"cross arc cancelled in several augmentations",
+       6,
+       1,
+       6,
+       {{1, 2, 100000},
+        {1, 4, 200000},
+        {2, 3, 150000},
+        {2, 5, 200000},
+        {3, 6, 100000},
+        {4, 3, 200000},
+        {5, 6, 200000}},
+       200000},
   };
   return cases;
 }
@@ -202,9 +216,9 @@ TEST(MaxFlow, TakingAPathAgainChangesNoResult) {
   using graphlib::LabellingRule;
   std::mt19937 gen(48611);
   const auto below = [&](uint32_t n) { return static_cast<int32_t>(gen() % n); };
-  const auto capacity = [&](int big_share) -> int32_t {
+  const auto capacity = [&](bool heavy) -> int32_t {
     if (below(8) == 0) return below(7) - 2;  // -2..4
-    const int e = below(100) < big_share ? 30 : below(30);
+    const int e = heavy && below(5) > 0 ? 30 : below(heavy ? 30 : 25);
     const int64_t base = int64_t{1} << e;
     const int64_t c = below(3) == 0 ? base + below(3) - 1 : base + gen() % base;
     return static_cast<int32_t>(std::min<int64_t>(c, 2147483647));
@@ -217,7 +231,9 @@ TEST(MaxFlow, TakingAPathAgainChangesNoResult) {
   int refusals = 0;
   for (int round = 0; round < 300; ++round) {
     const NODE n = static_cast<NODE>(6 + below(9));
-    const int big_share = (round % 3) * 40;  // 0, 40 or 80 percent at 2^30 and more
+    // A heavy network has four capacities in five at 2^30 and more; the
+    // others stay below 2^25, so that a pass per augmentation stays quick.
+    const bool heavy = round % 3 == 2;
     const auto node = [&] { return static_cast<NODE>(1 + below(n)); };
     // Three kinds of network: arcs between any two nodes, from any node to
     // any other; a band of arcs between nearby nodes, from node 1 to node n
@@ -230,12 +246,12 @@ TEST(MaxFlow, TakingAPathAgainChangesNoResult) {
     for (int a = 0; a < m; ++a) {
       const NODE x = node();
       const int near = std::clamp(x + below(6) - 2, 1, int{n});
-      arcs.push_back({x, kind == 0 ? node() : static_cast<NODE>(near), capacity(big_share)});
+      arcs.push_back({x, kind == 0 ? node() : static_cast<NODE>(near), capacity(heavy)});
     }
     if (kind == 2) {
       const NODE a = 2, b = 3, c = 4, d = 5;
       for (const auto& [x, y] : {std::pair{1, a}, {a, b}, {b, n}, {1, c}, {c, b}, {a, d}, {d, n}})
-        arcs.push_back({static_cast<NODE>(x), static_cast<NODE>(y), capacity(big_share)});
+        arcs.push_back({static_cast<NODE>(x), static_cast<NODE>(y), capacity(heavy)});
     }
     NODE s = 1, t = n;
     if (kind == 0) {
