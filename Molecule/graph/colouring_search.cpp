@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "graphcooling.h"
 #include "graphinternal.h"
 #include "graphstore.h"
 #include "numtext.h"
@@ -14,47 +15,6 @@
 namespace suite {
 
 namespace {
-
-// The largest magnitude that T := FACTOR * T leaves as it is (FACTOR >= 0).
-// Only a multiple k * 2^-1074 up to 2^-1022 can be held: there every product
-// is rounded to that fixed step, while above it a product always moves by at
-// least one place. k is held when |FACTOR * k - k| is below one half (or
-// equal, k even), so the held k are all those up to a bound, found here by
-// bisection with the products the loop forms (53 of them).
-double HeldMagnitude(double FACTOR) {
-  const auto held = [&](int64_t k) {
-    const double t = std::ldexp(static_cast<double>(k), -1074);
-    return FACTOR * t == t;
-  };
-  int64_t lo = 0, hi = int64_t{1} << 52;
-  if (held(hi)) return std::ldexp(static_cast<double>(hi), -1074);
-  while (hi - lo > 1) {
-    const int64_t mid = lo + (hi - lo) / 2;
-    (held(mid) ? lo : hi) = mid;
-  }
-  return std::ldexp(static_cast<double>(lo), -1074);
-}
-
-// Whether a pass of the annealing, cooling T := COEF * T from `start` and
-// testing after each trial, ever gets T below EPS; HELD is
-// HeldMagnitude(|COEF|). Decided exactly without walking the sequence, which
-// can take up to 2^52 steps per binade when COEF is next to 1.
-bool CoolingEnds(double start, double COEF, double EPS, double HELD) {
-  const double t1 = COEF * start;
-  const double t2 = COEF * t1;
-  if (t1 < EPS || t2 < EPS) return true;
-  // From here on the two first values are at least EPS.
-  const double factor = std::fabs(COEF);
-  if (factor < 1) {
-    // |T| falls until it is held, at HELD or below: a negative T only rises
-    // towards 0, and the positive ones get below EPS exactly when HELD is.
-    return HELD < EPS;
-  }
-  // A magnitude held from the start: the first two values repeat for ever.
-  if (factor == 1 || std::fabs(t1) <= HELD) return false;
-  // Growing without end: it gets below EPS only when it turns negative.
-  return COEF < 0 || start < 0;
-}
 
 // Tabu search's conflict table: TCLASH[i][c] arcs from node i to nodes of colour c.
 using TABCLASH = std::array<std::array<int32_t, kNodeSlots>, kNodeSlots>;
@@ -103,15 +63,8 @@ void T_GRAPHE_LISTE::SimAnS(TStringList& SLOUT, double T0, double COEF, double E
                             int32_t& NITER) const {
   // A pass that never cools below EPS would never end: refuse such
   // parameters before anything is changed.
-  if (!std::isfinite(T0) || !std::isfinite(COEF) || !std::isfinite(EPS))
+  if (!graphlib::EveryPassCools(T0, COEF, EPS, NPASS))
     Error("SimAnS: parametres de recuit invalides");
-  double start = T0;
-  const double held = HeldMagnitude(std::fabs(COEF));
-  for (int32_t p = 0; p < NPASS; ++p) {
-    if (!CoolingEnds(start, COEF, EPS, held)) Error("SimAnS: parametres de recuit invalides");
-    if (start == 0) break;  // every later pass starts from 0 as well
-    start *= 0.5;
-  }
 
   SLOUT.clear();
   graphlib::SeedGenerator(RSEED, RESET);
@@ -125,7 +78,7 @@ void T_GRAPHE_LISTE::SimAnS(TStringList& SLOUT, double T0, double COEF, double E
   if (TRACE) SLOUT.push_back("NC initial: " + EdInt(NC));
   // One node leaves no second position to exchange with.
   const int32_t passes = n >= 2 ? NPASS : 0;
-  start = T0;
+  double start = T0;
   for (int32_t p = 0; p < passes; ++p) {
     double T = start;
     start *= 0.5;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "graphcontainers.h"
+#include "graphflows.h"
 #include "graphstore.h"
 #include "graphtotals.h"
 #include "numtext.h"
@@ -45,7 +46,8 @@ void StartFlow(const T_GRAPHE_LISTE& g, const char* method, NODE S, NODE T, Reve
 int32_t Min32(int64_t a, int64_t b) { return static_cast<int32_t>(a < b ? a : b); }
 
 // Breadth-first labelling of Fulkerson's and Scaling's methods: a move is
-// admitted when its room is at least THRESH (1 for the plain method).
+// admitted when its room is at least THRESH (1 for the plain method; always
+// at least 1).
 struct Labelling {
   const T_GRAPHE_LISTE& g;
   const ReverseGraph& rev;
@@ -56,13 +58,17 @@ struct Labelling {
   TNODECOST AUGVAL{};
   T_PILE_FILE QUEUE{};
 
+  int64_t ForwardRoom(ARCNUM k) const { return int64_t{C[k]} - PHI[k]; }
+  bool AdmitsForward(ARCNUM k, int64_t THRESH) const { return ForwardRoom(k) >= THRESH; }
+  bool AdmitsBackward(ARCNUM k, int64_t THRESH) const { return PHI[k] > 0 && PHI[k] >= THRESH; }
+
   void ScanSuccs(NODE x, int64_t THRESH) {
     for (ARCNUM k = g.Lire_HEAD(x); k < g.Lire_HEAD(x + 1); ++k) {
       const NODE y = g.Lire_SUCC(k);
-      if (FATHER[y] == 0 && int64_t{C[k]} - PHI[k] >= THRESH) {
+      if (FATHER[y] == 0 && AdmitsForward(k, THRESH)) {
         FATHER[y] = x;
         ARCTO[y] = k;
-        AUGVAL[y] = Min32(AUGVAL[x], int64_t{C[k]} - PHI[k]);
+        AUGVAL[y] = Min32(AUGVAL[x], ForwardRoom(k));
         QUEUE.EnQueue(y);
       }
     }
@@ -73,7 +79,7 @@ struct Labelling {
     for (ARCNUM q = H.Lire_HEAD(x); q < H.Lire_HEAD(x + 1); ++q) {
       const NODE y = H.Lire_SUCC(q);
       const ARCNUM k = (*rev.INV)[q];
-      if (FATHER[y] == 0 && PHI[k] > 0 && PHI[k] >= THRESH) {
+      if (FATHER[y] == 0 && AdmitsBackward(k, THRESH)) {
         FATHER[y] = x;
         ARCTO[y] = k;
         AUGVAL[y] = Min32(AUGVAL[x], PHI[k]);
@@ -97,6 +103,27 @@ struct Labelling {
     }
     return FATHER[T] != 0;
   }
+
+  // Called after an augmentation along the labelled path: true, with the
+  // amount the path takes now in AUGVAL[T] (all Augment reads), when the next
+  // pass would label that same path. Only the path's arcs have changed. A
+  // move along the path is still taken while its room is admitted; the move
+  // back along the same arc, which may have become admitted, leads from a
+  // path node to its father, labelled before that node is scanned in every
+  // pass; T itself is never scanned, the pass ends once it is labelled. So
+  // the pass would dequeue the same nodes and take the same moves up to T.
+  bool PathAgain(NODE S, NODE T, int64_t THRESH) {
+    int64_t amount = kSourceAugval;
+    for (NODE y = T; y != S; y = FATHER[y]) {
+      const ARCNUM k = ARCTO[y];
+      const bool forward = g.Lire_SUCC(k) == y;  // as Augment tells the two apart
+      if (forward ? !AdmitsForward(k, THRESH) : !AdmitsBackward(k, THRESH)) return false;
+      const int64_t room = forward ? ForwardRoom(k) : int64_t{PHI[k]};
+      if (room < amount) amount = room;
+    }
+    AUGVAL[T] = static_cast<int32_t>(amount);
+    return true;
+  }
 };
 
 }  // namespace
@@ -113,48 +140,53 @@ void T_GRAPHE_LISTE::Augment(NODE S, NODE T, TARCCOST& PHI, const TNODECOST& AUG
   }
 }
 
-void T_GRAPHE_LISTE::Fulkerson(const TARCCOST& C, NODE S, NODE T, int32_t& F,
-                               TARCCOST& PHI) const {
+void graphlib::LabellingMaxFlow(const T_GRAPHE_LISTE& g, const TARCCOST& C, NODE S, NODE T,
+                                LabellingRule rule, PathReuse reuse, int32_t& F, TARCCOST& PHI) {
+  const char* method = rule == LabellingRule::kScaling ? "Scaling" : "Fulkerson";
   ReverseGraph rev;
-  StartFlow(*this, "Fulkerson", S, T, rev, PHI);
+  StartFlow(g, method, S, T, rev, PHI);
   F = 0;
-  auto lab = std::make_unique<Labelling>(Labelling{*this, rev, C, PHI});
-  int64_t total = 0;
-  while (lab->Label(S, T, 1)) {
-    Augment(S, T, PHI, lab->AUGVAL, lab->ARCTO, lab->FATHER);
-    total += lab->AUGVAL[T];
-    // Refused as soon as it is out of range: filling the rest 32 767 at a
-    // time can take minutes.
-    CheckedTotal(total, "Fulkerson");
+  int64_t THRESH = 1;  // 64 bits: doubling past 2^30 must not overflow
+  if (rule == LabellingRule::kScaling) {
+    int64_t U = -MAXCOST;
+    for (ARCNUM k = 1; k <= g.Lire_M(); ++k)
+      if (C[k] > U) U = C[k];
+    // Without a capacity of 1 or more nothing can flow, and a threshold of 0
+    // would admit empty moves for ever.
+    if (U < 1) return;
+    while (THRESH <= U) THRESH *= 2;
+    THRESH /= 2;
   }
-  F = CheckedTotal(total, "Fulkerson");
+  auto lab = std::make_unique<Labelling>(Labelling{g, rev, C, PHI});
+  int64_t total = 0;
+  // A pass that does not reach T halves the threshold; the plain method's
+  // threshold of 1 then ends it.
+  while (THRESH > 0) {
+    if (!lab->Label(S, T, THRESH)) {
+      THRESH /= 2;
+      continue;
+    }
+    // A path of large rooms takes at most 32 767 per augmentation: it is
+    // taken again without a pass over the whole network each time.
+    do {
+      g.Augment(S, T, PHI, lab->AUGVAL, lab->ARCTO, lab->FATHER);
+      total += lab->AUGVAL[T];
+      // Refused at the augmentation that leaves the range: PHI keeps the
+      // flow pushed so far.
+      CheckedTotal(total, method);
+    } while (reuse == PathReuse::kRepeat && lab->PathAgain(S, T, THRESH));
+  }
+  F = CheckedTotal(total, method);
+}
+
+void T_GRAPHE_LISTE::Fulkerson(const TARCCOST& C, NODE S, NODE T, int32_t& F, TARCCOST& PHI) const {
+  graphlib::LabellingMaxFlow(*this, C, S, T, graphlib::LabellingRule::kPlain,
+                             graphlib::PathReuse::kRepeat, F, PHI);
 }
 
 void T_GRAPHE_LISTE::Scaling(const TARCCOST& C, NODE S, NODE T, int32_t& F, TARCCOST& PHI) const {
-  ReverseGraph rev;
-  StartFlow(*this, "Scaling", S, T, rev, PHI);
-  F = 0;
-  int64_t U = -MAXCOST;
-  for (ARCNUM k = 1; k <= M; ++k)
-    if (C[k] > U) U = C[k];
-  // Without a capacity of 1 or more nothing can flow, and a threshold of 0
-  // would admit empty moves for ever.
-  if (U < 1) return;
-  int64_t THRESH = 1;  // 64 bits: doubling past 2^30 must not overflow
-  while (THRESH <= U) THRESH *= 2;
-  THRESH /= 2;
-  auto lab = std::make_unique<Labelling>(Labelling{*this, rev, C, PHI});
-  int64_t total = 0;
-  while (THRESH > 0) {
-    if (lab->Label(S, T, THRESH)) {
-      Augment(S, T, PHI, lab->AUGVAL, lab->ARCTO, lab->FATHER);
-      total += lab->AUGVAL[T];
-      CheckedTotal(total, "Scaling");  // as soon as it is out of range, as above
-    } else {
-      THRESH /= 2;
-    }
-  }
-  F = CheckedTotal(total, "Scaling");
+  graphlib::LabellingMaxFlow(*this, C, S, T, graphlib::LabellingRule::kScaling,
+                             graphlib::PathReuse::kRepeat, F, PHI);
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "graphcooling.h"
 #include "graphinternal.h"
 #include "graphstore.h"
 #include "graphtotals.h"
@@ -288,9 +289,9 @@ void T_GRAPHE_MATRICIEL::TwoOpt(TNODEINFO& CYCLE, int32_t& C) const {
 void T_GRAPHE_MATRICIEL::SimAn(double T0, double COEF, double EPS, int32_t NPASS, int32_t RSEED,
                                bool RESET, TNODEINFO& CYCLE, int32_t& C, int32_t& NITER) const {
   if (!SIMPLE) Error("SimAn: graphe oriente");
-  // Parameters under which a pass never gets below EPS are refused.
-  if (!std::isfinite(T0) || !std::isfinite(COEF) || !std::isfinite(EPS) ||
-      (T0 >= EPS && (EPS <= 0 || COEF >= 1)))
+  // A pass that never cools below EPS would never end: refuse such
+  // parameters before anything is changed.
+  if (!graphlib::EveryPassCools(T0, COEF, EPS, NPASS))
     Error("SimAn: parametres de recuit invalides");
   graphlib::SeedGenerator(RSEED, RESET);
   NITER = 0;

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "annealing_cases.h"
 #include "colouring_graphs.h"
 #include "graphstore.h"
 #include "graphtest_support.h"
@@ -608,37 +609,8 @@ TEST(Colouring, AnnealingOnTinyGraphsReturnsTheGreedyColouring) {
 }
 
 TEST(Colouring, AnnealingRefusesParametersThatNeverCool) {
-  const double kTiny = std::numeric_limits<double>::denorm_min();
-  const double kSmallestNormal = std::numeric_limits<double>::min();
   auto g = Undirected(5, Cycle(5));
-  const double inf = std::numeric_limits<double>::infinity();
-  const double nan = std::numeric_limits<double>::quiet_NaN();
-  struct Params {
-    double t0, coef, eps;
-    bool ok;
-  };
-  std::vector<Params> table = {
-      {nan, 0.5, 0.1, false}, {1, inf, 0.1, false}, {1, 0.5, nan, false}, {1, 0.5, 0, false},
-      {1, 0.5, -1, false},    {1, 1, 0.1, false},   {1, 2, 0.1, false},   {0.1, 10, 0.5, false},
-      {0, 0.5, 0, false},     {1, -1, -2, false},   {1, 2, 3, true},      {-1, 0.5, 0, true},
-      {1, -0.5, 0, true},     {1, -2, -10, true},   {0.5, 1.5, 1, true},  {1, 0.9, 0.05, true},
-  };
-  // Held magnitudes: from 1, T sticks at 5 * 2^-1074 (0.9) and near
-  // 5000 * 2^-1074 (0.9999); next to 1, where the walk down would take 2^52
-  // steps per binade, at 2^-1022 (1 - 2^-53) and 2^-1023 (1 - 2^-52). A
-  // growing magnitude is held too: -3 * 2^-1074 with 1.1 stays where it is.
-  const double below_one = std::nextafter(1.0, 0.0);
-  const Params held[] = {
-      {1, 0.9, 2 * kTiny, false},
-      {1, 0.9, 5 * kTiny, false},
-      {1, 0.9, 6 * kTiny, true},
-      {1, 0.9999, 1e-320, false},
-      {1, below_one, kSmallestNormal, false},
-      {1, std::nextafter(below_one, 0.0), kSmallestNormal / 2, false},
-      {-3 * kTiny, 1.1, -4 * kTiny, false},
-  };
-  table.insert(table.end(), std::begin(held), std::end(held));
-  for (const Params& t : table) {
+  for (const moltest::Cooling& t : moltest::CoolingCases()) {
     SCOPED_TRACE(std::to_string(t.t0) + " " + std::to_string(t.coef) + " " + std::to_string(t.eps));
     std::vector<std::string> out{"kept"};
     TNODEINFO colour = Junk();
@@ -646,7 +618,7 @@ TEST(Colouring, AnnealingRefusesParametersThatNeverCool) {
     int32_t niter = -1;
     const std::string text = moltest::FailureText(
         [&] { g->SimAnS(out, t.t0, t.coef, t.eps, 4, 5, false, colour, nc, niter); });
-    if (t.ok) {
+    if (t.ends) {
       EXPECT_EQ(text, "(no error)");
       EXPECT_GT(niter, 0);
     } else {
@@ -658,49 +630,10 @@ TEST(Colouring, AnnealingRefusesParametersThatNeverCool) {
   }
 }
 
-// Follows the temperatures of every pass as the annealing forms them. A pass
-// whose T comes back to its value of two steps before repeats those two values
-// for ever: nullopt. Otherwise the number of trials of all passes.
-std::optional<long> TrialsUntilCool(double t0, double coef, double eps, int npass) {
-  long trials = 0;
-  double start = t0;
-  for (int p = 0; p < npass; ++p) {
-    double t = start, before = std::numeric_limits<double>::quiet_NaN();
-    start *= 0.5;
-    for (;;) {
-      ++trials;
-      const double next = coef * t;
-      if (next < eps) break;
-      if (next == before) return std::nullopt;
-      before = t;
-      t = next;
-    }
-  }
-  return trials;
-}
-
 TEST(Colouring, AnnealingRefusesExactlyThePassesThatNeverCool) {
-  const double tiny = std::numeric_limits<double>::denorm_min();
-  // Small starts, so that every pass that ends does so within a few thousand
-  // trials; the held magnitudes lie between 0 and 5000 * 2^-1074.
-  const double coefs[] = {0.3,  0.5,     0.6, 0.75, 0.9, 0.99, 0.9999, -0.6,
-                          -0.9, -0.9999, 1.1, 1.5,  2,   -1.1, -1.5};
-  const double starts[] = {7 * tiny, 1000 * tiny, 40000 * tiny, -7 * tiny, -40000 * tiny, 0};
-  const double epsilons[] = {-50000 * tiny, -4 * tiny,   0,           tiny,
-                             2 * tiny,      4 * tiny,    5 * tiny,    49 * tiny,
-                             51 * tiny,     4999 * tiny, 5001 * tiny, 1e-300};
-  struct Params {
-    double t0, coef, eps;
-  };
-  std::vector<Params> table;
-  for (double coef : coefs)
-    for (double t0 : starts)
-      for (double eps : epsilons) table.push_back({t0, coef, eps});
-  table.push_back({-5 * tiny, std::nextafter(1.0, 2.0), -6 * tiny});
-
   auto g = Undirected(2, Edges{{1, 2}});
-  for (const Params& t : table) {
-    const std::optional<long> trials = TrialsUntilCool(t.t0, t.coef, t.eps, 3);
+  for (const moltest::Cooling& t : moltest::CoolingGrid()) {
+    const std::optional<long> trials = moltest::TrialsUntilCool(t, 3);
     SCOPED_TRACE(FloatToStr(t.t0) + " " + FloatToStr(t.coef) + " " + FloatToStr(t.eps));
     std::vector<std::string> out;
     TNODEINFO colour = Junk();

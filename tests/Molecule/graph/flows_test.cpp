@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "graphflows.h"
 #include "graphstore.h"
 #include "graphtest_support.h"
 #include "netbuild_support.h"
@@ -79,6 +83,20 @@ const std::vector<FlowCase>& FlowCases() {
        6,
        {{1, 2, 1}, {1, 4, 5}, {2, 3, 1}, {2, 5, 5}, {3, 6, 1}, {4, 3, 5}, {5, 6, 5}},
        2},
+      // The same paths past the label ceiling: the second takes 2 -> 3
+      // backwards four times, the last time with only 1 699 left on it.
+      {"cross arc cancelled in several augmentations",
+       6,
+       1,
+       6,
+       {{1, 2, 100000},
+        {1, 4, 200000},
+        {2, 3, 150000},
+        {2, 5, 200000},
+        {3, 6, 100000},
+        {4, 3, 200000},
+        {5, 6, 200000}},
+       200000},
   };
   return cases;
 }
@@ -184,6 +202,84 @@ TEST(MaxFlow, TotalsBeyondThirtyTwoBitsAreRefused) {
   int32_t F = 0, K = 0;
   EXPECT_EQ(FailureText([&] { costly.g->Busacker(*costly.A, *costly.B, 1, 2, 70000, F, K, *costly.PHI); }),
             kPrefix + "Busacker: total hors limites");
+}
+
+// Fulkerson and Scaling take a path again without a new labelling pass while
+// it keeps its room; run with a pass before every augmentation they must
+// leave every result as it was: F, every PHI[k], and on a total out of range
+// the same error with the same flow pushed so far. The networks have loops,
+// parallel and opposite arcs, capacities below 1 and capacities of every
+// magnitude up to 2^31 - 1 (just above and below powers of two, where the
+// room of a path crosses Scaling's threshold); on the heaviest ones the
+// maximum leaves the 32-bit range.
+TEST(MaxFlow, TakingAPathAgainChangesNoResult) {
+  using graphlib::LabellingRule;
+  std::mt19937 gen(48611);
+  const auto below = [&](uint32_t n) { return static_cast<int32_t>(gen() % n); };
+  const auto capacity = [&](bool heavy) -> int32_t {
+    if (below(8) == 0) return below(7) - 2;  // -2..4
+    const int e = heavy && below(5) > 0 ? 30 : below(heavy ? 30 : 25);
+    const int64_t base = int64_t{1} << e;
+    const int64_t c = below(3) == 0 ? base + below(3) - 1 : base + gen() % base;
+    return static_cast<int32_t>(std::min<int64_t>(c, 2147483647));
+  };
+  const struct {
+    LabellingRule rule;
+    MaxFlowMethod method;
+  } rules[] = {{LabellingRule::kPlain, &T_GRAPHE_LISTE::Fulkerson},
+               {LabellingRule::kScaling, &T_GRAPHE_LISTE::Scaling}};
+  int refusals = 0;
+  for (int round = 0; round < 300; ++round) {
+    const NODE n = static_cast<NODE>(6 + below(9));
+    // A heavy network has four capacities in five at 2^30 and more; the
+    // others stay below 2^25, so that a pass per augmentation stays quick.
+    const bool heavy = round % 3 == 2;
+    const auto node = [&] { return static_cast<NODE>(1 + below(n)); };
+    // Three kinds of network: arcs between any two nodes, from any node to
+    // any other; a band of arcs between nearby nodes, from node 1 to node n
+    // (long paths); and fewer such arcs around the cross arc a -> b of
+    // 1 -> a -> b -> n, which the paths 1 -> c -> b -> a -> d -> n take back
+    // (the one kind where a path taken again has a backward move).
+    const int kind = round % 4 == 3 ? 2 : round % 2;
+    std::vector<ArcSpec> arcs;
+    const int m = below(kind == 2 ? n : 5 * n);
+    for (int a = 0; a < m; ++a) {
+      const NODE x = node();
+      const int near = std::clamp(x + below(6) - 2, 1, int{n});
+      arcs.push_back({x, kind == 0 ? node() : static_cast<NODE>(near), capacity(heavy)});
+    }
+    if (kind == 2) {
+      const NODE a = 2, b = 3, c = 4, d = 5;
+      for (const auto& [x, y] : {std::pair{1, a}, {a, b}, {b, n}, {1, c}, {c, b}, {a, d}, {d, n}})
+        arcs.push_back({static_cast<NODE>(x), static_cast<NODE>(y), capacity(heavy)});
+    }
+    NODE s = 1, t = n;
+    if (kind == 0) {
+      s = node();
+      t = static_cast<NODE>(1 + below(n - 1));
+      if (t >= s) ++t;
+    }
+    Net net = moltest::Directed(n, arcs);
+    for (const auto& r : rules) {
+      SCOPED_TRACE("round " + std::to_string(round) +
+                   (r.rule == LabellingRule::kPlain ? " Fulkerson" : " Scaling"));
+      int32_t plainF = -7, F = -7;
+      auto plainPHI = std::make_unique<TARCCOST>();
+      moltest::Junk(*plainPHI);
+      moltest::Junk(*net.PHI);
+      const std::string plain = FailureText([&] {
+        graphlib::LabellingMaxFlow(*net.g, *net.A, s, t, r.rule, graphlib::PathReuse::kRelabel,
+                                   plainF, *plainPHI);
+      });
+      const std::string text =
+          FailureText([&] { ((*net.g).*r.method)(*net.A, s, t, F, *net.PHI); });
+      EXPECT_EQ(text, plain);
+      EXPECT_EQ(F, plainF);
+      ASSERT_EQ(*net.PHI, *plainPHI);
+      if (text != "(no error)") ++refusals;
+    }
+  }
+  EXPECT_GE(refusals, 20) << "the networks should leave the range now and then";
 }
 
 TEST(MinCostFlow, CostGrowsWithTheRequiredValue) {

@@ -2,9 +2,11 @@
 
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "annealing_cases.h"
 #include "graphlib_test_support.h"
 #include "graphstore.h"
 #include "graphtest_support.h"
@@ -299,6 +301,41 @@ TEST(SimAn, ReproducibleAndParameterChecks) {
   EXPECT_EQ(first[2], 2);
   EXPECT_EQ(first[3], 3);
   EXPECT_EQ(first[4], 1);
+}
+
+// A pass that never gets below EPS would never end: such parameters are
+// refused before anything changes, and every other pass makes exactly the
+// trials its temperatures take.
+TEST(SimAn, RefusesExactlyThePassesThatNeverCool) {
+  auto m = Matrix({{0, 3, 4, 2}, {3, 0, 5, 6}, {4, 5, 0, 1}, {2, 6, 1, 0}});
+  const auto check = [&](const moltest::Cooling& t, int npass, bool ends) {
+    SCOPED_TRACE(FloatToStr(t.t0) + " " + FloatToStr(t.coef) + " " + FloatToStr(t.eps));
+    TNODEINFO CYCLE;
+    Junk(CYCLE);
+    int32_t C = -5, NITER = -1;
+    const std::string text =
+        FailureText([&] { m->SimAn(t.t0, t.coef, t.eps, npass, 5, false, CYCLE, C, NITER); });
+    if (ends) {
+      EXPECT_EQ(text, "(no error)");
+      const std::optional<long> trials = moltest::TrialsUntilCool(t, npass);
+      ASSERT_TRUE(trials.has_value());
+      EXPECT_EQ(NITER, *trials);
+      ExpectTour(*m, CYCLE, C);
+    } else {
+      EXPECT_EQ(text, kPrefix + "SimAn: parametres de recuit invalides");
+      EXPECT_EQ(NITER, -1);
+      EXPECT_EQ(C, -5);
+      EXPECT_EQ(CYCLE[1], 777);
+    }
+  };
+  for (const moltest::Cooling& t : moltest::CoolingCases()) check(t, 4, t.ends);
+  for (const moltest::Cooling& t : moltest::CoolingGrid()) {
+    const std::optional<long> trials = moltest::TrialsUntilCool(t, 3);
+    if (trials) {
+      ASSERT_LE(*trials, 100000) << "too long a run for this table";
+    }
+    check(t, 3, trials.has_value());
+  }
 }
 
 TEST(Assignment, KnownAnswers) {
