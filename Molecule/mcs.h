@@ -37,7 +37,7 @@ constexpr int32_t kMaxCompatibilityVertices = 20000;
 constexpr uint64_t kCliqueSearchBudget = 100000000;
 // SearchClique first runs the search in vertex order on this share of its
 // budget (all of a smaller budget).
-constexpr uint64_t kCliqueGuardNodes = 1000000;
+constexpr uint64_t kCliqueGuardNodes = 100000;
 
 // A dynamic bit set: positions 0..Size()-1, all clear when made.
 class TBits {
