@@ -337,6 +337,8 @@ void MakeCompatibilityGraph(const TMoleculeBase& Mol1, const TMoleculeBase& Mol2
     const int a1 = Index1[p], b1 = Index2[p];
     for (int q = p + 1; q <= n; ++q) {
       const int a2 = Index1[q], b2 = Index2[q];
+      // Vertices of one atom stay unjoined: the clique search bounds cliques
+      // by the atoms a set of vertices holds.
       if (a1 == a2 || b1 == b2) continue;
       if (bUseDist && t1.Dist(a1, a2) != t2.Dist(b1, b2)) continue;
       // Equal codes, or no bond on either side.
@@ -400,14 +402,75 @@ bool OrderedSearch(const AAoB& Graph, const AAoB& DynGraph, NODE SizeGraph, TVer
   return true;
 }
 
+// The vertices of a compatibility graph grouped by their atom on each side.
+// Two vertices of one atom are never joined (MakeCompatibilityGraph pairs
+// distinct atoms only), so a clique holds at most one vertex of each group and
+// the groups a set meets bound its cliques, on each side.
+struct AtomGroups {
+  NODE count = 0;                  // the highest atom number
+  std::vector<NODE> first, second;  // per vertex: its atom on each side
+  size_t words = 0;
+  std::vector<uint64_t> masks1, masks2;  // per atom: its vertices, words over the graph
+
+  // The groups of Index1/Index2[1..size_graph], or none when they do not bound
+  // cliques of `graph` (a group holding joined vertices, or lists too short).
+  static std::unique_ptr<AtomGroups> Make(const AAoB& graph, NODE size_graph,
+                                          const TVertexList& index1, const TVertexList& index2) {
+    if (index1.size() <= size_graph || index2.size() <= size_graph || size_graph == 0)
+      return nullptr;
+    auto groups = std::make_unique<AtomGroups>();
+    groups->words = graph[0].WordCount();
+    groups->first.assign(index1.begin(), index1.begin() + size_graph + 1);
+    groups->second.assign(index2.begin(), index2.begin() + size_graph + 1);
+    groups->first[0] = groups->second[0] = 0;
+    for (NODE v = 1; v <= size_graph; ++v)
+      groups->count = std::max({groups->count, groups->first[v], groups->second[v]});
+    const size_t rows = static_cast<size_t>(groups->count) + 1;
+    groups->masks1.assign(rows * groups->words, 0);
+    groups->masks2.assign(rows * groups->words, 0);
+    for (NODE v = 1; v <= size_graph; ++v) {
+      groups->masks1[groups->first[v] * groups->words + WordOf(v)] |= BitOf(v);
+      groups->masks2[groups->second[v] * groups->words + WordOf(v)] |= BitOf(v);
+    }
+    for (NODE v = 1; v <= size_graph; ++v) {
+      const uint64_t* row = graph[v].Words();
+      const uint64_t* m1 = &groups->masks1[groups->first[v] * groups->words];
+      const uint64_t* m2 = &groups->masks2[groups->second[v] * groups->words];
+      for (size_t w = 0; w < groups->words; ++w)
+        if ((row[w] & (m1[w] | m2[w])) != 0) return nullptr;
+    }
+    return groups;
+  }
+
+  // The fewer of the two sides' groups that `set` meets.
+  size_t Bound(const std::vector<uint64_t>& set) const {
+    size_t met[2] = {0, 0};
+    for (int side = 0; side < 2; ++side) {
+      const std::vector<uint64_t>& masks = side == 0 ? masks1 : masks2;
+      for (size_t g = 1; g <= count; ++g) {
+        const uint64_t* mask = &masks[g * words];
+        for (size_t w = 0; w < words; ++w)
+          if ((mask[w] & set[w]) != 0) {
+            ++met[side];
+            break;
+          }
+      }
+    }
+    return std::min(met[0], met[1]);
+  }
+};
+
 // Largest cliques inside a set of vertices of a graph, by branch and bound
 // with colour bounds over a copy of the set's induced subgraph: its vertices
 // renumbered in smallest-last order (the last one removed first), so that the
 // greedy colouring, which takes them in that order, gives tight bounds.
 class LocalCliqueSearch {
  public:
-  LocalCliqueSearch(const AAoB& graph, uint64_t budget, uint64_t& used)
-      : graph_(graph), budget_(budget), used_(used) {}
+  // `groups`, when not null, parts the graph's vertices into sets of mutually
+  // unjoined vertices on each side (AtomGroups), so that a clique holds at
+  // most one vertex of each set.
+  LocalCliqueSearch(const AAoB& graph, const AtomGroups* groups, uint64_t budget, uint64_t& used)
+      : graph_(graph), groups_(groups), budget_(budget), used_(used) {}
 
   // Looks for a clique larger than `floor` among the vertices of `set` (words
   // over the graph's positions), and no further once one of `goal` members is
@@ -421,6 +484,7 @@ class LocalCliqueSearch {
     size_t members = 0;
     for (uint64_t w : set) members += std::popcount(w);
     if (members <= floor) return true;
+    if (groups_ != nullptr && groups_->Bound(set) <= floor) return true;
     // Making the subgraph reads the matrix once for each two members, a few
     // times over.
     exhausted_ = !Charge(budget_, used_, members * members);
@@ -430,7 +494,7 @@ class LocalCliqueSearch {
     goal_ = goal;
     std::fill(Set(0), Set(0) + words_, 0);
     for (size_t i = 0; i < size_; ++i) Set(0)[WordOf(i)] |= BitOf(i);
-    Expand(0);
+    Expand(0, true);
     for (NODE k = 0; k < best_size_found_; ++k) found.push_back(vertex_[best_members_[k]]);
     std::sort(found.begin(), found.end());
     return !exhausted_;
@@ -469,6 +533,7 @@ class LocalCliqueSearch {
       for (size_t j = 0; j < size_; ++j)
         if (i != j && row[vertex_[j]]) adjacency_[i * words_ + WordOf(j)] |= BitOf(j);
     }
+    LoadGroups();
     levels_.clear();
     scratch_.assign(2 * words_, 0);
     members_.assign(size_ + 1, 0);
@@ -493,9 +558,49 @@ class LocalCliqueSearch {
   uint64_t* Set(size_t depth) { return LevelAt(depth).set.data(); }
   const uint64_t* Row(size_t v) const { return &adjacency_[v * words_]; }
 
+  // The local vertices of each atom group met in the subgraph, one side's
+  // groups after the other's.
+  void LoadGroups() {
+    group_masks_.clear();
+    side_groups_ = 0;
+    if (groups_ == nullptr) return;
+    for (const std::vector<NODE>* of : {&groups_->first, &groups_->second}) {
+      std::vector<size_t> slot(groups_->count + 1, std::numeric_limits<size_t>::max());
+      size_t made = 0;
+      const size_t base = group_masks_.size();
+      for (size_t i = 0; i < size_; ++i) {
+        const NODE g = (*of)[vertex_[i]];
+        if (slot[g] == std::numeric_limits<size_t>::max()) {
+          slot[g] = made++;
+          group_masks_.resize(group_masks_.size() + words_, 0);
+        }
+        group_masks_[base + slot[g] * words_ + WordOf(i)] |= BitOf(i);
+      }
+      if (of == &groups_->first) side_groups_ = made;
+    }
+  }
+
+  // The fewer of the two sides' groups that `set` meets: no clique among its
+  // vertices is larger. Without groups, the subgraph's size.
+  size_t GroupBound(const uint64_t* set) const {
+    if (groups_ == nullptr) return size_;
+    const size_t total = group_masks_.size() / std::max<size_t>(words_, 1);
+    size_t met[2] = {0, 0};
+    for (size_t g = 0; g < total; ++g) {
+      const uint64_t* mask = &group_masks_[g * words_];
+      for (size_t w = 0; w < words_; ++w)
+        if ((mask[w] & set[w]) != 0) {
+          ++met[g < side_groups_ ? 0 : 1];
+          break;
+        }
+    }
+    return std::min(met[0], met[1]);
+  }
+
   // The clique members_[0..depth-1] with the candidates Set(depth); false once
-  // the budget ran out or the goal is reached.
-  bool Expand(size_t depth) {
+  // the budget ran out or the goal is reached. `grouped`: the group bound of
+  // the candidates has been found not to cut the branch.
+  bool Expand(size_t depth, bool grouped = false) {
     Level& level = LevelAt(depth);
     uint64_t* candidates = level.set.data();
     // The work of a branch grows with its candidates: each is coloured and may
@@ -506,6 +611,7 @@ class LocalCliqueSearch {
       exhausted_ = true;
       return false;
     }
+    if (!grouped && depth + GroupBound(candidates) <= best_) return true;
     NODE* order = level.order.data();
     NODE* colour = level.colour.data();
     // Greedy colouring class by class; the list comes out sorted by colour.
@@ -533,8 +639,10 @@ class LocalCliqueSearch {
     }
     uint64_t* next = Set(depth + 1);
     for (size_t k = count; k-- > 0;) {
-      // The candidates left are order[0..k], coloured with colour[k] colours.
+      // The candidates left are order[0..k], coloured with colour[k] colours,
+      // and they meet fewer groups as they go.
       if (depth + colour[k] <= best_) return true;
+      if (k + 1 < count && depth + GroupBound(candidates) <= best_) return true;
       const NODE v = order[k];
       members_[depth] = v;
       const uint64_t* row = Row(v);
@@ -559,9 +667,12 @@ class LocalCliqueSearch {
   }
 
   const AAoB& graph_;
+  const AtomGroups* const groups_;
   const uint64_t budget_;
   uint64_t& used_;
   size_t size_ = 0, words_ = 0;
+  std::vector<uint64_t> group_masks_;  // per group met, words over the local vertices
+  size_t side_groups_ = 0;             // how many of them are the first side's
   NODE best_ = 0, best_size_found_ = 0, goal_ = 0;
   bool exhausted_ = false;
   std::vector<NODE> vertex_;         // local vertex -> graph vertex
@@ -580,15 +691,15 @@ class LocalCliqueSearch {
 // before, since no clique holding that pair could beat the best.
 class DynamicCliques {
  public:
-  DynamicCliques(const AAoB& graph, const AAoB& dyn, NODE size_graph, uint64_t budget,
-                 uint64_t& used)
+  DynamicCliques(const AAoB& graph, const AAoB& dyn, NODE size_graph, const AtomGroups* groups,
+                 uint64_t budget, uint64_t& used)
       : graph_(graph),
         budget_(budget),
         used_(used),
         words_(graph[0].WordCount()),
         range_(words_, 0),
         pairs_at_(static_cast<size_t>(size_graph) + 1),
-        local_(graph, budget, used),
+        local_(graph, groups, budget, used),
         common_(words_) {
     for (NODE v = 1; v <= size_graph; ++v) range_[WordOf(v)] |= BitOf(v);
     // A pair p < q counts where the search in vertex order reads it: row q.
@@ -782,9 +893,31 @@ bool StartSearch(const AAoB& Graph, const AAoB& DynGraph, NODE SizeGraph, TVerte
 
 bool SearchClique(const AAoB& Graph, const AAoB& DynGraph, NODE SizeGraph, TVertexList& MaxClique,
                   uint64_t Budget, NODE& MaxSizeClique, uint64_t& Nodes) {
+  return SearchClique(Graph, DynGraph, SizeGraph, MaxClique, Budget, MaxSizeClique, Nodes,
+                      TCliqueSearchOptions{});
+}
+
+bool SearchClique(const AAoB& Graph, const AAoB& DynGraph, NODE SizeGraph, TVertexList& MaxClique,
+                  uint64_t Budget, NODE& MaxSizeClique, uint64_t& Nodes,
+                  const TCliqueSearchOptions& Options) {
   if (!StartSearch(Graph, DynGraph, SizeGraph, MaxClique, MaxSizeClique, Nodes, "SearchClique"))
     return true;
-  DynamicCliques sizer(Graph, DynGraph, SizeGraph, Budget, Nodes);
+  // The search in vertex order decides the answer; where it finishes within a
+  // small share of the budget its answer is taken as it stands.
+  std::vector<NODE> guessed;
+  if (Options.Guard) {
+    // A share that is a fixed count, not a fraction, so that a budget equal to
+    // the units a search used takes the same way again.
+    const uint64_t share = std::min(kCliqueGuardNodes, Budget);
+    if (OrderedSearch(Graph, DynGraph, SizeGraph, MaxClique, share, MaxSizeClique, Nodes))
+      return true;
+    if (MaxSizeClique >= 2)
+      guessed.assign(MaxClique.begin() + 1, MaxClique.begin() + MaxSizeClique + 1);
+  }
+  std::unique_ptr<AtomGroups> groups;
+  if (Options.Index1 != nullptr && Options.Index2 != nullptr)
+    groups = AtomGroups::Make(Graph, SizeGraph, *Options.Index1, *Options.Index2);
+  DynamicCliques sizer(Graph, DynGraph, SizeGraph, groups.get(), Budget, Nodes);
   NODE largest = 1;
   std::vector<NODE> witness;
   const bool sized = sizer.Largest(sizer.All(), std::numeric_limits<NODE>::max(), largest, witness);
@@ -792,6 +925,7 @@ bool SearchClique(const AAoB& Graph, const AAoB& DynGraph, NODE SizeGraph, TVert
   if (sized && FirstLargest(Graph, DynGraph, SizeGraph, sizer, largest, MaxClique, MaxSizeClique,
                             Budget, Nodes))
     return true;
+  if (guessed.size() > witness.size()) witness = guessed;
   MaxSizeClique = static_cast<NODE>(std::max<size_t>(witness.size(), 1));
   std::copy(witness.begin(), witness.end(), MaxClique.begin() + 1);
   return false;
@@ -859,8 +993,11 @@ bool MCS(const TMoleculeBase& Mol1, const TMoleculeBase& Mol2, bool bUseDist, TN
   TVertexList clique(static_cast<size_t>(n) + 1, 0);
   NODE s = 1;
   uint64_t nodes = 0;
-  const bool complete =
-      SearchClique(compat_graph, dyn_graph, static_cast<NODE>(n), clique, Budget, s, nodes);
+  TCliqueSearchOptions options;
+  options.Index1 = &index1;
+  options.Index2 = &index2;
+  const bool complete = SearchClique(compat_graph, dyn_graph, static_cast<NODE>(n), clique, Budget,
+                                     s, nodes, options);
   if (s >= 2) {
     for (NODE k = 1; k <= s; ++k) {
       First[k] = index1[clique[k]];

@@ -35,6 +35,9 @@ constexpr int32_t kMaxCompatibilityVertices = 20000;
 // gives up. The search in vertex order counts one unit per search-tree node
 // (call of RecursiveSearchClique); SearchClique counts as it says.
 constexpr uint64_t kCliqueSearchBudget = 100000000;
+// SearchClique first runs the search in vertex order on this share of its
+// budget (all of a smaller budget).
+constexpr uint64_t kCliqueGuardNodes = 100000;
 
 // A dynamic bit set: positions 0..Size()-1, all clear when made.
 class TBits {
@@ -95,8 +98,12 @@ void MakeCompatibilityGraph(const TMoleculeBase& Mol1, const TMoleculeBase& Mol2
 // Raises "MCS: recherche interrompue apres <Budget> noeuds" when the search
 // needs more than Budget units of work (the text says nodes whatever the unit).
 //
-// The answer is that of the search in vertex order (SearchCliqueInOrder),
-// reached in two steps. First an exact search for the largest size of a
+// The answer is that of the search in vertex order (SearchCliqueInOrder).
+// That search runs first on kCliqueGuardNodes nodes of the budget (all of a
+// smaller budget), and where it finishes within them its answer is taken; it
+// is quick on inputs whose largest clique it meets early, however hard that
+// clique is to prove largest. Otherwise the answer is reached in two steps,
+// with what is left of the budget. First an exact search for the largest size of a
 // clique that holds a dynamic pair: such a clique is the pair and a clique of
 // the pair's common neighbours, searched with the vertices in smallest-last
 // order and colour bounds. Every accepted clique holds a dynamic pair and
@@ -109,20 +116,37 @@ void MakeCompatibilityGraph(const TMoleculeBase& Mol1, const TMoleculeBase& Mol2
 // runs on the vertices between them with its best size started one below the
 // largest. That start cuts only branches without a clique of the largest
 // size, so the first one it meets is the one met from size 1.
-// The budget counts the work of both steps together, so that a refusal comes
-// after a like time whichever step runs long: a node of the search in vertex
-// order counts one unit; the exact search counts for each question one, and
+// With the atom lists of the options, the exact search also bounds a set's
+// cliques by the fewer of its distinct first and second atoms.
+// The budget counts the work of the first search and of both steps together,
+// so that a refusal comes after a like time whichever runs long: a node of the
+// search in vertex order counts one unit; the exact search counts for each question one, and
 // one per dynamic pair it weighs; for each common neighbourhood of m vertices,
 // m * m for copying its subgraph; and for each of its branches one, and one per
 // candidate that the branch colours and may branch on.
 NODE SearchClique(const AAoB& Graph, const AAoB& DynGraph, NODE SizeGraph, TVertexList& MaxClique,
                   uint64_t Budget = kCliqueSearchBudget);
+
+// How SearchClique may go about its search; the answer is the same.
+struct TCliqueSearchOptions {
+  // The vertex pairs of MakeCompatibilityGraph, positions 1..SizeGraph: the
+  // exact search then also bounds a set's cliques by how many distinct atoms
+  // it holds on each side. Lists that do not fit Graph are not used.
+  const TVertexList* Index1 = nullptr;
+  const TVertexList* Index2 = nullptr;
+  // Whether the search in vertex order is tried first on its share of the
+  // budget (off only to time the two-step search on its own).
+  bool Guard = true;
+};
 // The same without raising: Nodes is the budget used, never more than Budget.
 // Returns whether the search completed; when it did not, MaxSizeClique and
 // MaxClique hold the largest accepted clique met so far (increasing), which
 // need not be the answer, or 1 with MaxClique untouched.
 bool SearchClique(const AAoB& Graph, const AAoB& DynGraph, NODE SizeGraph, TVertexList& MaxClique,
                   uint64_t Budget, NODE& MaxSizeClique, uint64_t& Nodes);
+bool SearchClique(const AAoB& Graph, const AAoB& DynGraph, NODE SizeGraph, TVertexList& MaxClique,
+                  uint64_t Budget, NODE& MaxSizeClique, uint64_t& Nodes,
+                  const TCliqueSearchOptions& Options);
 // The search in vertex order alone, its best size starting at 1: every vertex
 // with each prefix of its candidate list, candidates in increasing order, a
 // branch cut only when no clique of it could replace the best (colour bounds,

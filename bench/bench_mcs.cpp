@@ -75,8 +75,12 @@ struct Run {
   uint64_t nodes = 0;
 };
 
+// The sized search as MCS runs it (the first search as a guard, atom bounds),
+// the same without the guard, or the plain search.
+enum class Mode { kSized, kTwoStepAlone, kPlain };
+
 // Graph and search, timed together, with the default budget.
-Run RunPair(const TMoleculeBase& mol1, const TMoleculeBase& mol2, bool use_dist, SearchFn search) {
+Run RunPair(const TMoleculeBase& mol1, const TMoleculeBase& mol2, bool use_dist, Mode mode) {
   Run run;
   const auto t0 = std::chrono::steady_clock::now();
   AAoB dyn, compat;
@@ -84,8 +88,15 @@ Run RunPair(const TMoleculeBase& mol1, const TMoleculeBase& mol2, bool use_dist,
   MakeCompatibilityGraph(mol1, mol2, use_dist, dyn, compat, index1, index2);
   TVertexList clique(index1.size(), 0);
   NODE size = 1;
-  run.complete = search(compat, dyn, static_cast<NODE>(index1.size() - 1), clique,
-                        kCliqueSearchBudget, size, run.nodes);
+  const NODE n = static_cast<NODE>(index1.size() - 1);
+  TCliqueSearchOptions options;
+  options.Index1 = &index1;
+  options.Index2 = &index2;
+  options.Guard = mode == Mode::kSized;
+  run.complete =
+      mode == Mode::kPlain
+          ? SearchCliqueInOrder(compat, dyn, n, clique, kCliqueSearchBudget, size, run.nodes)
+          : SearchClique(compat, dyn, n, clique, kCliqueSearchBudget, size, run.nodes, options);
   run.seconds = bench::Seconds(t0);
   run.clique.assign(clique.begin() + 1, clique.begin() + 1 + size);
   return run;
@@ -139,10 +150,10 @@ void SeededPairs(const Records& bzr, bool with_plain) {
     for (const moltest::DynamicPair& p : pairs) {
       const auto mol1 = Load(bzr, p.r1, p.a1, p.b1), mol2 = Load(bzr, p.r2, p.a2, p.b2);
       const std::string label = IntToStr(p.r1) + "/" + IntToStr(p.r2);
-      const Run run = RunPair(*mol1, *mol2, use_dist, SearchClique);
+      const Run run = RunPair(*mol1, *mol2, use_dist, Mode::kSized);
       sized.Add(run, label);
       if (!with_plain) continue;
-      const Run reference = RunPair(*mol1, *mol2, use_dist, SearchCliqueInOrder);
+      const Run reference = RunPair(*mol1, *mol2, use_dist, Mode::kPlain);
       plain.Add(reference, label);
       if (!reference.complete) {
         std::printf("  dist %d  pair %s (bonds %d-%d, %d-%d): the plain search ran out of its "
@@ -166,10 +177,10 @@ void SeededPairs(const Records& bzr, bool with_plain) {
 }
 
 // The 40-atom ladder fixture against itself, bond 1-2 a reaction change,
-// without the distance test: the sized search runs out of the default budget,
-// and the time until it does is what a user waits for the refusal (goal:
-// seconds, as the plain search takes to refuse the hard seeded pairs, not
-// minutes). The plain search finishes this one.
+// without the distance test: the plain search finishes it, and so does the
+// sized search through its guard; the two-step search alone may run out of
+// the default budget, and the time until it does is what a user would wait
+// for a refusal (goal: seconds, not minutes).
 void Refusal(bool with_plain) {
   const Records ladder =
       moltest::SplitRecords(std::string(SUITE_TEST_DATA) + "/graph/mcs_ladder40.sdf");
@@ -178,13 +189,14 @@ void Refusal(bool with_plain) {
               "refused in seconds, not minutes)\n");
   struct Search {
     const char* name;
-    SearchFn fn;
+    Mode mode;
   };
-  for (const Search& s : {Search{"sized search", SearchClique},
-                          Search{"plain search (vertex order)", SearchCliqueInOrder}}) {
-    if (!with_plain && s.fn == SearchCliqueInOrder) continue;
+  for (const Search& s : {Search{"sized search", Mode::kSized},
+                          Search{"two-step search alone", Mode::kTwoStepAlone},
+                          Search{"plain search (vertex order)", Mode::kPlain}}) {
+    if (!with_plain && s.mode == Mode::kPlain) continue;
     const double cpu0 = bench::CpuSeconds();
-    const Run run = RunPair(*mol, *mol, false, s.fn);
+    const Run run = RunPair(*mol, *mol, false, s.mode);
     std::printf("  %-28s %s after %.3f s (processor %.3f s), %llu units, size %zu\n", s.name,
                 run.complete ? "finished" : "refused", run.seconds, bench::CpuSeconds() - cpu0,
                 static_cast<unsigned long long>(run.nodes), run.clique.size());

@@ -655,18 +655,39 @@ TEST(CommonSubstructure, SeededSamplePairsGiveTheAnswerOfTheSearchInVertexOrder)
     }
 }
 
-TEST(CommonSubstructure, BudgetRunsOutOnAHardInput) {
-  // The 40-atom fixture against itself without the distance test: the largest
-  // common substructure holding the reaction change is hard to prove, and the
-  // size search alone needs more than the default budget. This budget lets it
-  // get well into its search of the first common neighbourhood.
+TEST(CommonSubstructure, FortyAtomsAgainstThemselvesWithoutTheDistanceTest) {
+  // The largest common substructure is hard to prove here, yet the search in
+  // vertex order finishes it quickly: the default budget must give its answer.
   const TStringList record =
       moltest::SplitRecords(std::string(SUITE_TEST_DATA) + "/graph/mcs_ladder40.sdf").at(0);
   const auto mol = Molecule(WithDynamicBond(record, 1, 2));
-  const uint64_t budget = 3000000;
+  AAoB dyn, compat;
+  TVertexList index1, index2;
+  MakeCompatibilityGraph(*mol, *mol, false, dyn, compat, index1, index2);
+  const NODE n = static_cast<NODE>(index1.size() - 1);
+  const SearchResult plain = InOrder(compat, dyn, n, kCliqueSearchBudget);
+  ASSERT_TRUE(plain.complete);
+  ASSERT_EQ(plain.size, 40);
+
+  TNODEINFO first = Junk(), second = Junk();
+  ASSERT_EQ(MCS(*mol, *mol, false, first, second), 40);
+  for (NODE k = 1; k <= 40; ++k) {
+    EXPECT_EQ(first[k], index1[plain.clique[k]]) << k;
+    EXPECT_EQ(second[k], index2[plain.clique[k]]) << k;
+  }
+}
+
+TEST(CommonSubstructure, BudgetRunsOutOnAHardInput) {
+  // The 40-atom fixture against itself without the distance test: the largest
+  // common substructure holding the reaction change is hard to prove, and the
+  // search in vertex order needs some thousand nodes of long candidate lists.
+  const TStringList record =
+      moltest::SplitRecords(std::string(SUITE_TEST_DATA) + "/graph/mcs_ladder40.sdf").at(0);
+  const auto mol = Molecule(WithDynamicBond(record, 1, 2));
+  const uint64_t budget = 3000;
   TNODEINFO first = Junk(), second = Junk();
   EXPECT_EQ(FailureText([&] { MCS(*mol, *mol, false, first, second, budget); }),
-            kPrefix + "MCS: recherche interrompue apres 3000000 noeuds");
+            kPrefix + "MCS: recherche interrompue apres 3000 noeuds");
   EXPECT_EQ(first, Junk());
   EXPECT_EQ(second, Junk());
 
