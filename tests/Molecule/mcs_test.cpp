@@ -709,4 +709,22 @@ TEST(CommonSubstructure, BudgetRunsOutOnAHardInput) {
       }
     }
   EXPECT_TRUE(holds_change);
+
+  // The two-step search on its own cannot finish this input either: it stops
+  // within its budget, charged for its work, with an accepted clique.
+  AAoB dyn, compat;
+  TVertexList index1, index2;
+  MakeCompatibilityGraph(*mol, *mol, false, dyn, compat, index1, index2);
+  const NODE n = static_cast<NODE>(index1.size() - 1);
+  const uint64_t two_step_budget = 500000;
+  TVertexList clique;
+  NODE best = 0;
+  uint64_t used = 0;
+  TCliqueSearchOptions alone;
+  alone.Index1 = &index1;
+  alone.Index2 = &index2;
+  alone.Guard = false;
+  EXPECT_FALSE(SearchClique(compat, dyn, n, clique, two_step_budget, best, used, alone));
+  EXPECT_LE(used, two_step_budget);
+  EXPECT_GE(best, 2);
 }
