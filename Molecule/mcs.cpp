@@ -402,6 +402,21 @@ bool OrderedSearch(const AAoB& Graph, const AAoB& DynGraph, NODE SizeGraph, TVer
   return true;
 }
 
+// How many of `groups` masks of `words` words each, one after the other,
+// share a vertex with `set`.
+size_t GroupsMet(const uint64_t* masks, size_t groups, size_t words, const uint64_t* set) {
+  size_t met = 0;
+  for (size_t g = 0; g < groups; ++g) {
+    const uint64_t* mask = masks + g * words;
+    for (size_t w = 0; w < words; ++w)
+      if ((mask[w] & set[w]) != 0) {
+        ++met;
+        break;
+      }
+  }
+  return met;
+}
+
 // The vertices of a compatibility graph grouped by their atom on each side.
 // Two vertices of one atom are never joined (MakeCompatibilityGraph pairs
 // distinct atoms only), so a clique holds at most one vertex of each group and
@@ -444,19 +459,8 @@ struct AtomGroups {
 
   // The fewer of the two sides' groups that `set` meets.
   size_t Bound(const std::vector<uint64_t>& set) const {
-    size_t met[2] = {0, 0};
-    for (int side = 0; side < 2; ++side) {
-      const std::vector<uint64_t>& masks = side == 0 ? masks1 : masks2;
-      for (size_t g = 1; g <= count; ++g) {
-        const uint64_t* mask = &masks[g * words];
-        for (size_t w = 0; w < words; ++w)
-          if ((mask[w] & set[w]) != 0) {
-            ++met[side];
-            break;
-          }
-      }
-    }
-    return std::min(met[0], met[1]);
+    return std::min(GroupsMet(&masks1[words], count, words, set.data()),
+                    GroupsMet(&masks2[words], count, words, set.data()));
   }
 };
 
@@ -534,7 +538,8 @@ class LocalCliqueSearch {
         if (i != j && row[vertex_[j]]) adjacency_[i * words_ + WordOf(j)] |= BitOf(j);
     }
     LoadGroups();
-    levels_.clear();
+    // The depths of earlier searches keep their memory.
+    for (const auto& level : levels_) ClearLevel(*level);
     scratch_.assign(2 * words_, 0);
     members_.assign(size_ + 1, 0);
     best_members_.assign(size_ + 1, 0);
@@ -546,12 +551,15 @@ class LocalCliqueSearch {
     std::vector<uint64_t> set;
     std::vector<NODE> order, colour;
   };
+  void ClearLevel(Level& level) const {
+    level.set.assign(words_, 0);
+    level.order.assign(size_, 0);
+    level.colour.assign(size_, 0);
+  }
   Level& LevelAt(size_t depth) {
     while (levels_.size() <= depth) {
       levels_.push_back(std::make_unique<Level>());
-      levels_.back()->set.assign(words_, 0);
-      levels_.back()->order.assign(size_, 0);
-      levels_.back()->colour.assign(size_, 0);
+      ClearLevel(*levels_.back());
     }
     return *levels_[depth];
   }
@@ -585,16 +593,9 @@ class LocalCliqueSearch {
   size_t GroupBound(const uint64_t* set) const {
     if (groups_ == nullptr) return size_;
     const size_t total = group_masks_.size() / std::max<size_t>(words_, 1);
-    size_t met[2] = {0, 0};
-    for (size_t g = 0; g < total; ++g) {
-      const uint64_t* mask = &group_masks_[g * words_];
-      for (size_t w = 0; w < words_; ++w)
-        if ((mask[w] & set[w]) != 0) {
-          ++met[g < side_groups_ ? 0 : 1];
-          break;
-        }
-    }
-    return std::min(met[0], met[1]);
+    return std::min(
+        GroupsMet(group_masks_.data(), side_groups_, words_, set),
+        GroupsMet(group_masks_.data() + side_groups_ * words_, total - side_groups_, words_, set));
   }
 
   // The clique members_[0..depth-1] with the candidates Set(depth); false once

@@ -65,9 +65,6 @@ void Case(const char* label, const TMoleculeBase& mol1, const TMoleculeBase& mol
               search, build + search, goal);
 }
 
-using SearchFn = bool (*)(const AAoB&, const AAoB&, NODE, TVertexList&, uint64_t, NODE&,
-                          uint64_t&);
-
 struct Run {
   bool complete = false;
   TVertexList clique;  // the answer, size entries

@@ -68,15 +68,12 @@ void T_GRAPHE_LISTE::EulerChain(bool& FOUND, TSUCC& WALK, ARCNUM& LAST) const {
   const NODE order = GraphOrder();
   // A loop adds 2 to the degree of its node, stored as one arc or as two, and
   // is not walked: the other arcs alone decide the parity.
-  const auto LooplessDegree = [&](NODE x) {
-    int32_t d = 0;
-    for (ARCNUM k = HEAD[x]; k < HEAD[x + 1]; ++k) d += SUCC[k] != x;
-    return d;
-  };
+  std::vector<int32_t> degree(order + 1, 0);
   NODE S = 1;
   int odd = 0;
   for (NODE x = 1; x <= order; ++x) {
-    if (LooplessDegree(x) % 2 != 0) {
+    for (ARCNUM k = HEAD[x]; k < HEAD[x + 1]; ++k) degree[x] += SUCC[k] != x;
+    if (degree[x] % 2 != 0) {
       if (++odd == 1) S = x;
       if (odd > 3) return;
     }
@@ -104,7 +101,7 @@ void T_GRAPHE_LISTE::EulerChain(bool& FOUND, TSUCC& WALK, ARCNUM& LAST) const {
   // Each arc but a loop must have found a slot: otherwise the degrees tested
   // above are not those of the pairs walked, and sub-walks would not close.
   for (NODE x = 1; x <= order; ++x)
-    if (static_cast<int64_t>((*NEXT)[x]) - HEAD[x] != LooplessDegree(x))
+    if (static_cast<int64_t>((*NEXT)[x]) - HEAD[x] != degree[x])
       Error("EulerChain: graphe non symetrique");
   *NEXT = HEAD;
   const auto NextArc = [&](NODE x) {

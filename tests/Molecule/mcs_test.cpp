@@ -57,6 +57,13 @@ std::unique_ptr<TMoleculeBase> BzrMolecule(int record, int a = 0, int b = 0) {
   return Molecule(WithDynamicBond(Bzr().at(record - 1), a, b));
 }
 
+// The 40-atom ladder fixture with its bond 1-2 made dynamic.
+std::unique_ptr<TMoleculeBase> LadderWithChange() {
+  const TStringList record =
+      moltest::SplitRecords(std::string(SUITE_TEST_DATA) + "/graph/mcs_ladder40.sdf").at(0);
+  return Molecule(WithDynamicBond(record, 1, 2));
+}
+
 TNODEINFO Junk() {
   TNODEINFO junk;
   junk.fill(777);
@@ -537,9 +544,7 @@ TEST(CommonSubstructure, TooLargeACompatibilityGraphIsRefused) {
 TEST(CommonSubstructure, FortyAtomsAgainstThemselves) {
   // More than 1000 compatibility vertices.
   const ExpectedLine line = Expected("ladder").at(0);
-  const TStringList record =
-      moltest::SplitRecords(std::string(SUITE_TEST_DATA) + "/graph/mcs_ladder40.sdf").at(0);
-  const auto mol = Molecule(WithDynamicBond(record, 1, 2));
+  const auto mol = LadderWithChange();
   ASSERT_EQ(mol->ReadPNX(), 40);
   AAoB dyn, compat;
   TVertexList index1, index2;
@@ -587,16 +592,22 @@ struct SearchResult {
   uint64_t nodes;
 };
 
-SearchResult Sized(const AAoB& graph, const AAoB& dyn, NODE n, uint64_t budget) {
+using CliqueSearchFn = bool (*)(const AAoB&, const AAoB&, NODE, TVertexList&, uint64_t, NODE&,
+                                uint64_t&);
+
+SearchResult Run(CliqueSearchFn search, const AAoB& graph, const AAoB& dyn, NODE n,
+                 uint64_t budget) {
   SearchResult r{false, 0, TVertexList(n + 1, 777), 0};
-  r.complete = SearchClique(graph, dyn, n, r.clique, budget, r.size, r.nodes);
+  r.complete = search(graph, dyn, n, r.clique, budget, r.size, r.nodes);
   return r;
 }
 
+SearchResult Sized(const AAoB& graph, const AAoB& dyn, NODE n, uint64_t budget) {
+  return Run(SearchClique, graph, dyn, n, budget);
+}
+
 SearchResult InOrder(const AAoB& graph, const AAoB& dyn, NODE n, uint64_t budget) {
-  SearchResult r{false, 0, TVertexList(n + 1, 777), 0};
-  r.complete = SearchCliqueInOrder(graph, dyn, n, r.clique, budget, r.size, r.nodes);
-  return r;
+  return Run(SearchCliqueInOrder, graph, dyn, n, budget);
 }
 
 }  // namespace
@@ -658,9 +669,7 @@ TEST(CommonSubstructure, SeededSamplePairsGiveTheAnswerOfTheSearchInVertexOrder)
 TEST(CommonSubstructure, FortyAtomsAgainstThemselvesWithoutTheDistanceTest) {
   // The largest common substructure is hard to prove here, yet the search in
   // vertex order finishes it quickly: the default budget must give its answer.
-  const TStringList record =
-      moltest::SplitRecords(std::string(SUITE_TEST_DATA) + "/graph/mcs_ladder40.sdf").at(0);
-  const auto mol = Molecule(WithDynamicBond(record, 1, 2));
+  const auto mol = LadderWithChange();
   AAoB dyn, compat;
   TVertexList index1, index2;
   MakeCompatibilityGraph(*mol, *mol, false, dyn, compat, index1, index2);
@@ -681,9 +690,7 @@ TEST(CommonSubstructure, BudgetRunsOutOnAHardInput) {
   // The 40-atom fixture against itself without the distance test: the largest
   // common substructure holding the reaction change is hard to prove, and the
   // search in vertex order needs some thousand nodes of long candidate lists.
-  const TStringList record =
-      moltest::SplitRecords(std::string(SUITE_TEST_DATA) + "/graph/mcs_ladder40.sdf").at(0);
-  const auto mol = Molecule(WithDynamicBond(record, 1, 2));
+  const auto mol = LadderWithChange();
   const uint64_t budget = 3000;
   TNODEINFO first = Junk(), second = Junk();
   EXPECT_EQ(FailureText([&] { MCS(*mol, *mol, false, first, second, budget); }),
