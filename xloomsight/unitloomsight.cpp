@@ -120,9 +120,6 @@ void TFormLoomsight::BtOKClick() {
     error = e.what();
   }
   for (const auto& l : report.log) ui_->MmLog->appendPlainText(QString::fromStdString(l));
-  if (!report.missing.empty())
-    desktop_.ShowMessage(this, kProgramName,
-                         QString::fromStdString(MissingFilesMessage(report.missing)));
   if (!report.dropped.empty()) desktop_.ShowMessage(this, kProgramName, QString::fromStdString(report.dropped));
   if (!error.empty()) {
     // The viewer still shows the files of the last load: the edits name them.

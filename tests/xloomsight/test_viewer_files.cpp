@@ -418,9 +418,22 @@ TEST(Viewer, MissingFilesAreNamedAndCountsCompared) {
   LoomsightViewer v(FourNodes);
   LoomsightViewer::LoadReport rep;
   const std::string xml = (d / "nothere.xml").string();
-  v.Load({xml, prj, r, sdf}, 2, rep);
+  // A named file that does not exist fails the load: nothing of the others.
+  try {
+    v.Load({xml, prj, r, sdf}, 2, rep);
+    ADD_FAILURE() << "loaded without " << xml;
+  } catch (const Failure& e) {
+    EXPECT_EQ(std::string(e.what()), "ERROR: File " + xml + " does not exist");
+  }
   EXPECT_EQ(rep.missing, std::vector<std::string>{xml});
-  EXPECT_EQ(v.Chart()[kProjections].points.size(), 4u);  // the others load as before
+  EXPECT_TRUE(v.Chart()[kProjections].points.empty());
+  EXPECT_FALSE(v.HasRecords());
+  EXPECT_FALSE(v.LoadedFiles());
+
+  // An empty name is no file: the others load.
+  v.Load({"", prj, r, sdf}, 2, rep);
+  EXPECT_TRUE(rep.missing.empty());
+  EXPECT_EQ(v.Chart()[kProjections].points.size(), 4u);
   EXPECT_EQ(v.RecordCount(), 3);
   EXPECT_EQ(rep.log, std::vector<std::string>{
                          "WARNING: the projection file holds 4 projections, the SDF file 3 records"});
