@@ -1,5 +1,6 @@
 // The map viewer in a real window, on a real model file and real molecules:
-// what a load with a mistyped name leaves on the screen.
+// what the report box shows after a load, and what a load with a mistyped
+// name leaves on the screen.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -68,7 +69,77 @@ bool Shown(QWidget& w) {
   return ready();
 }
 
+// The newest line of the report box: its text, whether its start lies inside
+// the visible part, and whether anything is drawn where it stands.
+struct NewestLine {
+  QString text;
+  bool startVisible = false;
+  bool drawn = false;
+};
+NewestLine Newest(QPlainTextEdit& log) {
+  QApplication::processEvents();
+  NewestLine n;
+  const QTextBlock last = log.document()->lastBlock();
+  n.text = last.text();
+  const QRect at = log.cursorRect(QTextCursor(last));
+  n.startVisible = log.viewport()->rect().contains(at);
+  const QImage image = log.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  for (int y = std::max(0, at.top()); y <= std::min(image.height() - 1, at.bottom()); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (qGray(image.pixel(x, y)) < 128) n.drawn = true;
+  return n;
+}
+
+void ExpectFromTheLeftToTheNewest(QPlainTextEdit& log, const QString& newest) {
+  const NewestLine n = Newest(log);
+  EXPECT_EQ(n.text, newest);
+  EXPECT_EQ(log.horizontalScrollBar()->value(), log.horizontalScrollBar()->minimum());
+  EXPECT_TRUE(n.startVisible);
+  EXPECT_TRUE(n.drawn) << "the newest line looks blank";
+}
+
 }  // namespace
+
+// The box starts at the left edge, and after each load, the one that fails
+// too, it shows its newest line from its start, wherever the user had
+// scrolled it.
+TEST_F(LiveViewer, TheReportBoxShowsItsNewestLineFromItsStart) {
+  messages.clear();
+  TFormLoomsight w(RecordingDesktop());
+  auto& ui = w.ui();
+  ASSERT_TRUE(Shown(w));
+  QPlainTextEdit& log = *ui.MmLog;
+  // The banner is wider than the box: there is somewhere else to scroll to.
+  ASSERT_GT(log.horizontalScrollBar()->maximum(), 0);
+  EXPECT_EQ(log.horizontalScrollBar()->value(), 0);
+
+  ui.EdtXML->setText(QString::fromStdString(xml));
+  ui.EdtSDF->setText(QString::fromStdString(sdf));
+  ui.BtOK->click();
+  ASSERT_TRUE(messages.empty()) << messages[0].toStdString();
+  ExpectFromTheLeftToTheNewest(log, "RBF Width: 1");
+
+  // Scrolled right and up, as a user reading the banner would leave it.
+  log.horizontalScrollBar()->setValue(log.horizontalScrollBar()->maximum());
+  log.verticalScrollBar()->setValue(0);
+  ui.EdtPrj->setText(QString::fromStdString(prj));
+  ui.EdtXML->clear();
+  ui.BtOK->click();
+  ASSERT_TRUE(messages.empty()) << messages[0].toStdString();
+  ExpectFromTheLeftToTheNewest(log, "RBF Width: 1");  // the projections alone add no line
+
+  ui.EdtXML->setText(QString::fromStdString(xml));
+  ui.EdtR->setText(QString::fromStdString(r));
+  log.horizontalScrollBar()->setValue(log.horizontalScrollBar()->maximum());
+  ui.BtOK->click();
+  ExpectFromTheLeftToTheNewest(log, "RBF Width: 1");
+
+  log.horizontalScrollBar()->setValue(log.horizontalScrollBar()->maximum());
+  ui.EdtXML->setText(QString::fromStdString(Path("mistyped.xml")));
+  ui.BtOK->click();
+  ASSERT_EQ(messages.size(), 1u);
+  ExpectFromTheLeftToTheNewest(log, "RBF Width: 1");
+}
 
 // A mistyped model name after a good load fails like any failed load: one
 // message naming the file, and the chart, records, field, caption, picture
