@@ -126,6 +126,34 @@ TEST(MapFiles, ProjectionsOfSeveralBlocks) {
   EXPECT_THROW(ReadProjections(bad), Failure);
 }
 
+// A line that does not read names its place and the first field that does
+// not convert, whichever field it is.
+TEST(MapFiles, ProjectionErrorsNameTheFirstFieldThatFails) {
+  const auto d = TempDir("prjerr");
+  struct Case {
+    const char* text;
+    const char* named;    // in the message
+    const char* unnamed;  // not in it
+  } cases[] = {
+      {"Proj Block\n", "bad.mat, line 1: \"Proj\"", "Block"},
+      {"x1,y1\n", "bad.mat, line 1: \"x1\"", "y1"},
+      {"0.5,y1\n", "bad.mat, line 1: \"y1\"", "0.5"},
+      {"*.*.*.*.*/ Proj \\*.*.*.*.*\n0.5,0.5\nx2 y2\n", "bad.mat, line 3: \"x2\"", "y2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::string bad = Write(d / "bad.mat", c.text);
+    try {
+      ReadProjections(bad);
+      ADD_FAILURE() << "read";
+    } catch (const Failure& e) {
+      const std::string m = e.what();
+      EXPECT_NE(m.find(c.named), std::string::npos) << m;
+      EXPECT_EQ(m.find(c.unnamed), std::string::npos) << m;
+    }
+  }
+}
+
 TEST(FieldShading, ColourTableByCountAndPlace) {
   constexpr uint32_t k = 0x000000, g = 0x808080, w = 0xFFFFFF, s = 0xC0C0C0;
   const uint32_t rows[5][5] = {
