@@ -560,20 +560,19 @@ TEST_F(ModelFileTest, RowErrorsNameTheLineOfTheFileTheyStandOn) {
     SCOPED_TRACE(c.what);
     const std::string file = Write("m.xml", c.text);
     const std::string place = file + ", line " + IntToStr(c.line) + ": LatentSamples row 3";
+    // The dense and the sparse reader alike.
+    const auto expectPlace = [&](auto& model) {
+      try {
+        TGTMXML().ReadGTMModel(model, file);
+        ADD_FAILURE() << "read without error";
+      } catch (const Failure& e) {
+        EXPECT_TRUE(std::string(e.what()).starts_with(place)) << e.what();
+      }
+    };
     TcGTM dense;
-    try {
-      TGTMXML().ReadGTMModel(dense, file);
-      ADD_FAILURE() << "read without error";
-    } catch (const Failure& e) {
-      EXPECT_TRUE(std::string(e.what()).starts_with(place)) << e.what();
-    }
+    expectPlace(dense);
     TuGTMMN sparse;
-    try {
-      TGTMXML().ReadGTMModel(sparse, file);
-      ADD_FAILURE() << "read without error";
-    } catch (const Failure& e) {
-      EXPECT_TRUE(std::string(e.what()).starts_with(place)) << e.what();
-    }
+    expectPlace(sparse);
     // Rows too short are named the same way; the fixed row reads as before.
     try {
       TGTMXML().ReadGTMModel(dense, Write("m.xml", Edit(c.text, "1,x", "1   ")));
