@@ -245,11 +245,12 @@ class ElementReader {
                            " characters cannot hold them");
   }
 
-  // The element's text as rows; the first row is on the line of the text's
-  // start (the start tag's line in files this program writes).
-  void LoadRows(long textLine) {
+  // The element's text as rows, with the line of the file on which each row
+  // starts (the first on the start tag's line in files this program writes).
+  void LoadRows(std::vector<long> rowLines) {
     rows_ = SplitLines(node_.child_value());
-    textLine_ = textLine;
+    rowLines_ = std::move(rowLines);
+    textLine_ = rowLines_.front();
   }
   // Row r (from 0), split into at least `need` items.
   const std::vector<std::string_view>& Row(int r, int need) {
@@ -260,7 +261,7 @@ class ElementReader {
     items_ = SplitCommaText(rows_[r], unquoted_);
     row_ = r;
     if (static_cast<int>(items_.size()) < need)
-      throw ListIndexError(Place(textLine_ + r) + node_.name() + " row " + IntToStr(r + 1) +
+      throw ListIndexError(Place(RowLine(r)) + node_.name() + " row " + IntToStr(r + 1) +
                            " holds " + IntToStr(static_cast<long long>(items_.size())) +
                            " values, " + IntToStr(need) + " are needed: " + Quoted(rows_[r]));
     return items_;
@@ -269,13 +270,16 @@ class ElementReader {
     try {
       return ParseReal(items_[j]);
     } catch (const Failure&) {
-      Rethrow(textLine_ + row_, std::string(node_.name()) + " row " + IntToStr(row_ + 1));
+      Rethrow(RowLine(row_), std::string(node_.name()) + " row " + IntToStr(row_ + 1));
     }
   }
   double LenientItem(int j) const { return suite::LenientReal(items_[j]); }
 
  private:
   std::string Place(long line) const { return FilePlace(file_, line) + ": "; }
+  long RowLine(int r) const {
+    return r < static_cast<int>(rowLines_.size()) ? rowLines_[r] : rowLines_.back();
+  }
   // Called inside a handler: the failure keeps its kind and gains the place
   // and what was being read.
   [[noreturn]] void Rethrow(long line, const std::string& what) const {
@@ -292,17 +296,78 @@ class ElementReader {
   const std::string& file_;
   long line_;
   std::vector<std::string> rows_;
+  std::vector<long> rowLines_;
   long textLine_ = 0;
   std::vector<std::string_view> items_;
   std::string unquoted_;
   int row_ = 0;
 };
 
+// The element's text, or none.
+pugi::xml_node TextNode(pugi::xml_node node) {
+  for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling())
+    if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata) return c;
+  return pugi::xml_node();
+}
+
 // Offset of the element's text, or of the element when it has none.
 ptrdiff_t TextOffset(pugi::xml_node node) {
-  for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling())
-    if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata) return c.offset_debug();
-  return node.offset_debug();
+  const pugi::xml_node text = TextNode(node);
+  return text ? text.offset_debug() : node.offset_debug();
+}
+
+// The line of the file on which each row of the element's text starts, the
+// text starting on firstLine. The rows are those of the text as parsed, so a
+// character reference for a line feed or a carriage return ends a row but
+// not a line of the file; the text's line breaks are those of the file.
+std::vector<long> RowLines(const std::string& file, pugi::xml_node node, long firstLine) {
+  std::vector<long> lines{firstLine};
+  const pugi::xml_node text = TextNode(node);
+  if (!text) return lines;
+  const bool cdata = text.type() == pugi::node_cdata;
+  long line = firstLine;
+  bool rowPending = false, afterCR = false;
+  // One character of the parsed text, standing on `line` of the file.
+  auto take = [&](char c) {
+    if (rowPending && !(c == '\n' && afterCR)) {
+      lines.push_back(line);
+      rowPending = false;
+    }
+    if (c == '\r' || (c == '\n' && !afterCR)) rowPending = true;
+    afterCR = c == '\r';
+  };
+  size_t i = static_cast<size_t>(text.offset_debug());
+  const size_t n = file.size();
+  while (i < n) {
+    const char c = file[i];
+    if (cdata ? file.compare(i, 3, "]]>") == 0 : c == '<') break;
+    if (c == '\r' || c == '\n') {
+      // The parser makes every line break of the file one line feed.
+      take('\n');
+      ++line;
+      i += (c == '\r' && i + 1 < n && file[i + 1] == '\n') ? 2 : 1;
+    } else if (c == '&' && !cdata && i + 1 < n && file[i + 1] == '#') {
+      const size_t end = file.find(';', i);
+      if (end == std::string::npos) {
+        take(c);
+        ++i;
+        continue;
+      }
+      // Only the two line-break characters matter: "&#10;", "&#xA;", "&#13;",
+      // "&#xD;", with or without leading zeros.
+      const bool hex = i + 2 < end && file[i + 2] == 'x';
+      std::string_view digits(file.data() + i + (hex ? 3 : 2), end - i - (hex ? 3 : 2));
+      while (digits.size() > 1 && digits.front() == '0') digits.remove_prefix(1);
+      const bool lf = hex ? digits == "a" || digits == "A" : digits == "10";
+      const bool cr = hex ? digits == "d" || digits == "D" : digits == "13";
+      take(lf ? '\n' : cr ? '\r' : 'x');
+      i = end + 1;
+    } else {
+      take(c);
+      ++i;
+    }
+  }
+  return lines;
 }
 
 // A LatentSamples (K rows into MatX) or LatentTraits (M rows into MatM)
@@ -343,7 +408,7 @@ void TGTMXML::ReadNode(TGTMFull& AGTMFull) {
   const std::string_view name = FNode.name();
   ElementReader el(FNode, FFileName, LineOf(FNode.offset_debug()));
   const int D = AGTMFull.D();
-  auto loadRows = [&] { el.LoadRows(LineOf(TextOffset(FNode))); };
+  auto loadRows = [&] { el.LoadRows(RowLines(FText, FNode, LineOf(TextOffset(FNode)))); };
 
   if (name == "Mean" || name == "SD") {
     TVector& v = name == "Mean" ? AGTMFull.Mean() : AGTMFull.SD();
@@ -407,7 +472,7 @@ void TGTMXML::ReadGTMModel(TGTMSparse& AGTMSparse, const std::string& XMLNme) {
 void TGTMXML::ReadNode(TGTMSparse& AGTMSparse) {
   const std::string_view name = FNode.name();
   ElementReader el(FNode, FFileName, LineOf(FNode.offset_debug()));
-  auto loadRows = [&] { el.LoadRows(LineOf(TextOffset(FNode))); };
+  auto loadRows = [&] { el.LoadRows(RowLines(FText, FNode, LineOf(TextOffset(FNode)))); };
 
   if (name == "Manifold") {
     AGTMSparse.K() = el.StrictSize("K");

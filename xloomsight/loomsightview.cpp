@@ -59,6 +59,8 @@ void LoomsightViewer::Load(const ViewerFiles& files, int sizePosition, LoadRepor
              has_r = FileExists(files.r), has_sdf = FileExists(files.sdf);
   for (const std::string* name : {&files.xml, &files.prj, &files.r, &files.sdf})
     if (!name->empty() && !FileExists(*name)) report.missing.push_back(*name);
+  // A mistyped name would otherwise load a view without that file's part.
+  if (!report.missing.empty()) throw Failure(MissingFilesMessage(report.missing));
 
   // Everything is read first: a file that cannot be read ends the load with
   // the viewer still showing the files it showed.

@@ -109,7 +109,10 @@ std::vector<std::pair<double, double>> ReadProjections(const std::string& path) 
       const auto tokens = SplitViewerTokens(line);
       if (tokens.size() < 2)
         throw ListIndexError("a projection line needs two values: \"" + line + "\"");
-      points.emplace_back(ParseReal(tokens[0]), ParseReal(tokens[1]));
+      // In turn: the message names the first field that does not convert.
+      const double x = ParseReal(tokens[0]);
+      const double y = ParseReal(tokens[1]);
+      points.emplace_back(x, y);
     } catch (const Failure&) {
       RethrowWithPlace(path, reader.LineNumber());
     }

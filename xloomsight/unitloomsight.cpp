@@ -4,6 +4,8 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QRegularExpressionValidator>
+#include <QScrollBar>
+#include <QTextBlock>
 
 #include "errors.h"
 #include "numtext.h"
@@ -53,6 +55,7 @@ TFormLoomsight::TFormLoomsight(ViewerDesktop desktop, MapNodesReader reader,
       "Welcome to xLoomsight: open a map, its projections, its\n"
       "responsibilities and the SDF file of the same molecules.\n"
       "%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%");
+  ShowNewestReportLine();
   ui_->ImageMol->setPixmap(QPixmap::fromImage(BlankPicture(QSize(422, 400))));
   connect(ui_->BtXML, &QPushButton::clicked, this, &TFormLoomsight::BtXMLClick);
   connect(ui_->BtPrj, &QPushButton::clicked, this, &TFormLoomsight::BtPrjClick);
@@ -120,9 +123,7 @@ void TFormLoomsight::BtOKClick() {
     error = e.what();
   }
   for (const auto& l : report.log) ui_->MmLog->appendPlainText(QString::fromStdString(l));
-  if (!report.missing.empty())
-    desktop_.ShowMessage(this, kProgramName,
-                         QString::fromStdString(MissingFilesMessage(report.missing)));
+  ShowNewestReportLine();
   if (!report.dropped.empty()) desktop_.ShowMessage(this, kProgramName, QString::fromStdString(report.dropped));
   if (!error.empty()) {
     // The viewer still shows the files of the last load: the edits name them.
@@ -209,4 +210,14 @@ void TFormLoomsight::CGPlotsItemClick() {
 
 void TFormLoomsight::ChartClicked(double px, double py) {
   if (viewer_.Click(ui_->ChGTMLatent->View(), px, py)) ShowCurrent();
+}
+
+void TFormLoomsight::ShowNewestReportLine() {
+  // The lines are not wrapped: a box scrolled to the end of its longest line
+  // shows the short ones blank.
+  QPlainTextEdit& log = *ui_->MmLog;
+  QTextCursor newest(log.document()->lastBlock());
+  log.setTextCursor(newest);
+  log.ensureCursorVisible();
+  log.horizontalScrollBar()->setValue(log.horizontalScrollBar()->minimum());
 }

@@ -55,6 +55,7 @@ class TFormLoomsight : public QWidget {
  private:
   void Guard(const std::function<void()>& action);
   void ShowCurrent();
+  void ShowNewestReportLine();
   std::unique_ptr<Ui::TFormLoomsight> ui_;
   ViewerDesktop desktop_;
   MoleculePainter painter_;

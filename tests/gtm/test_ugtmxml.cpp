@@ -530,6 +530,63 @@ TEST_F(ModelFileTest, MalformedFilesNameOnlyLinesTheyHave) {
   }
 }
 
+// A row's error names the line of the file it stands on: a character
+// reference that separates rows is no line break of the file.
+TEST_F(ModelFileTest, RowErrorsNameTheLineOfTheFileTheyStandOn) {
+  const auto model = [](const std::string& latent, const std::string& lf) {
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+           "<GTM D=\"2\" N=\"5\" nIter=\"7\" Preprocess=\"1\"><Manifold D=\"2\" K=\"4\" M=\"2\" "
+           "sigma=\"1\">0,1,2" + lf + "3,4,5</Manifold><LatentSamples>" + latent +
+           "</LatentSamples><LatentTraits>-1,-1" + lf + "1,1</LatentTraits></GTM>\n";
+  };
+  const struct {
+    const char* what;
+    std::string text;
+    long line;
+  } cases[] = {
+      {"&#10;", model("-1,0&#10;0,0&#10;1,x&#10;1,1", "&#10;"), 2},
+      {"&#x0A;", model("-1,0&#x0A;0,0&#xa;1,x&#xA;1,1", "&#x0A;"), 2},
+      {"&#13;&#10;", model("-1,0&#13;&#10;0,0&#13;&#10;1,x&#13;&#10;1,1", "&#13;"), 2},
+      {"&#13; alone", model("-1,0&#13;0,0&#0013;1,x&#13;1,1", "&#13;"), 2},
+      {"a reference, then a line feed", model("-1,0&#10;0,0\n1,x\n1,1", "&#10;"), 3},
+      {"&#13; before a line feed", model("-1,0\n0,0&#13;\n1,x\n1,1", "&#10;"), 4},
+      {"line feeds", model("-1,0\n0,0\n1,x\n1,1", "\n"), 5},
+      {"CR LF", model("-1,0\r\n0,0\r\n1,x\r\n1,1", "\r\n"), 5},
+      {"CR", model("-1,0\r0,0\r1,x\r1,1", "\r"), 5},
+      {"CDATA", model("<![CDATA[-1,0\n0,0\n1,x\n1,1]]>", "&#10;"), 4},
+      {"other references", model("-1,0&#32;&amp;&#10;0,0&#10;1,x&#10;1,1", "&#10;"), 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string file = Write("m.xml", c.text);
+    const std::string place = file + ", line " + IntToStr(c.line) + ": LatentSamples row 3";
+    // The dense and the sparse reader alike.
+    const auto expectPlace = [&](auto& model) {
+      try {
+        TGTMXML().ReadGTMModel(model, file);
+        ADD_FAILURE() << "read without error";
+      } catch (const Failure& e) {
+        EXPECT_TRUE(std::string(e.what()).starts_with(place)) << e.what();
+      }
+    };
+    TcGTM dense;
+    expectPlace(dense);
+    TuGTMMN sparse;
+    expectPlace(sparse);
+    // Rows too short are named the same way; the fixed row reads as before.
+    try {
+      TGTMXML().ReadGTMModel(dense, Write("m.xml", Edit(c.text, "1,x", "1   ")));
+      ADD_FAILURE() << "read without error";
+    } catch (const ListIndexError& e) {
+      EXPECT_TRUE(std::string(e.what()).starts_with(place + " holds 1 values")) << e.what();
+    }
+    TGTMXML().ReadGTMModel(dense, Write("m.xml", Edit(c.text, "1,x", "0.5,0.25")));
+    EXPECT_EQ(dense.MatX()[3][1], 0.5);
+    EXPECT_EQ(dense.MatX()[4][2], 1);
+    EXPECT_EQ(dense.MatM()[2][1], 1);
+  }
+}
+
 // ---- sparse reader ------------------------------------------------------------------
 
 TEST_F(ModelFileTest, SparseReaderIsStrictThroughout) {

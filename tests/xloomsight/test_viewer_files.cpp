@@ -126,6 +126,34 @@ TEST(MapFiles, ProjectionsOfSeveralBlocks) {
   EXPECT_THROW(ReadProjections(bad), Failure);
 }
 
+// A line that does not read names its place and the first field that does
+// not convert, whichever field it is.
+TEST(MapFiles, ProjectionErrorsNameTheFirstFieldThatFails) {
+  const auto d = TempDir("prjerr");
+  struct Case {
+    const char* text;
+    const char* named;    // in the message
+    const char* unnamed;  // not in it
+  } cases[] = {
+      {"Proj Block\n", "bad.mat, line 1: \"Proj\"", "Block"},
+      {"x1,y1\n", "bad.mat, line 1: \"x1\"", "y1"},
+      {"0.5,y1\n", "bad.mat, line 1: \"y1\"", "0.5"},
+      {"*.*.*.*.*/ Proj \\*.*.*.*.*\n0.5,0.5\nx2 y2\n", "bad.mat, line 3: \"x2\"", "y2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::string bad = Write(d / "bad.mat", c.text);
+    try {
+      ReadProjections(bad);
+      ADD_FAILURE() << "read";
+    } catch (const Failure& e) {
+      const std::string m = e.what();
+      EXPECT_NE(m.find(c.named), std::string::npos) << m;
+      EXPECT_EQ(m.find(c.unnamed), std::string::npos) << m;
+    }
+  }
+}
+
 TEST(FieldShading, ColourTableByCountAndPlace) {
   constexpr uint32_t k = 0x000000, g = 0x808080, w = 0xFFFFFF, s = 0xC0C0C0;
   const uint32_t rows[5][5] = {
@@ -418,9 +446,22 @@ TEST(Viewer, MissingFilesAreNamedAndCountsCompared) {
   LoomsightViewer v(FourNodes);
   LoomsightViewer::LoadReport rep;
   const std::string xml = (d / "nothere.xml").string();
-  v.Load({xml, prj, r, sdf}, 2, rep);
+  // A named file that does not exist fails the load: nothing of the others.
+  try {
+    v.Load({xml, prj, r, sdf}, 2, rep);
+    ADD_FAILURE() << "loaded without " << xml;
+  } catch (const Failure& e) {
+    EXPECT_EQ(std::string(e.what()), "ERROR: File " + xml + " does not exist");
+  }
   EXPECT_EQ(rep.missing, std::vector<std::string>{xml});
-  EXPECT_EQ(v.Chart()[kProjections].points.size(), 4u);  // the others load as before
+  EXPECT_TRUE(v.Chart()[kProjections].points.empty());
+  EXPECT_FALSE(v.HasRecords());
+  EXPECT_FALSE(v.LoadedFiles());
+
+  // An empty name is no file: the others load.
+  v.Load({"", prj, r, sdf}, 2, rep);
+  EXPECT_TRUE(rep.missing.empty());
+  EXPECT_EQ(v.Chart()[kProjections].points.size(), 4u);
   EXPECT_EQ(v.RecordCount(), 3);
   EXPECT_EQ(rep.log, std::vector<std::string>{
                          "WARNING: the projection file holds 4 projections, the SDF file 3 records"});

@@ -272,7 +272,17 @@ TEST(ViewerWindow, MissingFilesFailedLoadsAndProjectionsWithoutRecords) {
   w.BtOKClick();
   ASSERT_EQ(desk.messages.size(), 1u);
   EXPECT_EQ(desk.messages[0].toStdString(), "ERROR: File " + xml + " does not exist");
-  EXPECT_TRUE(ui.CGPlots2->isEnabled());  // the projections loaded all the same
+  // The load failed: nothing of the other files, and the names stay as typed.
+  EXPECT_FALSE(ui.CGPlots2->isEnabled());
+  EXPECT_TRUE(ui.BitBtnFirst->isHidden());
+  EXPECT_TRUE(paint.last_title.empty());
+  EXPECT_EQ(ui.EdtXML->text().toStdString(), xml);
+  // An empty edit names no file.
+  ui.EdtXML->clear();
+  desk.messages.clear();
+  w.BtOKClick();
+  ASSERT_TRUE(desk.messages.empty()) << desk.messages[0].toStdString();
+  EXPECT_TRUE(ui.CGPlots2->isEnabled());
   EXPECT_TRUE(ui.MmLog->toPlainText().contains(
       "WARNING: the projection file holds 3 projections, the SDF file 2 records"));
   EXPECT_EQ(paint.last_title.back(), "good");
@@ -404,6 +414,8 @@ TEST(ViewerLoads, AFailedLoadKeepsWhatItShowedUnderItsNames) {
   } cases[] = {
       {"an SDF file without records", f.xml2, f.prj, f.norecords, "holds no line \"$$$$\""},
       {"a projection file that does not read", f.xml2, badPrj, f.sdf2, "badPrj.mat, line 2"},
+      {"a model file that does not exist", (f.d / "m3.xml").string(), f.prj, f.sdf2,
+       "m3.xml does not exist"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -460,7 +472,10 @@ TEST(ViewerLoads, MissingFilesShowInOneMessage) {
     fw.Open(c.xml, f.prj, c.r, c.sdf);
     ASSERT_EQ(fw.desk.messages.size(), 1u);
     EXPECT_EQ(fw.desk.messages[0].toStdString(), c.message);
-    EXPECT_EQ(fw.w.Viewer().Chart()[kProjections].points.size(), 3u);  // the others load
+    // The load fails: the others are not read either.
+    EXPECT_TRUE(fw.w.Viewer().Chart()[kProjections].points.empty());
+    EXPECT_FALSE(fw.ui.CGPlots2->isEnabled());
+    EXPECT_EQ(fw.ui.EdtXML->text().toStdString(), c.xml);
   }
 }
 
