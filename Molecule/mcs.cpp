@@ -619,8 +619,8 @@ class LocalCliqueSearch {
   // found; the largest one found goes to `found` (graph vertices, increasing),
   // which stays empty when there is none. False when the budget ran out;
   // `found` then holds the best clique met so far. The budget is charged for
-  // the work, not the calls: m * m for the subgraph of m vertices, and one per
-  // branch and per candidate it colours.
+  // the work, not the calls: 4 m * m for the subgraph of m vertices, and for
+  // each branch its candidates times the words of the set and of its groups.
   bool Search(const std::vector<uint64_t>& set, NODE floor, NODE goal, std::vector<NODE>& found) {
     found.clear();
     size_t members = 0;
@@ -861,9 +861,10 @@ class DynamicCliques {
 
   // The largest size of a clique among the vertices of `within` that holds a
   // dynamic pair, looking no further once `goal` is reached (1 when there is
-  // none), with such a clique in `clique` (increasing). Counts one unit, one
-  // per dynamic pair it weighs, and those of its searches; false when the
-  // budget ran out, `size` and `clique` then holding the best clique met.
+  // none), with such a clique in `clique` (increasing). Charges a pass over
+  // the graph's words for each dynamic pair it weighs, and the work of its
+  // searches; false when the budget ran out, `size` and `clique` then holding
+  // the best clique met.
   bool Largest(const std::vector<uint64_t>& within, NODE goal, NODE& size,
                std::vector<NODE>& clique) {
     size = 1;

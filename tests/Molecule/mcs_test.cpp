@@ -784,7 +784,7 @@ TEST(CommonSubstructure, McsOnSeededSamplePairsGivesTheAnswerOfTheSearchInVertex
       SCOPED_TRACE(IntToStr(p.r1) + "/" + IntToStr(p.r2) + " dist " + IntToStr(use_dist));
       const auto mol1 = BzrMolecule(p.r1, p.a1, p.b1), mol2 = BzrMolecule(p.r2, p.a2, p.b2);
       // Where the plain search needs more, it is not waited for.
-      if (McsGivesTheAnswerOfTheSearchInVertexOrder(*mol1, *mol2, use_dist, 300000)) ++in_order;
+      if (McsGivesTheAnswerOfTheSearchInVertexOrder(*mol1, *mol2, use_dist, 100000)) ++in_order;
     }
   // Most pairs are held to the search in vertex order itself.
   EXPECT_GE(in_order, 60);
