@@ -31,6 +31,31 @@ bool Charge(uint64_t budget, uint64_t& used, uint64_t units) {
   return true;
 }
 
+// Inside SearchClique a unit of the budget stands for about the same time in
+// either search, so that the budget bounds time alike on every input: for the
+// search in vertex order, this many word operations of its colourings and
+// candidate sets (at least one unit a node; on its own it counts its nodes);
+// for the two-step search, this much of the work it counts, which is measured
+// to take about the same time.
+constexpr uint64_t kWordsPerUnit = 512;
+constexpr uint64_t kTwoStepWorkPerUnit = 32 * kWordsPerUnit;
+
+// The budget of one search charged for its work: one unit per work_per_unit
+// operations, the rest carried to the next charge.
+struct Meter {
+  uint64_t budget;
+  uint64_t& used;
+  uint64_t work_per_unit = 1;
+  uint64_t carry = 0;
+  // False, charging nothing, when the units would take `used` past the budget.
+  bool Charge(uint64_t work) {
+    const uint64_t total = carry + work;
+    if (!suite::Charge(budget, used, total / work_per_unit)) return false;
+    carry = total % work_per_unit;
+    return true;
+  }
+};
+
 [[noreturn]] void BudgetExhausted(uint64_t budget) {
   T_GRAPHE::Error("MCS: recherche interrompue apres " + IntToStr(static_cast<long long>(budget)) +
                   " noeuds");
@@ -111,12 +136,17 @@ class CliqueSearch {
     NODE count = 0;
     std::vector<NODE> order;  // the candidates in increasing order
     std::vector<NODE> bound;  // for order[k]: colours used by order[k..]
+    size_t next = 0;          // the next of `order` to branch on
+    bool dyn = false;         // the clique holds a dynamic edge
   };
 
   // A search that stops once its best size reaches stop_at (0: never); the
-  // best size may start above 1 when no smaller clique is wanted.
+  // best size may start above 1 when no smaller clique is wanted. With
+  // work_per_unit 0 a branch counts one unit; otherwise one unit per
+  // work_per_unit word operations of its colouring and candidate sets, and
+  // at least one.
   CliqueSearch(const AAoB& graph, const AAoB& dyn, TVertexList& max_clique, NODE& max_size,
-               uint64_t budget, uint64_t& nodes, NODE stop_at = 0)
+               uint64_t budget, uint64_t& nodes, NODE stop_at = 0, uint64_t work_per_unit = 0)
       : graph_(graph),
         dyn_(dyn),
         max_clique_(max_clique),
@@ -124,6 +154,7 @@ class CliqueSearch {
         budget_(budget),
         nodes_(nodes),
         stop_at_(stop_at),
+        work_per_unit_(work_per_unit),
         words_(graph.Size() == 0 ? 0 : graph[0].WordCount()),
         clique(graph.Size() + 1, 0),
         u_(words_),
@@ -146,49 +177,97 @@ class CliqueSearch {
   // in LevelOf(size); false once the budget has run out (Exhausted) or the
   // stop size is reached.
   bool Branch(NODE size, bool dyn_def) {
-    if (!Charge(budget_, nodes_, 1)) {
-      exhausted_ = true;
-      return false;
-    }
-    Level& level = LevelOf(size);
-    if (level.count == 0) {
-      if (size > max_size_ && dyn_def) {
-        max_size_ = size;
-        std::copy(clique.begin() + 1, clique.begin() + size + 1, max_clique_.begin() + 1);
-        if (max_size_ == stop_at_) return false;
-      }
-      return true;
-    }
-    Colour(level);
-    const NODE child = static_cast<NODE>(size + 1);
-    Level& next = LevelOf(child);
-    for (size_t k = 0; k < level.order.size(); ++k) {
-      // Every later candidate's branch is bounded by this count too.
-      if (size + level.bound[k] <= max_size_) break;
-      const NODE i = level.order[k];
-      clique[child] = i;
-      const uint64_t* row = graph_[i].Words();
-      const size_t w0 = WordOf(i);
-      next.lo = w0;
-      next.hi = level.hi;
-      next.words[w0] = level.words[w0] & row[w0] & BitsAbove(i);
-      int count = std::popcount(next.words[w0]);
-      for (size_t w = w0 + 1; w < level.hi; ++w) {
-        next.words[w] = level.words[w] & row[w];
-        count += std::popcount(next.words[w]);
-      }
-      next.count = static_cast<NODE>(count);
-      if (child + count <= max_size_) continue;
-      bool dyn = dyn_def;
-      for (NODE m = 1; m <= size && !dyn; ++m) dyn = dyn_[i][clique[m]];
-      // Without a dynamic edge yet, some new candidate must bring one, or no
-      // clique of the branch can be accepted.
-      if (!dyn && !Meets(next, dyn_ends_)) continue;
-      if (!Branch(child, dyn)) return false;
-    }
-    return true;
+    Start(size, dyn_def);
+    return Resume() && !stopped_;
   }
 
+  // Starts the branch as Branch does, without running it.
+  void Start(NODE size, bool dyn_def) {
+    base_ = top_ = size;
+    LevelOf(size).dyn = dyn_def;
+    entering_ = true;
+    stopped_ = false;
+  }
+
+  // Runs the started branch on: true when it is done (or the stop size is
+  // reached), false when the budget ran out, where a larger budget resumes it
+  // as if it had never stopped. Depth-first as the recursion it stands for,
+  // each level keeping its place in its candidate list.
+  bool Resume() {
+    while (true) {
+      Level& level = LevelOf(top_);
+      if (entering_) {
+        uint64_t units = 1;
+        if (work_per_unit_ != 0)
+          units = std::max<uint64_t>(
+              1, (work_per_unit_ + uint64_t{level.count} * (level.hi - level.lo)) / work_per_unit_);
+        if (!Charge(budget_, nodes_, units)) {
+          exhausted_ = true;
+          return false;
+        }
+        exhausted_ = false;
+        entering_ = false;
+        if (level.count == 0) {
+          if (top_ > max_size_ && level.dyn) {
+            max_size_ = top_;
+            std::copy(clique.begin() + 1, clique.begin() + top_ + 1, max_clique_.begin() + 1);
+            if (max_size_ == stop_at_) {
+              stopped_ = true;
+              return true;
+            }
+          }
+          if (top_ == base_) return true;
+          --top_;
+          continue;
+        }
+        Colour(level);
+        level.next = 0;
+      }
+      const NODE size = top_;
+      const NODE child = static_cast<NODE>(size + 1);
+      bool descend = false;
+      while (level.next < level.order.size()) {
+        const size_t k = level.next++;
+        // Every later candidate's branch is bounded by this count too.
+        if (size + level.bound[k] <= max_size_) {
+          level.next = level.order.size();
+          break;
+        }
+        const NODE i = level.order[k];
+        Level& next = LevelOf(child);
+        clique[child] = i;
+        const uint64_t* row = graph_[i].Words();
+        const size_t w0 = WordOf(i);
+        next.lo = w0;
+        next.hi = level.hi;
+        next.words[w0] = level.words[w0] & row[w0] & BitsAbove(i);
+        int count = std::popcount(next.words[w0]);
+        for (size_t w = w0 + 1; w < level.hi; ++w) {
+          next.words[w] = level.words[w] & row[w];
+          count += std::popcount(next.words[w]);
+        }
+        next.count = static_cast<NODE>(count);
+        if (child + count <= max_size_) continue;
+        bool dyn = level.dyn;
+        for (NODE m = 1; m <= size && !dyn; ++m) dyn = dyn_[i][clique[m]];
+        // Without a dynamic edge yet, some new candidate must bring one, or no
+        // clique of the branch can be accepted.
+        if (!dyn && !Meets(next, dyn_ends_)) continue;
+        next.dyn = dyn;
+        descend = true;
+        break;
+      }
+      if (descend) {
+        top_ = child;
+        entering_ = true;
+        continue;
+      }
+      if (top_ == base_) return true;
+      --top_;
+    }
+  }
+
+  void SetBudget(uint64_t budget) { budget_ = budget; }
   bool Exhausted() const { return exhausted_; }
 
  private:
@@ -242,10 +321,12 @@ class CliqueSearch {
   const AAoB& dyn_;
   TVertexList& max_clique_;
   NODE& max_size_;
-  const uint64_t budget_;
+  uint64_t budget_;
   uint64_t& nodes_;
   const NODE stop_at_;
-  bool exhausted_ = false;
+  const uint64_t work_per_unit_;
+  bool exhausted_ = false, stopped_ = false, entering_ = false;
+  NODE base_ = 0, top_ = 0;  // the started branch's depth, the depth now visited
   const size_t words_;
 
  public:
@@ -356,51 +437,108 @@ void MakeCompatibilityGraph(const TMoleculeBase& Mol1, const TMoleculeBase& Mol2
 
 namespace {
 
-// The search in vertex order over vertices 1..SizeGraph from best size 1;
-// false when the budget ran out.
-bool OrderedSearch(const AAoB& Graph, const AAoB& DynGraph, NODE SizeGraph, TVertexList& MaxClique,
-                   uint64_t Budget, NODE& MaxSizeClique, uint64_t& Nodes) {
-  CliqueSearch search(Graph, DynGraph, MaxClique, MaxSizeClique, Budget, Nodes);
-  CliqueSearch::Level& root = search.LevelOf(1);
-  // A first-fit colouring of the growing candidate list bounds each prefix's
-  // cliques; a prefix whose bound cannot beat the best is not searched.
-  std::vector<NODE> colour(Graph.Size(), 0);
-  std::vector<uint32_t> seen(Graph.Size() + 1, 0);
-  uint32_t stamp = 0;
-  for (NODE I = 1; I <= SizeGraph; ++I) {
-    const uint64_t* row = Graph[I].Words();
-    const size_t lo = WordOf(I);
-    const size_t end = WordOf(SizeGraph) + 1;
-    std::fill(root.words.begin() + lo, root.words.begin() + end, 0);
-    root.lo = lo;
-    search.clique[1] = I;
-    NODE listed = 0, colours = 0;
-    for (size_t w = lo; w < end; ++w) {
-      uint64_t bits = row[w];
-      if (w == lo) bits &= BitsAbove(I);
-      for (; bits != 0; bits &= bits - 1) {
-        const NODE J = static_cast<NODE>(w * 64 + std::countr_zero(bits));
-        if (J > SizeGraph) break;
-        // Smallest colour that no earlier candidate joined to J has.
-        ++stamp;
-        const uint64_t* row_j = Graph[J].Words();
-        for (size_t x = lo; x <= w; ++x)
-          for (uint64_t both = root.words[x] & row_j[x]; both != 0; both &= both - 1)
-            seen[colour[x * 64 + std::countr_zero(both)]] = stamp;
-        NODE c = 1;
-        while (seen[c] == stamp) ++c;
-        colour[J] = c;
-        colours = std::max(colours, c);
-        root.words[w] |= BitOf(J);
-        root.count = ++listed;
-        root.hi = w + 1;
-        if (1 + listed > MaxSizeClique && 1 + colours > MaxSizeClique && !search.Branch(1, false))
-          return false;
-      }
+// The search in vertex order over vertices 1..SizeGraph from best size 1,
+// into its own best clique and size, which a caller may run in turns: each
+// Resume goes on where the last one ran out of its budget.
+class OrderedSearch {
+ public:
+  // work_per_unit as for CliqueSearch; with it, the colouring of the growing
+  // candidate lists is counted too.
+  OrderedSearch(const AAoB& graph, const AAoB& dyn, NODE size_graph, TVertexList& max_clique,
+                NODE& max_size, uint64_t& nodes, uint64_t work_per_unit = 0)
+      : graph_(graph),
+        size_graph_(size_graph),
+        max_size_(max_size),
+        nodes_(nodes),
+        work_per_unit_(work_per_unit),
+        search_(graph, dyn, max_clique, max_size, 0, nodes, 0, work_per_unit),
+        colour_(graph.Size(), 0),
+        seen_(graph.Size() + 1, 0) {}
+
+  // True once the search is done; false when its units reached `budget` (a
+  // total over all turns).
+  bool Resume(uint64_t budget) {
+    search_.SetBudget(budget);
+    if (in_branch_) {
+      if (!search_.Resume()) return false;
+      in_branch_ = false;
     }
+    CliqueSearch::Level& root = search_.LevelOf(1);
+    const size_t end = WordOf(size_graph_) + 1;
+    for (; I_ <= size_graph_; ++I_, fresh_ = true) {
+      const uint64_t* row = graph_[I_].Words();
+      const size_t lo = WordOf(I_);
+      if (fresh_) {
+        std::fill(root.words.begin() + lo, root.words.begin() + end, 0);
+        root.lo = lo;
+        root.count = 0;
+        search_.clique[1] = I_;
+        listed_ = colours_ = 0;
+        w_ = lo;
+        bits_ = row[lo] & BitsAbove(I_);
+        fresh_ = false;
+      }
+      for (; w_ < end; ++w_, bits_ = w_ < end ? row[w_] : 0)
+        while (bits_ != 0) {
+          const NODE J = static_cast<NODE>(w_ * 64 + std::countr_zero(bits_));
+          if (J > size_graph_) {
+            bits_ = 0;
+            break;
+          }
+          // A first-fit colouring of the growing candidate list bounds each
+          // prefix's cliques; a prefix whose bound cannot beat the best is
+          // not searched.
+          if (work_per_unit_ != 0) {
+            const uint64_t work = carry_ + (w_ - lo + 1) + listed_;
+            if (work >= work_per_unit_ && !Charge(budget, nodes_, work / work_per_unit_))
+              return false;
+            carry_ = work % work_per_unit_;
+          }
+          bits_ &= bits_ - 1;
+          // Smallest colour that no earlier candidate joined to J has.
+          ++stamp_;
+          const uint64_t* row_j = graph_[J].Words();
+          for (size_t x = lo; x <= w_; ++x)
+            for (uint64_t both = root.words[x] & row_j[x]; both != 0; both &= both - 1)
+              seen_[colour_[x * 64 + std::countr_zero(both)]] = stamp_;
+          NODE c = 1;
+          while (seen_[c] == stamp_) ++c;
+          colour_[J] = c;
+          colours_ = std::max(colours_, c);
+          root.words[w_] |= BitOf(J);
+          root.count = ++listed_;
+          root.hi = w_ + 1;
+          if (1 + listed_ > max_size_ && 1 + colours_ > max_size_) {
+            search_.Start(1, false);
+            if (!search_.Resume()) {
+              in_branch_ = true;
+              return false;
+            }
+          }
+        }
+    }
+    return true;
   }
-  return true;
-}
+
+ private:
+  const AAoB& graph_;
+  const NODE size_graph_;
+  NODE& max_size_;
+  uint64_t& nodes_;
+  const uint64_t work_per_unit_;
+  CliqueSearch search_;
+  std::vector<NODE> colour_;
+  std::vector<uint32_t> seen_;
+  uint32_t stamp_ = 0;
+  // Where the search stands: vertex I_, the candidates after it still to be
+  // listed (bits_ of word w_ and the words after), and whether a branch on the
+  // list so far was left unfinished.
+  NODE I_ = 1;
+  bool fresh_ = true, in_branch_ = false;
+  size_t w_ = 0;
+  uint64_t bits_ = 0, carry_ = 0;
+  NODE listed_ = 0, colours_ = 0;
+};
 
 // How many of `groups` masks of `words` words each, one after the other,
 // share a vertex with `set`.
@@ -473,16 +611,16 @@ class LocalCliqueSearch {
   // `groups`, when not null, parts the graph's vertices into sets of mutually
   // unjoined vertices on each side (AtomGroups), so that a clique holds at
   // most one vertex of each set.
-  LocalCliqueSearch(const AAoB& graph, const AtomGroups* groups, uint64_t budget, uint64_t& used)
-      : graph_(graph), groups_(groups), budget_(budget), used_(used) {}
+  LocalCliqueSearch(const AAoB& graph, const AtomGroups* groups, Meter& meter)
+      : graph_(graph), groups_(groups), meter_(meter) {}
 
   // Looks for a clique larger than `floor` among the vertices of `set` (words
   // over the graph's positions), and no further once one of `goal` members is
   // found; the largest one found goes to `found` (graph vertices, increasing),
   // which stays empty when there is none. False when the budget ran out;
   // `found` then holds the best clique met so far. The budget is charged for
-  // the work, not the calls: m * m for the subgraph of m vertices, and one per
-  // branch and per candidate it colours.
+  // the work, not the calls: 4 m * m for the subgraph of m vertices, and for
+  // each branch its candidates times the words of the set and of its groups.
   bool Search(const std::vector<uint64_t>& set, NODE floor, NODE goal, std::vector<NODE>& found) {
     found.clear();
     size_t members = 0;
@@ -491,7 +629,7 @@ class LocalCliqueSearch {
     if (groups_ != nullptr && groups_->Bound(set) <= floor) return true;
     // Making the subgraph reads the matrix once for each two members, a few
     // times over.
-    exhausted_ = !Charge(budget_, used_, members * members);
+    exhausted_ = !meter_.Charge(4 * members * members);
     if (exhausted_) return false;
     Load(set);
     best_ = floor;
@@ -605,10 +743,12 @@ class LocalCliqueSearch {
     Level& level = LevelAt(depth);
     uint64_t* candidates = level.set.data();
     // The work of a branch grows with its candidates: each is coloured and may
-    // be branched on, a pass over the set's words each time.
+    // be branched on, a pass over the set's words each time, and before each
+    // the groups the candidates meet are counted, a pass over every group.
     uint64_t candidate_count = 0;
     for (size_t w = 0; w < words_; ++w) candidate_count += std::popcount(candidates[w]);
-    if (!Charge(budget_, used_, 1 + candidate_count)) {
+    const uint64_t group_words = group_masks_.size();
+    if (!meter_.Charge((1 + candidate_count) * (2 * words_ + group_words))) {
       exhausted_ = true;
       return false;
     }
@@ -669,8 +809,7 @@ class LocalCliqueSearch {
 
   const AAoB& graph_;
   const AtomGroups* const groups_;
-  const uint64_t budget_;
-  uint64_t& used_;
+  Meter& meter_;
   size_t size_ = 0, words_ = 0;
   std::vector<uint64_t> group_masks_;  // per group met, words over the local vertices
   size_t side_groups_ = 0;             // how many of them are the first side's
@@ -693,14 +832,13 @@ class LocalCliqueSearch {
 class DynamicCliques {
  public:
   DynamicCliques(const AAoB& graph, const AAoB& dyn, NODE size_graph, const AtomGroups* groups,
-                 uint64_t budget, uint64_t& used)
+                 Meter& meter)
       : graph_(graph),
-        budget_(budget),
-        used_(used),
+        meter_(meter),
         words_(graph[0].WordCount()),
         range_(words_, 0),
         pairs_at_(static_cast<size_t>(size_graph) + 1),
-        local_(graph, groups, budget, used),
+        local_(graph, groups, meter),
         common_(words_) {
     for (NODE v = 1; v <= size_graph; ++v) range_[WordOf(v)] |= BitOf(v);
     // A pair p < q counts where the search in vertex order reads it: row q.
@@ -723,14 +861,17 @@ class DynamicCliques {
 
   // The largest size of a clique among the vertices of `within` that holds a
   // dynamic pair, looking no further once `goal` is reached (1 when there is
-  // none), with such a clique in `clique` (increasing). Counts one unit, one
-  // per dynamic pair it weighs, and those of its searches; false when the
-  // budget ran out, `size` and `clique` then holding the best clique met.
+  // none), with such a clique in `clique` (increasing). Charges a pass over
+  // the graph's words for each dynamic pair it weighs, and the work of its
+  // searches; false when the budget ran out, `size` and `clique` then holding
+  // the best clique met.
   bool Largest(const std::vector<uint64_t>& within, NODE goal, NODE& size,
                std::vector<NODE>& clique) {
     size = 1;
     clique.clear();
-    if (!Charge(budget_, used_, 1 + pairs_.size())) return false;
+    // Each pair's common neighbours are counted, and those of the pairs
+    // searched taken again: passes over the graph's words.
+    if (!meter_.Charge((1 + 2 * pairs_.size()) * words_)) return false;
     struct Candidate {
       size_t pair;
       int common;
@@ -798,8 +939,7 @@ class DynamicCliques {
   }
 
   const AAoB& graph_;
-  const uint64_t budget_;
-  uint64_t& used_;
+  Meter& meter_;
   const size_t words_;
   std::vector<uint64_t> range_;
   std::vector<Pair> pairs_;
@@ -820,16 +960,17 @@ class DynamicCliques {
 // below `largest`: it cuts only branches without such a clique, and the first
 // one it meets is the answer. False when the budget ran out.
 bool FirstLargest(const AAoB& Graph, const AAoB& DynGraph, NODE SizeGraph, DynamicCliques& sizer,
-                  NODE largest, TVertexList& MaxClique, NODE& MaxSizeClique, uint64_t Budget,
-                  uint64_t& Nodes) {
+                  NODE largest, TVertexList& MaxClique, NODE& MaxSizeClique, Meter& meter) {
   const std::vector<uint64_t>& all = sizer.All();
   const size_t words = all.size();
   std::vector<uint64_t> after(words), within(words);
   std::vector<NODE> witness;
   NODE size = 1;
   MaxSizeClique = static_cast<NODE>(largest - 1);
-  CliqueSearch search(Graph, DynGraph, MaxClique, MaxSizeClique, Budget, Nodes, largest);
+  CliqueSearch search(Graph, DynGraph, MaxClique, MaxSizeClique, meter.budget, meter.used, largest,
+                      kWordsPerUnit);
   for (NODE I = 1; I <= SizeGraph; ++I) {
+    if (!meter.Charge(words)) return false;
     // The vertices after I joined to it.
     const uint64_t* row = Graph[I].Words();
     int count = 0;
@@ -847,6 +988,7 @@ bool FirstLargest(const AAoB& Graph, const AAoB& DynGraph, NODE SizeGraph, Dynam
     for (size_t w = WordOf(I); w < words; ++w)
       for (uint64_t bits = after[w]; bits != 0; bits &= bits - 1) {
         const NODE J = static_cast<NODE>(w * 64 + std::countr_zero(bits));
+        if (!meter.Charge(w - WordOf(I) + 1)) return false;
         // The vertices between I and J joined to both.
         const uint64_t* row_j = Graph[J].Words();
         CliqueSearch::Level& root = search.LevelOf(1);
@@ -877,6 +1019,61 @@ bool FirstLargest(const AAoB& Graph, const AAoB& DynGraph, NODE SizeGraph, Dynam
   return true;
 }
 
+// The two steps (the largest size, then the first clique of that size) on a
+// budget of their own, started again on each run with a larger one; the
+// largest size, once found, is kept.
+class TwoStepSearch {
+ public:
+  TwoStepSearch(const AAoB& graph, const AAoB& dyn, NODE size_graph, const AtomGroups* groups,
+                size_t clique_size)
+      : graph_(graph), dyn_(dyn), size_graph_(size_graph), groups_(groups), clique_(clique_size) {}
+
+  // True when the search completed within `budget` units, its answer then in
+  // MaxClique and MaxSizeClique (which it may write either way); `used` the
+  // units it took.
+  bool Run(uint64_t budget, TVertexList& MaxClique, NODE& MaxSizeClique, uint64_t& used) {
+    Meter meter{budget, used, kTwoStepWorkPerUnit};
+    DynamicCliques sizer(graph_, dyn_, size_graph_, groups_, meter);
+    std::vector<NODE> witness;
+    if (largest_ == 0) {
+      NODE size = 1;
+      const bool sized = sizer.Largest(sizer.All(), std::numeric_limits<NODE>::max(), size, witness);
+      Keep(witness);
+      if (!sized) return false;
+      largest_ = size;
+    }
+    if (largest_ < 2) {
+      MaxSizeClique = 1;
+      return true;
+    }
+    const bool done = FirstLargest(graph_, dyn_, size_graph_, sizer, largest_, clique_, size_, meter);
+    if (done) {
+      MaxSizeClique = size_;
+      std::copy(clique_.begin() + 1, clique_.begin() + size_ + 1, MaxClique.begin() + 1);
+    } else if (size_ >= 2 && size_ >= largest_) {
+      Keep(std::vector<NODE>(clique_.begin() + 1, clique_.begin() + size_ + 1));
+    }
+    return done;
+  }
+
+  // The largest accepted clique met so far (increasing), empty when none.
+  const std::vector<NODE>& Best() const { return best_; }
+
+ private:
+  void Keep(const std::vector<NODE>& clique) {
+    if (clique.size() > best_.size()) best_ = clique;
+  }
+
+  const AAoB& graph_;
+  const AAoB& dyn_;
+  const NODE size_graph_;
+  const AtomGroups* const groups_;
+  NODE largest_ = 0;  // 0 until found
+  TVertexList clique_;
+  NODE size_ = 1;
+  std::vector<NODE> best_;
+};
+
 // The checks and the start that both searches share; false when no clique can
 // be accepted, so that the answer is 1 without a search.
 bool StartSearch(const AAoB& Graph, const AAoB& DynGraph, NODE SizeGraph, TVertexList& MaxClique,
@@ -903,32 +1100,55 @@ bool SearchClique(const AAoB& Graph, const AAoB& DynGraph, NODE SizeGraph, TVert
                   const TCliqueSearchOptions& Options) {
   if (!StartSearch(Graph, DynGraph, SizeGraph, MaxClique, MaxSizeClique, Nodes, "SearchClique"))
     return true;
-  // The search in vertex order decides the answer; where it finishes within a
-  // small share of the budget its answer is taken as it stands.
-  std::vector<NODE> guessed;
-  if (Options.Guard) {
-    // A share that is a fixed count, not a fraction, so that a budget equal to
-    // the units a search used takes the same way again.
-    const uint64_t share = std::min(kCliqueGuardNodes, Budget);
-    if (OrderedSearch(Graph, DynGraph, SizeGraph, MaxClique, share, MaxSizeClique, Nodes))
-      return true;
-    if (MaxSizeClique >= 2)
-      guessed.assign(MaxClique.begin() + 1, MaxClique.begin() + MaxSizeClique + 1);
-  }
   std::unique_ptr<AtomGroups> groups;
   if (Options.Index1 != nullptr && Options.Index2 != nullptr)
     groups = AtomGroups::Make(Graph, SizeGraph, *Options.Index1, *Options.Index2);
-  DynamicCliques sizer(Graph, DynGraph, SizeGraph, groups.get(), Budget, Nodes);
-  NODE largest = 1;
-  std::vector<NODE> witness;
-  const bool sized = sizer.Largest(sizer.All(), std::numeric_limits<NODE>::max(), largest, witness);
-  if (sized && largest < 2) return true;
-  if (sized && FirstLargest(Graph, DynGraph, SizeGraph, sizer, largest, MaxClique, MaxSizeClique,
-                            Budget, Nodes))
-    return true;
-  if (guessed.size() > witness.size()) witness = guessed;
-  MaxSizeClique = static_cast<NODE>(std::max<size_t>(witness.size(), 1));
-  std::copy(witness.begin(), witness.end(), MaxClique.begin() + 1);
+  // The search in vertex order decides the answer. Either way may be the one
+  // that reaches it within the budget, so the two take turns on shares that
+  // double: the search in vertex order resumes where its last turn stopped;
+  // the two-step search starts again, keeping the largest size once found.
+  TVertexList ordered_clique(MaxClique.size(), 0);
+  NODE ordered_size = 1;
+  uint64_t ordered_used = 0;
+  OrderedSearch ordered(Graph, DynGraph, SizeGraph, ordered_clique, ordered_size, ordered_used,
+                        kWordsPerUnit);
+  TwoStepSearch two_step(Graph, DynGraph, SizeGraph, groups.get(), MaxClique.size());
+  uint64_t two_step_used = 0;
+  // A first share that is a fixed count, not a fraction, so that a budget
+  // equal to the units a search used takes the same way again.
+  uint64_t share = Options.Guard ? std::min(kCliqueGuardNodes, Budget) : 0;
+  auto left = [&] { return Budget - ordered_used - two_step_used; };
+  while (true) {
+    const bool last = share >= left();
+    if (share > 0 && ordered.Resume(ordered_used + std::min(share, left()))) {
+      MaxSizeClique = ordered_size;
+      if (ordered_size >= 2)
+        std::copy(ordered_clique.begin() + 1, ordered_clique.begin() + ordered_size + 1,
+                  MaxClique.begin() + 1);
+      Nodes = ordered_used + two_step_used;
+      return true;
+    }
+    // Without the first way, the second has the whole budget.
+    const uint64_t grant = Options.Guard ? std::min(share, left()) : Budget;
+    if (grant > 0) {
+      uint64_t used = 0;
+      const bool done = two_step.Run(grant, MaxClique, MaxSizeClique, used);
+      two_step_used += used;
+      if (done) {
+        Nodes = ordered_used + two_step_used;
+        return true;
+      }
+    }
+    if (last || !Options.Guard || left() == 0) break;
+    share = std::min(2 * share, Budget);
+  }
+  Nodes = ordered_used + two_step_used;
+  // Not completed: the larger of the cliques the two ways met.
+  std::vector<NODE> best = two_step.Best();
+  if (ordered_size >= 2 && static_cast<size_t>(ordered_size) >= best.size())
+    best.assign(ordered_clique.begin() + 1, ordered_clique.begin() + ordered_size + 1);
+  MaxSizeClique = static_cast<NODE>(std::max<size_t>(best.size(), 1));
+  std::copy(best.begin(), best.end(), MaxClique.begin() + 1);
   return false;
 }
 
@@ -938,7 +1158,7 @@ bool SearchCliqueInOrder(const AAoB& Graph, const AAoB& DynGraph, NODE SizeGraph
   if (!StartSearch(Graph, DynGraph, SizeGraph, MaxClique, MaxSizeClique, Nodes,
                    "SearchCliqueInOrder"))
     return true;
-  return OrderedSearch(Graph, DynGraph, SizeGraph, MaxClique, Budget, MaxSizeClique, Nodes);
+  return OrderedSearch(Graph, DynGraph, SizeGraph, MaxClique, MaxSizeClique, Nodes).Resume(Budget);
 }
 
 NODE SearchClique(const AAoB& Graph, const AAoB& DynGraph, NODE SizeGraph, TVertexList& MaxClique,

@@ -35,8 +35,8 @@ constexpr int32_t kMaxCompatibilityVertices = 20000;
 // gives up. The search in vertex order counts one unit per search-tree node
 // (call of RecursiveSearchClique); SearchClique counts as it says.
 constexpr uint64_t kCliqueSearchBudget = 100000000;
-// SearchClique first runs the search in vertex order on this share of its
-// budget (all of a smaller budget).
+// SearchClique's first share of its budget, for the search in vertex order
+// (all of a smaller budget); the shares after it double.
 constexpr uint64_t kCliqueGuardNodes = 100000;
 
 // A dynamic bit set: positions 0..Size()-1, all clear when made.
@@ -98,32 +98,37 @@ void MakeCompatibilityGraph(const TMoleculeBase& Mol1, const TMoleculeBase& Mol2
 // Raises "MCS: recherche interrompue apres <Budget> noeuds" when the search
 // needs more than Budget units of work (the text says nodes whatever the unit).
 //
-// The answer is that of the search in vertex order (SearchCliqueInOrder).
-// That search runs first on kCliqueGuardNodes nodes of the budget (all of a
-// smaller budget), and where it finishes within them its answer is taken; it
-// is quick on inputs whose largest clique it meets early, however hard that
-// clique is to prove largest. Otherwise the answer is reached in two steps,
-// with what is left of the budget. First an exact search for the largest size of a
-// clique that holds a dynamic pair: such a clique is the pair and a clique of
-// the pair's common neighbours, searched with the vertices in smallest-last
-// order and colour bounds. Every accepted clique holds a dynamic pair and
-// every clique holding one is accepted, so this is the size the search in
-// vertex order ends with (a clique without one is never accepted, so the
-// sizes of those do not count, whatever their subsets hold). Then the first
-// clique of that size in the search's order: the order meets cliques of one
-// size by first vertex, then last vertex, then vertex list, so the exact
-// search finds the first vertex and the last, and the search in vertex order
-// runs on the vertices between them with its best size started one below the
-// largest. That start cuts only branches without a clique of the largest
-// size, so the first one it meets is the one met from size 1.
+// The answer is that of the search in vertex order (SearchCliqueInOrder),
+// reached by whichever of two ways finishes first. They take turns on shares
+// of the budget, the first kCliqueGuardNodes (all of a smaller budget), each
+// share after that twice the last: the search in vertex order goes on each
+// turn where it stopped, so an input it finishes within about half the
+// budget is answered; it is quick on inputs whose largest clique it meets
+// early, however hard that clique is to prove largest. The other way is a
+// search in two steps, started again on each turn. First an exact search for
+// the largest size of a clique that holds a dynamic pair: such a clique is the
+// pair and a clique of the pair's common neighbours, searched with the
+// vertices in smallest-last order and colour bounds. Every accepted clique
+// holds a dynamic pair and every clique holding one is accepted, so this is
+// the size the search in vertex order ends with (a clique without one is never
+// accepted, so the sizes of those do not count, whatever their subsets hold);
+// once found it is kept for the later turns. Then the first clique of that
+// size in the search's order: the order meets cliques of one size by first
+// vertex, then last vertex, then vertex list, so the exact search finds the
+// first vertex and the last, and the search in vertex order runs on the
+// vertices between them with its best size started one below the largest.
+// That start cuts only branches without a clique of the largest size, so the
+// first one it meets is the one met from size 1.
 // With the atom lists of the options, the exact search also bounds a set's
 // cliques by the fewer of its distinct first and second atoms.
-// The budget counts the work of the first search and of both steps together,
-// so that a refusal comes after a like time whichever runs long: a node of the
-// search in vertex order counts one unit; the exact search counts for each question one, and
-// one per dynamic pair it weighs; for each common neighbourhood of m vertices,
-// m * m for copying its subgraph; and for each of its branches one, and one per
-// candidate that the branch colours and may branch on.
+// The budget counts the work of both ways together, charged so that a unit
+// takes about the same time in either and on every input, and a refusal comes
+// after a like time: the search in vertex order one unit per node and per
+// 512 word operations of its colourings and candidate sets; the two-step
+// search, in 32 times coarser steps, for each question the pairs it weighs,
+// for each common neighbourhood of m vertices its copy (4 m * m), and for
+// each branch its candidates times the words of the set and of the atom
+// groups it counts.
 NODE SearchClique(const AAoB& Graph, const AAoB& DynGraph, NODE SizeGraph, TVertexList& MaxClique,
                   uint64_t Budget = kCliqueSearchBudget);
 
@@ -134,8 +139,8 @@ struct TCliqueSearchOptions {
   // it holds on each side. Lists that do not fit Graph are not used.
   const TVertexList* Index1 = nullptr;
   const TVertexList* Index2 = nullptr;
-  // Whether the search in vertex order is tried first on its share of the
-  // budget (off only to time the two-step search on its own).
+  // Whether the search in vertex order takes its turns (off only to time the
+  // two-step search on its own, on the whole budget).
   bool Guard = true;
 };
 // The same without raising: Nodes is the budget used, never more than Budget.

@@ -1,13 +1,16 @@
 // Common-substructure search: compatibility graph sizes, budget units used and
 // times on sample pairs (data/bzr.sdf), on 200 seeded reaction-like pairs of its
-// records, on a hard input that the sized search does not finish within the
-// default budget (how long a refusal takes), and on 39- and 40-atom records
-// against themselves (../shared/data/nci5k.sdf, skipped when absent).
+// records, on hard inputs (how long a refusal or an answer takes at the default
+// budget), and on 39- and 40-atom records against themselves
+// (../shared/data/nci5k.sdf, skipped when absent). Budget units per processor
+// second are printed for every group, as the budget is meant to bound time
+// alike on every input.
 //
-// bench_mcs [--new-only | --refusal-only]: the seeded pairs and the hard input
+// bench_mcs [--new-only | --refusal-only]: the seeded pairs and the hard inputs
 // run through the plain search in vertex order as well, side by side, unless
 // --new-only is given (the plain search needs minutes on the pairs where it
-// runs out of its budget); --refusal-only runs the hard input alone.
+// runs out of its budget); --refusal-only runs the hard inputs alone.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -69,7 +72,29 @@ struct Run {
   bool complete = false;
   TVertexList clique;  // the answer, size entries
   double seconds = 0;
+  double processor = 0;  // processor seconds of the search alone
   uint64_t nodes = 0;
+};
+
+// Budget units per processor second of the runs long enough to time; prints
+// the least, the median and the most.
+struct UnitRates {
+  std::vector<double> rates;
+  void Add(const Run& run) {
+    if (run.processor >= 0.005) rates.push_back(run.nodes / run.processor);
+  }
+  void Print(const char* label) const {
+    if (rates.empty()) {
+      std::printf("  %s: no run long enough to time\n", label);
+      return;
+    }
+    std::vector<double> sorted = rates;
+    std::sort(sorted.begin(), sorted.end());
+    std::printf("  %s: units per processor second over %zu runs: least %.3g  median %.3g  "
+                "most %.3g  (most/least %.1f)\n",
+                label, sorted.size(), sorted.front(), sorted[sorted.size() / 2], sorted.back(),
+                sorted.back() / sorted.front());
+  }
 };
 
 // The sized search as MCS runs it (the first search as a guard, atom bounds),
@@ -90,10 +115,12 @@ Run RunPair(const TMoleculeBase& mol1, const TMoleculeBase& mol2, bool use_dist,
   options.Index1 = &index1;
   options.Index2 = &index2;
   options.Guard = mode == Mode::kSized;
+  const double cpu0 = bench::CpuSeconds();
   run.complete =
       mode == Mode::kPlain
           ? SearchCliqueInOrder(compat, dyn, n, clique, kCliqueSearchBudget, size, run.nodes)
           : SearchClique(compat, dyn, n, clique, kCliqueSearchBudget, size, run.nodes, options);
+  run.processor = bench::CpuSeconds() - cpu0;
   run.seconds = bench::Seconds(t0);
   run.clique.assign(clique.begin() + 1, clique.begin() + 1 + size);
   return run;
@@ -142,6 +169,7 @@ void SeededPairs(const Records& bzr, bool with_plain) {
               "(goal: all finish, each < 2 s, same answers)\n");
   for (bool use_dist : {true, false}) {
     Summary plain("plain search (vertex order)"), sized("sized search");
+    UnitRates sized_rates, plain_rates;
     int compared = 0, differing = 0;
     const double cpu0 = bench::CpuSeconds();
     for (const moltest::DynamicPair& p : pairs) {
@@ -149,9 +177,11 @@ void SeededPairs(const Records& bzr, bool with_plain) {
       const std::string label = IntToStr(p.r1) + "/" + IntToStr(p.r2);
       const Run run = RunPair(*mol1, *mol2, use_dist, Mode::kSized);
       sized.Add(run, label);
+      sized_rates.Add(run);
       if (!with_plain) continue;
       const Run reference = RunPair(*mol1, *mol2, use_dist, Mode::kPlain);
       plain.Add(reference, label);
+      plain_rates.Add(reference);
       if (!reference.complete) {
         std::printf("  dist %d  pair %s (bonds %d-%d, %d-%d): the plain search ran out of its "
                     "budget after %.3f s; sized search %llu units, %.3f s\n",
@@ -167,37 +197,65 @@ void SeededPairs(const Records& bzr, bool with_plain) {
     }
     if (with_plain) plain.Print(use_dist);
     sized.Print(use_dist);
+    if (with_plain) plain_rates.Print("plain search (vertex order)");
+    sized_rates.Print("sized search");
     if (with_plain)
       std::printf("  dist %d  answers compared %d, differing %d; processor %.1f s\n",
                   use_dist ? 1 : 0, compared, differing, bench::CpuSeconds() - cpu0);
   }
 }
 
-// The 40-atom ladder fixture against itself, bond 1-2 a reaction change,
-// without the distance test: the plain search finishes it, and so does the
-// sized search through its guard; the two-step search alone may run out of
-// the default budget, and the time until it does is what a user would wait
-// for a refusal (goal: seconds, not minutes).
-void Refusal(bool with_plain) {
-  const Records ladder =
-      moltest::SplitRecords(std::string(SUITE_TEST_DATA) + "/graph/mcs_ladder40.sdf");
-  const auto mol = Load(ladder, 1, 1, 2);
-  std::printf("ladder40 self without the distance test, default budget (goal: the sized search "
-              "refused in seconds, not minutes)\n");
+// Inputs on which one way of the search is slow: the 40-atom ladder fixture
+// against itself, bond 1-2 a reaction change (the plain search finishes it,
+// the two-step search alone runs out of the default budget), and, from
+// ../shared/data/nci5k.sdf when present, record 600 against itself with bonds
+// 3-4 and 13-8 (the plain search finishes it in some million nodes, the
+// two-step search alone runs out). All without the distance test, at the
+// default budget: the time until a refusal is what a user would wait for
+// (goal: seconds, not minutes), and the sized search answers wherever either
+// way does.
+void HardInputs(bool with_plain) {
+  struct Input {
+    std::string label;
+    std::unique_ptr<TMoleculeBase> mol1, mol2;
+  };
+  std::vector<Input> inputs;
+  {
+    const Records ladder =
+        moltest::SplitRecords(std::string(SUITE_TEST_DATA) + "/graph/mcs_ladder40.sdf");
+    inputs.push_back({"ladder40 self, bond 1-2", Load(ladder, 1, 1, 2), Load(ladder, 1, 1, 2)});
+  }
+  const std::string nci = std::string(SUITE_SHARED_DATA) + "/nci5k.sdf";
+  if (FileExists(nci)) {
+    const Records big = moltest::SplitRecords(nci);
+    inputs.push_back({"nci 600 self, bonds 3-4 / 13-8", Load(big, 600, 3, 4), Load(big, 600, 13, 8)});
+  } else {
+    std::printf("%s not found: nci 600 is skipped\n", nci.c_str());
+  }
+  std::printf("hard inputs without the distance test, default budget (goal: the sized search "
+              "answers wherever one way finishes; a refusal in seconds, not minutes)\n");
   struct Search {
     const char* name;
     Mode mode;
   };
-  for (const Search& s : {Search{"sized search", Mode::kSized},
-                          Search{"two-step search alone", Mode::kTwoStepAlone},
-                          Search{"plain search (vertex order)", Mode::kPlain}}) {
-    if (!with_plain && s.mode == Mode::kPlain) continue;
-    const double cpu0 = bench::CpuSeconds();
-    const Run run = RunPair(*mol, *mol, false, s.mode);
-    std::printf("  %-28s %s after %.3f s (processor %.3f s), %llu units, size %zu\n", s.name,
-                run.complete ? "finished" : "refused", run.seconds, bench::CpuSeconds() - cpu0,
-                static_cast<unsigned long long>(run.nodes), run.clique.size());
-  }
+  UnitRates rates[3];
+  const Search searches[] = {{"sized search", Mode::kSized},
+                             {"two-step search alone", Mode::kTwoStepAlone},
+                             {"plain search (vertex order)", Mode::kPlain}};
+  for (const Input& input : inputs)
+    for (int k = 0; k < 3; ++k) {
+      const Search& s = searches[k];
+      if (!with_plain && s.mode == Mode::kPlain) continue;
+      const Run run = RunPair(*input.mol1, *input.mol2, false, s.mode);
+      rates[k].Add(run);
+      std::printf("  %-32s %-28s %s after %7.3f s (processor %7.3f s), %10llu units, %.3g "
+                  "units/s, size %zu\n",
+                  input.label.c_str(), s.name, run.complete ? "finished" : "refused ",
+                  run.seconds, run.processor, static_cast<unsigned long long>(run.nodes),
+                  run.processor > 0 ? run.nodes / run.processor : 0.0, run.clique.size());
+    }
+  for (int k = 0; k < 3; ++k)
+    if (with_plain || searches[k].mode != Mode::kPlain) rates[k].Print(searches[k].name);
 }
 
 }  // namespace
@@ -206,7 +264,7 @@ int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);  // lines as they come, also into a file
   const bool with_plain = !(argc > 1 && std::strcmp(argv[1], "--new-only") == 0);
   if (argc > 1 && std::strcmp(argv[1], "--refusal-only") == 0) {
-    Refusal(true);
+    HardInputs(true);
     return 0;
   }
   const Records bzr = moltest::SplitRecords(std::string(SUITE_SAMPLE_DATA) + "/bzr.sdf");
@@ -227,7 +285,7 @@ int main(int argc, char** argv) {
     if (p.r1 == 12) Case(label.c_str(), *a, *b, false, 1000000000, "printed");
   }
   SeededPairs(bzr, with_plain);
-  Refusal(with_plain);
+  HardInputs(with_plain);
 
   const std::string nci = std::string(SUITE_SHARED_DATA) + "/nci5k.sdf";
   if (!FileExists(nci)) {

@@ -735,3 +735,79 @@ TEST(CommonSubstructure, BudgetRunsOutOnAHardInput) {
   EXPECT_LE(used, two_step_budget);
   EXPECT_GE(best, 2);
 }
+
+namespace {
+
+// MCS on the pair within `budget`, First and Second included, against the
+// search in vertex order on the same compatibility graph where that search
+// finishes within `plain_budget` nodes; elsewhere against SearchClique
+// without the atom lists (which the other tests hold to the search in vertex
+// order), as only MCS hands the lists on. Returns whether the search in vertex
+// order was the reference.
+bool McsGivesTheAnswerOfTheSearchInVertexOrder(const TMoleculeBase& mol1,
+                                               const TMoleculeBase& mol2, bool use_dist,
+                                               uint64_t plain_budget,
+                                               uint64_t budget = kCliqueSearchBudget) {
+  AAoB dyn, compat;
+  TVertexList index1, index2;
+  MakeCompatibilityGraph(mol1, mol2, use_dist, dyn, compat, index1, index2);
+  const NODE n = static_cast<NODE>(index1.size() - 1);
+  SearchResult want = InOrder(compat, dyn, n, plain_budget);
+  const bool in_order = want.complete;
+  if (!in_order) want = Sized(compat, dyn, n, kCliqueSearchBudget);
+  EXPECT_TRUE(want.complete);
+  TNODEINFO first = Junk(), second = Junk();
+  const NODE size = MCS(mol1, mol2, use_dist, first, second, budget);
+  EXPECT_EQ(size, want.size);
+  if (size != want.size) return in_order;
+  TNODEINFO want_first = Junk(), want_second = Junk();
+  for (NODE k = 1; k <= size; ++k) {
+    want_first[k] = index1[size >= 2 ? want.clique[k] : 1];
+    want_second[k] = index2[size >= 2 ? want.clique[k] : 1];
+  }
+  EXPECT_EQ(first, want_first);
+  EXPECT_EQ(second, want_second);
+  return in_order;
+}
+
+}  // namespace
+
+TEST(CommonSubstructure, McsOnSeededSamplePairsGivesTheAnswerOfTheSearchInVertexOrder) {
+  // MCS hands its atom lists to the search, which bounds cliques by the atoms
+  // a set holds on each side; a wrong bound there shows only through MCS. The
+  // benchmark's first pairs, with and without the distance test (among them
+  // 139/17 with bond 16-17 dynamic in both, whose 19 atoms a bound that
+  // misses one molecule's last atom cuts to 18).
+  int in_order = 0;
+  for (const moltest::DynamicPair& p : moltest::SeededPairs(Bzr(), 40, 20240601))
+    for (bool use_dist : {true, false}) {
+      SCOPED_TRACE(IntToStr(p.r1) + "/" + IntToStr(p.r2) + " dist " + IntToStr(use_dist));
+      const auto mol1 = BzrMolecule(p.r1, p.a1, p.b1), mol2 = BzrMolecule(p.r2, p.a2, p.b2);
+      // Where the plain search needs more, it is not waited for.
+      if (McsGivesTheAnswerOfTheSearchInVertexOrder(*mol1, *mol2, use_dist, 100000)) ++in_order;
+    }
+  // Most pairs are held to the search in vertex order itself.
+  EXPECT_GE(in_order, 60);
+}
+
+TEST(CommonSubstructure, AnsweredWhereTheSearchInVertexOrderFinishesWithinHalfTheBudget) {
+  // A 24-atom record against itself, bond 1-2 dynamic in the first and 13-8 in
+  // the second, without the distance test: the search in vertex order finishes
+  // within half of the budget, and a first share of the budget is too small
+  // for it; the two-step search is slow here. MCS must answer, with the first
+  // largest substructure.
+  const TStringList record =
+      moltest::SplitRecords(std::string(SUITE_TEST_DATA) + "/graph/mcs_nci4663.sdf").at(0);
+  const auto mol1 = Molecule(WithDynamicBond(record, 1, 2));
+  const auto mol2 = Molecule(WithDynamicBond(record, 13, 8));
+  const uint64_t budget = 1000000;
+  AAoB dyn, compat;
+  TVertexList index1, index2;
+  MakeCompatibilityGraph(*mol1, *mol2, false, dyn, compat, index1, index2);
+  const NODE n = static_cast<NODE>(index1.size() - 1);
+  const SearchResult plain = InOrder(compat, dyn, n, budget / 2);
+  ASSERT_TRUE(plain.complete);
+  ASSERT_GT(plain.nodes, kCliqueGuardNodes);
+
+  EXPECT_TRUE(McsGivesTheAnswerOfTheSearchInVertexOrder(*mol1, *mol2, false, budget / 2, budget));
+}
