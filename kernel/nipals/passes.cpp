@@ -8,6 +8,7 @@
 #include <memory>
 #include <utility>
 
+#include "runstop.h"
 #include "tableloops.h"
 
 namespace suite::nipals {
@@ -122,6 +123,7 @@ BlockTiming RunPasses(const Table& Z, int Lb, int Ub, int Nvar, StopRule stop, d
       NextPass<false>(Z, Lb, Ub, Nvar, stop, Lb, Ub, 1, Nvar, c, now, old, cs, run, periods,
                       nullptr);
       if (timed) timer.Stamp();
+      StopPoint();  // between passes, where the axis is whole
     }
     block = timer.Timing(k);
     if (now != first) std::swap(zt, ztOld);
@@ -177,6 +179,7 @@ PassRun AxisPasses(const Table& Z, int Lb, int Ub, int Nvar, StopRule stop, doub
     choice.Pick();
     choice.Took(
         RunPasses(Z, Lb, Ub, Nvar, stop, c, zt, ztOld, cs, choice.Threads(), choice.Passes(), run));
+    StopPoint();  // between blocks, outside the team
   }
   return run;
 }
