@@ -15,6 +15,9 @@ namespace suite::nipals {
 
 namespace {
 
+// The most passes a team runs between two stop points.
+constexpr int kPassesPerStopPoint = 32;
+
 // A pass maps the axis, scores and column sums of one state to those of the
 // next and reads nothing else, so once a state equals an earlier one to the
 // bit, the passes repeat with that period: the passes of whole periods can
@@ -177,9 +180,26 @@ PassRun AxisPasses(const Table& Z, int Lb, int Ub, int Nvar, StopRule stop, doub
   }
   while (!run.ended) {
     choice.Pick();
-    choice.Took(
-        RunPasses(Z, Lb, Ub, Nvar, stop, c, zt, ztOld, cs, choice.Threads(), choice.Passes(), run));
-    StopPoint();  // between blocks, outside the team
+    // The block goes in parts with a stop point between them, outside the
+    // team: a long block on a large table would keep a stopped run going.
+    // The block's timing is the parts' mean per pass.
+    BlockTiming block;
+    double timed = 0.0;
+    int timedPasses = 0;
+    for (int left = choice.Passes(); left > 0 && !run.ended;) {
+      const int part = std::min(left, kPassesPerStopPoint);
+      const BlockTiming t =
+          RunPasses(Z, Lb, Ub, Nvar, stop, c, zt, ztOld, cs, choice.Threads(), part, run);
+      block.passes += t.passes;
+      if (t.perPass > 0.0) {
+        timed += t.perPass * t.passes;
+        timedPasses += t.passes;
+      }
+      left -= part;
+      StopPoint();
+    }
+    if (timedPasses > 0) block.perPass = timed / timedPasses;
+    choice.Took(block);
   }
   return run;
 }

@@ -112,6 +112,12 @@ TEST(StopPoints, TheLongStepsStopWhileTheyWork) {
     TMatrix T;
     TVector L;
     EXPECT_TRUE(Stops([&] { NIPALS(g.Z(), T, L, 3, 1, g.N(), g.D(), 1e-16, 1000); }));
+    // A table worth a team of threads stops between its blocks of passes.
+    TMatrix wide;
+    DimMatrix(wide, 4000, 10);
+    for (int i = 1; i <= 4000; ++i)
+      for (int j = 1; j <= 10; ++j) wide[i][j] = ((i * 7 + j * 3) % 23) / 5.0;
+    EXPECT_TRUE(Stops([&] { NIPALS(wide, T, L, 3, 1, 4000, 10, 1e-16, 1000); }));
   }
   {
     // 1024 nodes: the responsibilities of 5000 instances go in two slabs.
