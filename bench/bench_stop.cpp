@@ -61,8 +61,8 @@ void WriteSet(const std::string& path, int N, int D) {
     std::string line = "0";
     for (int d = 1; d <= D; ++d)
       line += " " + IntToStr(d) + ":" +
-              FormatFixed5(u * ((d % 7) - 3) + v * ((d % 5) - 2) + 0.3 * u * u * (d % 3) +
-                           draw() - 0.5);
+              FormatFixed5(u * ((d % 7) - 3) + v * ((d % 5) - 2) + 0.3 * u * u * (d % 3) + draw() -
+                           0.5);
     w.Line(line);
   }
   w.Close();

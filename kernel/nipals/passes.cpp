@@ -15,8 +15,10 @@ namespace suite::nipals {
 
 namespace {
 
-// The most passes a team runs between two stop points.
-constexpr int kPassesPerStopPoint = 32;
+// A team runs about this many cell steps between two stop points, and never
+// fewer than kStopPasses passes: small tables keep their whole blocks.
+constexpr double kStopCells = 16777216.0;
+constexpr int kStopPasses = 32;
 
 // A pass maps the axis, scores and column sums of one state to those of the
 // next and reads nothing else, so once a state equals an earlier one to the
@@ -186,8 +188,11 @@ PassRun AxisPasses(const Table& Z, int Lb, int Ub, int Nvar, StopRule stop, doub
     BlockTiming block;
     double timed = 0.0;
     int timedPasses = 0;
+    const double cells = static_cast<double>(Ub - Lb + 1) * Nvar;
+    const int most =
+        static_cast<int>(std::min(1e9, std::max<double>(kStopPasses, kStopCells / cells)));
     for (int left = choice.Passes(); left > 0 && !run.ended;) {
-      const int part = std::min(left, kPassesPerStopPoint);
+      const int part = std::min(left, most);
       const BlockTiming t =
           RunPasses(Z, Lb, Ub, Nvar, stop, c, zt, ztOld, cs, choice.Threads(), part, run);
       block.passes += t.passes;

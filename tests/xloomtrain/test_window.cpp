@@ -389,7 +389,8 @@ TEST(TrainWindow, ARunThatEndsWhileTheQuestionIsOpen) {
     EXPECT_EQ(w.close(), yes);
     EXPECT_FALSE(w.Running());
     EXPECT_EQ(w.isVisible(), !yes);
-    EXPECT_TRUE(w.ui().MLog->toPlainText().endsWith("***All calculations finished successfully!***"));
+    EXPECT_TRUE(
+        w.ui().MLog->toPlainText().endsWith("***All calculations finished successfully!***"));
     EXPECT_TRUE(desk.messages.empty());
   }
 }
