@@ -7,6 +7,7 @@
 #include "errors.h"
 #include "gtmloops.h"
 #include "numtext.h"
+#include "runstop.h"
 #include "ucholesk.h"
 
 namespace suite {
@@ -23,6 +24,10 @@ constexpr double kHuge = 1.7e308;
 // Instances handled together where the K x N responsibilities are read or
 // written by instance: eight doubles of a node's row are one cache line.
 constexpr int kBlock = 8;
+// The responsibilities go in slabs of about this many cells, and never fewer
+// blocks than kStopBlocks, between stop points.
+constexpr double kStopCells = 4194304.0;
+constexpr int kStopBlocks = 128;
 
 // Loops below this many cells are not worth waking the thread team.
 bool Worth(double cells) { return cells > 1e5; }
@@ -126,19 +131,28 @@ void TcGTM::Expectation() {
   const TMatrix& Dist2 = FDist2;
   const int blocks = (N + kBlock - 1) / kBlock;
   const size_t stride = static_cast<size_t>(K) + 1;
-#pragma omp parallel if (Worth(static_cast <double>(N) * K))
-  {
-    // One instance's column of R is built contiguously, normalised, then
-    // written out with the other instances of its block.
-    std::vector<double> buf(kBlock * stride);
+  // On a large map the step is long enough to be stopped inside: slabs of
+  // blocks with a stop point between them. Every instance is independent, so
+  // the slabs change no result.
+  const int slab =
+      std::max(kStopBlocks, static_cast<int>(kStopCells / (static_cast<double>(K) * kBlock)));
+  for (int b0 = 0; b0 < blocks; b0 += slab) {
+    if (b0 > 0) StopPoint();
+    const int b1 = std::min(blocks, b0 + slab);
+#pragma omp parallel if (Worth(static_cast <double>(b1 - b0) * kBlock * K))
+    {
+      // One instance's column of R is built contiguously, normalised, then
+      // written out with the other instances of its block.
+      std::vector<double> buf(kBlock * stride);
 #pragma omp for schedule(static)
-    for (int b = 0; b < blocks; ++b) {
-      const int n0 = 1 + b * kBlock, nb = std::min(kBlock, N - n0 + 1);
-      for (int j = 0; j < nb; ++j)
-        ResponsibilityColumn(Dist2[n0 + j], K, beta, kExpCut, buf.data() + j * stride);
-      for (int k = 1; k <= K; ++k) {
-        double* r = R[k] + n0;
-        for (int j = 0; j < nb; ++j) r[j] = buf[j * stride + k];
+      for (int b = b0; b < b1; ++b) {
+        const int n0 = 1 + b * kBlock, nb = std::min(kBlock, N - n0 + 1);
+        for (int j = 0; j < nb; ++j)
+          ResponsibilityColumn(Dist2[n0 + j], K, beta, kExpCut, buf.data() + j * stride);
+        for (int k = 1; k <= K; ++k) {
+          double* r = R[k] + n0;
+          for (int j = 0; j < nb; ++j) r[j] = buf[j * stride + k];
+        }
       }
     }
   }

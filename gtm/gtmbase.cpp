@@ -16,7 +16,7 @@ constexpr long double kTwoGold = 3.2360679774997896964L;
 
 TMatrix CreateMMatrix(int NumM) {
   if (NumM < 1)
-    throw FatalSetupError("ERROR CreateMMatrix: number of points (" + IntToStr(NumM) +
+    throw SetupRefused("ERROR CreateMMatrix: number of points (" + IntToStr(NumM) +
                           ") must be at least 1.");
   TMatrix A;
   DimMatrix(A, NumM, 2);
@@ -60,10 +60,10 @@ void TGTMBase::Init(int KSamples, int MTraits, double aSigma) {
 
 void TGTMBase::Init() {
   if (FK < 1)
-    throw FatalSetupError("ERROR TGTMBase.Init: number of samples K (" + IntToStr(FK) +
+    throw SetupRefused("ERROR TGTMBase.Init: number of samples K (" + IntToStr(FK) +
                           ") must be at least 1.");
   if (FM < 1)
-    throw FatalSetupError("ERROR TGTMBase.Init: number of traits M (" + IntToStr(FM) +
+    throw SetupRefused("ERROR TGTMBase.Init: number of traits M (" + IntToStr(FM) +
                           ") must be at least 1.");
   // Larger counts would leave the matrices empty.
   CheckSampleCap(FK);

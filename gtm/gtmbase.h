@@ -27,7 +27,7 @@ namespace suite {
 // A quasi-random lattice of NumM points filling [-1, 1]^2 (rows 1..NumM, two
 // columns): the first coordinate steps regularly from -1 to 1, the second
 // follows the golden-ratio sequence stretched onto [-1, 1]. One point gives
-// (0, 0). NumM below 1 is refused (FatalSetupError): there is no point to
+// (0, 0). NumM below 1 is refused (SetupRefused): there is no point to
 // place.
 TMatrix CreateMMatrix(int NumM);
 
@@ -72,8 +72,9 @@ class TGTMBase {
   virtual void Init(int KSamples, int MTraits, double aSigma);
   // Builds the latent geometry and the basis matrix and dimensions W to D x M
   // keeping existing cells (unless Restart, when W is left as it is if it
-  // already has that shape). K or M below 1 or above 32767 is refused with a
-  // FatalSetupError naming the value. Overrides call it first.
+  // already has that shape). K or M below 1 is refused (SetupRefused), above
+  // 32767 it ends the program (FatalSetupError), each naming the value.
+  // Overrides call it first.
   virtual void Init();
   // Mean log-likelihood per instance; only the classic trainer supplies it.
   // Here it throws Failure ("abstract method called").

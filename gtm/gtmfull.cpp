@@ -150,7 +150,7 @@ void TGTMFull::InitFromPrincipalAxes() {
   // Constant or non-numeric data would give an infinite or undefined
   // precision, and every later step would be NaN.
   if (!(std::isfinite(FBeta) && FBeta > 0))
-    throw FatalSetupError("ERROR Init: the initial noise precision (" + FloatToStr(FBeta) +
+    throw SetupRefused("ERROR Init: the initial noise precision (" + FloatToStr(FBeta) +
                           ") is not a positive finite number: the scaled data show no usable "
                           "variance.");
 }
@@ -164,14 +164,14 @@ void TGTMFull::ReadMols(LineReader& RF, int L) {
   FD = pairs.maxIndex;
   CheckCaps(FN, FD);
   if (FN < 2)
-    throw FatalSetupError("ERROR: dataset size (" + IntToStr(FN) +
+    throw SetupRefused("ERROR: dataset size (" + IntToStr(FN) +
                           ") under the minimum required for training (2)");
   if (FRestart) {
     // Further training of a loaded model stays in the model's descriptor
     // space: descriptors the data lack are 0, unknown ones cannot be scaled.
     const int known = std::max(0, std::min(FMean.High(), FSD.High()));
     if (FD > known)
-      throw FatalSetupError("ERROR: number of attributes (" + IntToStr(FD) +
+      throw SetupRefused("ERROR: number of attributes (" + IntToStr(FD) +
                             ") over that of the loaded model (" + IntToStr(known) + ")");
     FD = known;
   }

@@ -16,11 +16,13 @@
 // standard deviation is not finite is refused naming the descriptor; tables
 // too large for the available memory are refused before they are allocated.
 //
-// Set-up errors (FatalSetupError, exit status 1):
+// Set-up errors that end the program (FatalSetupError, exit status 1):
 // - more than 32767 instances or descriptors (the array cap);
+// - a failed decomposition of the basis matrix, or fewer nodes than traits.
+// Set-ups refused without ending it (SetupRefused): the user can mend them
+// in the window and run again.
 // - a training set of fewer than two instances (no deviation can be taken);
 // - training data with a descriptor beyond those of a loaded model;
-// - a failed decomposition of the basis matrix, or fewer nodes than traits;
 // - data without usable variance (the initial precision is not a positive
 //   finite number).
 #include <string>

@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstring>
 #include <vector>
+
+#include "runstop.h"
 
 // The 4-wide helpers are always inlined, so the note that passing them
 // unlined would differ between instruction sets does not apply.
@@ -32,6 +35,10 @@ constexpr int kChunkT = 1024;
 constexpr int kGroupI = 32;
 constexpr int kShareJ = 256;
 constexpr int kSpanJ = 1024;
+// Slabs of rows between stop points: about this many steps, never fewer
+// rows than kSlabRows.
+constexpr double kSlabWork = 134217728.0;
+constexpr int kSlabRows = 1024;
 
 // Four doubles: one AVX register where the instruction set has it, two SSE
 // registers otherwise. Element-wise arithmetic, so the value of every lane is
@@ -325,20 +332,12 @@ void Task(const Job& job, bool square, Vectors v, int i0, int i1, int j0, int j1
   }
 }
 
-void Run(const Job& job, bool square) {
-  if (job.I < 1 || job.J < 1) return;
-  if (job.T < 1) {
-    for (int i = 1; i <= job.I; ++i) std::fill_n((*job.C)[i] + 1, job.J, 0.0);
-    return;
-  }
-  const Vectors v = gVectors.load(std::memory_order_relaxed);
-  // Width of a packed panel of B: a register tile's j extent.
-  const int pw = v == Vectors::kAvx512 ? kWideJ : kTileJ;
-  const int spanJ = std::min(kSpanJ, (job.J + pw - 1) / pw * pw);
-  std::vector<double> bpack(static_cast<size_t>(spanJ) * kChunkT);
-  const int groupsI = (job.I + kGroupI - 1) / kGroupI;
+// The outputs of rows iFirst..iLast, every j.
+void RunRows(const Job& job, bool square, Vectors v, int pw, int spanJ, std::vector<double>& bpack,
+             int iFirst, int iLast) {
+  const int groupsI = (iLast - iFirst + kGroupI) / kGroupI;
   // Small sums are not worth waking the thread team.
-  const double work = static_cast<double>(job.I) * job.J * job.T;
+  const double work = static_cast<double>(iLast - iFirst + 1) * job.J * job.T;
 #pragma omp parallel if (work > 2.0e5)
   {
     std::vector<double> apack(static_cast<size_t>(kGroupI) * kChunkT);
@@ -356,12 +355,37 @@ void Run(const Job& job, bool square) {
 #pragma omp for schedule(dynamic, 1)
         for (int task = 0; task < tasks; ++task) {
           const int gi = task / shares, sj = task % shares;
-          const int i0 = 1 + gi * kGroupI, i1 = std::min(job.I, i0 + kGroupI - 1);
+          const int i0 = iFirst + gi * kGroupI, i1 = std::min(iLast, i0 + kGroupI - 1);
           const int j0 = jbase + sj * kShareJ, j1 = std::min(jlast, j0 + kShareJ - 1);
           Task(job, square, v, i0, i1, j0, j1, jbase, t0, tl, bpack.data(), apack.data());
         }
       }
     }
+  }
+}
+
+void Run(const Job& job, bool square) {
+  if (job.I < 1 || job.J < 1) return;
+  if (job.T < 1) {
+    for (int i = 1; i <= job.I; ++i) std::fill_n((*job.C)[i] + 1, job.J, 0.0);
+    return;
+  }
+  const Vectors v = gVectors.load(std::memory_order_relaxed);
+  // Width of a packed panel of B: a register tile's j extent.
+  const int pw = v == Vectors::kAvx512 ? kWideJ : kTileJ;
+  const int spanJ = std::min(kSpanJ, (job.J + pw - 1) / pw * pw);
+  std::vector<double> bpack(static_cast<size_t>(spanJ) * kChunkT);
+  // A long sum (the distances of a large set) goes in slabs of rows with a
+  // stop point between them, so that a run can be stopped inside it. Each
+  // output is still summed by one thread in its order, so the slabs change
+  // no bit; a slab keeps enough tasks for the team, and B, packed again for
+  // each slab, costs little beside the slab's own work.
+  const double perRow = static_cast<double>(job.J) * job.T;
+  const double rows = std::ceil(kSlabWork / perRow / kGroupI) * kGroupI;
+  const int slab = rows >= job.I ? job.I : std::max(kSlabRows, static_cast<int>(rows));
+  for (int i0 = 1; i0 <= job.I; i0 += slab) {
+    if (i0 > 1) StopPoint();
+    RunRows(job, square, v, pw, spanJ, bpack, i0, std::min(job.I, i0 + slab - 1));
   }
 }
 

@@ -7,11 +7,15 @@
 #include "errors.h"
 #include "iosvm.h"
 #include "numtext.h"
+#include "runstop.h"
 #include "utypes.h"
 
 namespace suite {
 
 namespace {
+
+constexpr long kLinesPerStopPoint = 4096;
+
 void CheckCap(int value, const char* what) {
   if (value > MaxSize)
     throw FatalSetupError(std::string("ERROR: ") + what + " (" + IntToStr(value) +
@@ -74,6 +78,8 @@ void SkipLines(LineReader& RF, int count) {
 }
 
 std::unique_ptr<LRDsc> ParseLineOf(const LineReader& RF, const std::string& line) {
+  // Reading a large file is one of the long steps of a run.
+  if (RF.LineNumber() % kLinesPerStopPoint == 0) StopPoint();
   std::unique_ptr<LRDsc> v;
   try {
     v = ReadlnSVM(line);

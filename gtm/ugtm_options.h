@@ -9,13 +9,6 @@ namespace suite {
 
 enum EGTMType { BISHOP = 0, INCREMENTAL = 1, MULTINOMIAL = 2, UNK = 3 };
 
-// An invalid set-up found by the options report: its "ERROR: ..." line is in
-// the log already; the run does not start and the program keeps running.
-class SetupRefused : public Failure {
- public:
-  using Failure::Failure;
-};
-
 // The RBF width a multinomial model takes when none is given:
 // 2 / (sqrt(4 / (M - 1)) * 2), that is sqrt(M - 1) / 2.
 double MultinomialDefaultWidth(int MTraits);

@@ -5,8 +5,8 @@
 //   top level shows the message in a message box and exits with `status`
 //   (never 0). Tests catch it.
 // - Failure and its subclasses: everything else (missing file, malformed
-//   number, index out of range). A handler shows the message and the program
-//   goes on.
+//   number, index out of range, a set-up refused without ending the
+//   program). A handler shows the message and the program goes on.
 #include <limits>
 #include <stdexcept>
 #include <string>
@@ -32,6 +32,15 @@ class ListIndexError : public Failure {
 
 // A file that is missing or cannot be read or written.
 class FileError : public Failure {
+ public:
+  using Failure::Failure;
+};
+
+// An invalid set-up that the run refuses before it writes anything (found by
+// the options report, or by the engine while it reads the data and sets the
+// model up): the run does not start or stops there, and the program keeps
+// running.
+class SetupRefused : public Failure {
  public:
   using Failure::Failure;
 };

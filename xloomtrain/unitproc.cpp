@@ -17,6 +17,7 @@
 #include "gtmsparse.h"
 #include "numtext.h"
 #include "readhelpers.h"
+#include "runstop.h"
 #include "textfiles.h"
 #include "ugtmi.h"
 #include "ugtmmn.h"
@@ -88,6 +89,10 @@ std::string TrainedModelFile(const TRGtmOptions& o) {
 // Everything is read and trained: only now may the previous results go. A
 // run that trained writes its model first.
 void ReplaceResults(const TGTMBase& model, const TRGtmOptions& o, RunLog& SLog) {
+  // The last point where a stop keeps the previous results; once they start
+  // to go, the run must write its own.
+  StopPoint();
+  EndStopPoints();
   FileCleanup(o.OutputFile, SLog);
   const std::string xml = TrainedModelFile(o);
   if (!xml.empty()) TGTMXML().WriteGTMModel(model, xml);
@@ -235,6 +240,7 @@ double IterationLoop(const TGTMBase& Model, TMatrix& WOld, int NIter, double Con
     SLog.Add(line);
     SLog.Pump();
     LLT0 = LLT;
+    StopPoint();  // a stop asked for during the iteration
     ++i;
   } while (!converged && i <= NIter);
   return LLT;
@@ -528,6 +534,7 @@ void DoIncrementalGTM(TRGtmOptions& GTMOpt, RunLog& SLog) {
           SLog.Add("*Iter.: " + IntToStr(i) + " Increment:" + IntToStr(j) +
                    " LLmap=" + FormatFixed5(ll) + " ");
           SLog.Pump();
+          StopPoint();
           if (hi >= N) break;
         }
         return ll;

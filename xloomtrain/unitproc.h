@@ -13,6 +13,9 @@
 // either every stale result or none. A failed check or clean-up logs its
 // "ERROR: " line and throws RunFailed; errors met while reading or training
 // (a malformed line, an engine set-up error) leave the procedure as thrown.
+// A stop asked for by the user (RunStopped, thrown at a stop point) ends a
+// run the same way up to the clean-up; from the clean-up on the run goes to
+// its end.
 //
 // Result files are appended to by the writers, so results are written to a
 // clean base: "R.mat", "R.svm", "Prj.mat", "WPhi.mat", "PC123.mat",

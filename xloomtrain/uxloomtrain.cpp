@@ -15,6 +15,9 @@
 namespace {
 
 const char* const kProgramName = "xLoomtrain";
+const char* const kStopQuestion =
+    "A run is in progress. Stop it and close xLoomtrain?\n"
+    "Nothing of this run is written: the earlier results are kept.";
 
 // The memo as run log, written from the run's thread: each line is queued to
 // the window's thread, which appends the lines in the order they were written
@@ -52,6 +55,11 @@ TrainWindowDesktop TrainWindowDesktop::Real() {
   };
   d.ShowMessage = [](QWidget* parent, const QString& title, const QString& text) {
     QMessageBox::critical(parent, title, text);
+  };
+  d.Ask = [](QWidget* parent, const QString& title, const QString& text) {
+    // No is the default: a stray Enter does not throw away a long run.
+    return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::No) == QMessageBox::Yes;
   };
   d.EndProgram = [](int status) { QCoreApplication::exit(status); };
   return d;
@@ -133,7 +141,12 @@ void TFLoomtrain::BtOKClick() {
   if (running_) return;  // a second run never starts inside the first
   running_ = true;
   SetInputsEnabled(false);
-  worker_ = std::thread([this, form = Form(), memo = ui_->MLog] {
+  // The run is shown from its first line, wherever the user had scrolled.
+  followLog_ = true;
+  ui_->MLog->verticalScrollBar()->setValue(ui_->MLog->verticalScrollBar()->maximum());
+  stop_ = std::make_shared<suite::RunStop>();
+  worker_ = std::thread([this, form = Form(), memo = ui_->MLog, stop = stop_] {
+    const suite::StopPointsOf stops(*stop);
     MemoLog log(memo);
     std::exception_ptr error;
     suite::RequestResult result;
@@ -155,6 +168,8 @@ void TFLoomtrain::RunEnded(std::exception_ptr error, suite::RequestResult result
     if (error) std::rethrow_exception(error);
     if (result.Outcome != suite::RequestOutcome::Finished)
       desktop_.ShowMessage(this, kProgramName, QString::fromStdString(result.Message));
+  } catch (const suite::RunStopped&) {
+    // The user asked for it on closing: the window goes without a word.
   } catch (const suite::FatalSetupError& e) {
     desktop_.ShowMessage(this, kProgramName, QString::fromStdString(e.what()));
     running_ = false;
@@ -165,19 +180,34 @@ void TFLoomtrain::RunEnded(std::exception_ptr error, suite::RequestResult result
   }
   running_ = false;
   SetInputsEnabled(true);
-  if (closePending_) close();
+  if (closePending_) {
+    closePending_ = false;
+    close();
+  }
 }
 
 void TFLoomtrain::BtQuitClick() { close(); }
 
 void TFLoomtrain::closeEvent(QCloseEvent* event) {
-  if (running_) {
-    // Closing waits for the run to end: its files would be left half written.
-    closePending_ = true;
-    event->ignore();
+  if (!running_) {
+    event->accept();
     return;
   }
-  event->accept();
+  // The window closes once the run has stopped, never in the middle of its
+  // files.
+  event->ignore();
+  if (asking_ || closePending_) return;
+  asking_ = true;
+  // The run goes on while the question is open, and may end meanwhile.
+  const bool stop = desktop_.Ask(this, kProgramName, kStopQuestion);
+  asking_ = false;
+  if (!stop) return;
+  if (!running_) {
+    event->accept();
+    return;
+  }
+  closePending_ = true;
+  stop_->Request();
 }
 
 void TFLoomtrain::BtSVMfileClick() {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <thread>
 
+#include "runstop.h"
 #include "trainrequest.h"
 
 namespace Ui {
@@ -20,6 +21,8 @@ struct TrainWindowDesktop {
   std::function<std::optional<QString>(QWidget*, const QString& title)> ChooseDirectory;
   // Every error dialog is titled with the program's name.
   std::function<void(QWidget*, const QString& title, const QString& text)> ShowMessage;
+  // A question with Yes and No; true for Yes.
+  std::function<bool(QWidget*, const QString& title, const QString& text)> Ask;
   std::function<void(int status)> EndProgram;
   static TrainWindowDesktop Real();
 };
@@ -62,8 +65,10 @@ class TFLoomtrain : public QWidget {
   TrainWindowDesktop desktop_;
   suite::RunProcedures procs_;
   bool running_ = false;
-  bool closePending_ = false;
+  bool asking_ = false;        // the question on closing during a run is open
+  bool closePending_ = false;  // the run is being stopped for the window to close
   bool followLog_ = true;  // the log's view stays on its newest line
   // The run works on its own thread so that the window stays live.
   std::thread worker_;
+  std::shared_ptr<suite::RunStop> stop_;  // the current run's
 };

@@ -8,11 +8,17 @@
 #include <memory>
 #include <utility>
 
+#include "runstop.h"
 #include "tableloops.h"
 
 namespace suite::nipals {
 
 namespace {
+
+// A team runs about this many cell steps between two stop points, and never
+// fewer than kStopPasses passes: small tables keep their whole blocks.
+constexpr double kStopCells = 16777216.0;
+constexpr int kStopPasses = 32;
 
 // A pass maps the axis, scores and column sums of one state to those of the
 // next and reads nothing else, so once a state equals an earlier one to the
@@ -122,6 +128,7 @@ BlockTiming RunPasses(const Table& Z, int Lb, int Ub, int Nvar, StopRule stop, d
       NextPass<false>(Z, Lb, Ub, Nvar, stop, Lb, Ub, 1, Nvar, c, now, old, cs, run, periods,
                       nullptr);
       if (timed) timer.Stamp();
+      StopPoint();  // between passes, where the axis is whole
     }
     block = timer.Timing(k);
     if (now != first) std::swap(zt, ztOld);
@@ -175,8 +182,29 @@ PassRun AxisPasses(const Table& Z, int Lb, int Ub, int Nvar, StopRule stop, doub
   }
   while (!run.ended) {
     choice.Pick();
-    choice.Took(
-        RunPasses(Z, Lb, Ub, Nvar, stop, c, zt, ztOld, cs, choice.Threads(), choice.Passes(), run));
+    // The block goes in parts with a stop point between them, outside the
+    // team: a long block on a large table would keep a stopped run going.
+    // The block's timing is the parts' mean per pass.
+    BlockTiming block;
+    double timed = 0.0;
+    int timedPasses = 0;
+    const double cells = static_cast<double>(Ub - Lb + 1) * Nvar;
+    const int most =
+        static_cast<int>(std::min(1e9, std::max<double>(kStopPasses, kStopCells / cells)));
+    for (int left = choice.Passes(); left > 0 && !run.ended;) {
+      const int part = std::min(left, most);
+      const BlockTiming t =
+          RunPasses(Z, Lb, Ub, Nvar, stop, c, zt, ztOld, cs, choice.Threads(), part, run);
+      block.passes += t.passes;
+      if (t.perPass > 0.0) {
+        timed += t.perPass * t.passes;
+        timedPasses += t.passes;
+      }
+      left -= part;
+      StopPoint();
+    }
+    if (timedPasses > 0) block.perPass = timed / timedPasses;
+    choice.Took(block);
   }
   return run;
 }

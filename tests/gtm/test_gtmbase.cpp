@@ -68,10 +68,9 @@ TEST(CreateMMatrix, RefusesFewerThanOnePoint) {
     try {
       CreateMMatrix(n);
       FAIL() << "no error for " << n;
-    } catch (const FatalSetupError& e) {
+    } catch (const SetupRefused& e) {
       EXPECT_NE(std::string(e.what()).find("(" + std::to_string(n) + ")"), std::string::npos)
           << e.what();
-      EXPECT_EQ(e.status(), 1);
     }
   }
 }
@@ -133,21 +132,28 @@ TEST(Init, RestartKeepsTheWeightsAndRebuildsTheGeometry) {
 }
 
 TEST(Init, RefusesCountsOutOfRangeBeforeBuildingAnything) {
+  // Counts below 1 are refused and the program goes on; the caps end it.
   struct Case {
     int k, m;
     std::string text;
+    bool ends;
   };
-  for (const Case& c : {Case{0, 4, "number of samples K (0)"}, Case{-2, 4, "samples K (-2)"},
-                        Case{9, 0, "number of traits M (0)"},
-                        Case{32768, 4, "number of samples (32768) over the maximum allowed"},
-                        Case{9, 40000, "number of traits (40000) over the maximum allowed"}}) {
+  for (const Case& c :
+       {Case{0, 4, "number of samples K (0)", false}, Case{-2, 4, "samples K (-2)", false},
+        Case{9, 0, "number of traits M (0)", false},
+        Case{32768, 4, "number of samples (32768) over the maximum allowed", true},
+        Case{9, 40000, "number of traits (40000) over the maximum allowed", true}}) {
     TGTMBase g;
     try {
       g.Init(c.k, c.m, 1.0);
       FAIL() << c.text;
     } catch (const FatalSetupError& e) {
+      EXPECT_TRUE(c.ends) << e.what();
       EXPECT_NE(std::string(e.what()).find(c.text), std::string::npos) << e.what();
       EXPECT_EQ(e.status(), 1);
+    } catch (const SetupRefused& e) {
+      EXPECT_FALSE(c.ends) << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.text), std::string::npos) << e.what();
     }
     EXPECT_TRUE(g.MatX().Empty());
     EXPECT_TRUE(g.MatM().Empty());

@@ -58,6 +58,16 @@ std::string FatalMessage(const std::function<void()>& f) {
   return "(no error)";
 }
 
+// A set-up refused without ending the program: the user mends it and runs again.
+std::string RefusalMessage(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const SetupRefused& e) {
+    return e.what();
+  }
+  return "(no error)";
+}
+
 TEST(Readers, OneLimitFormsStopAfterLLines) {
   const std::string path = NumberedFile(3);
   struct Case {
@@ -86,7 +96,7 @@ TEST(Readers, ZeroLimitReadsOneLineWhichIsTooFewToTrain) {
   const std::string path = NumberedFile(3);
   TGTMFull g;
   LineReader rf(path);
-  EXPECT_EQ(FatalMessage([&] { g.ReadMols(rf, 0); }),
+  EXPECT_EQ(RefusalMessage([&] { g.ReadMols(rf, 0); }),
             "ERROR: dataset size (1) under the minimum required for training (2)");
 }
 
@@ -312,7 +322,7 @@ TEST(Readers, TooFewInstancesToTrainAreRefused) {
   for (const std::vector<std::string>& lines :
        {std::vector<std::string>{"1 1:2"}, std::vector<std::string>{}}) {
     TGTMFull g;
-    const std::string msg = FatalMessage([&] { g.ReadMols(WriteSvm("few.svm", lines), 0, -1); });
+    const std::string msg = RefusalMessage([&] { g.ReadMols(WriteSvm("few.svm", lines), 0, -1); });
     EXPECT_EQ(msg, "ERROR: dataset size (" + std::to_string(lines.size()) +
                        ") under the minimum required for training (2)");
   }
@@ -334,7 +344,7 @@ TEST(Readers, FurtherTrainingStaysInTheLoadedModelsDescriptors) {
   g.ReadMols(WriteSvm("fewer.svm", {"0 1:1", "0 2:1"}), 0, -1);
   EXPECT_EQ(g.D(), 4);
   EXPECT_EQ(g.Z().Cols(), 5);
-  EXPECT_EQ(FatalMessage([&] {
+  EXPECT_EQ(RefusalMessage([&] {
               g.ReadMols(WriteSvm("more.svm", {"0 1:1", "0 6:1"}), 0, -1);
             }),
             "ERROR: number of attributes (6) over that of the loaded model (4)");
@@ -368,7 +378,7 @@ TEST(PrincipalAxisInit, ASingleNodeTakesTheThirdVariance) {
 TEST(PrincipalAxisInit, DataWithoutVarianceAreRefused) {
   TGTMFull g;  // standardised: every column scales to 0
   g.ReadMols(WriteSvm("flat.svm", {"0 1:1 2:1", "0 1:1 2:1", "0 1:1 2:1"}), 0, -1);
-  const std::string msg = FatalMessage([&] { g.Init(9, 4, 1.0); });
+  const std::string msg = RefusalMessage([&] { g.Init(9, 4, 1.0); });
   EXPECT_NE(msg.find("ERROR Init: the initial noise precision (+Inf)"), std::string::npos) << msg;
 }
 

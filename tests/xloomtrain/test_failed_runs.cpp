@@ -9,6 +9,7 @@
 
 #include "errors.h"
 #include "readhelpers.h"
+#include "runstop.h"
 #include "trainrequest.h"
 #include "unitfs.h"
 #include "unitproc.h"
@@ -223,4 +224,44 @@ TEST_F(FailedRun, ModelWithoutUsablePrecisionOrWidth) {
                             " of Manifold is missing or not a positive finite number",
                         log);
   }
+}
+
+// A stop asked for by the user during the run, at the line the log has just
+// been given: up to the clean-up the run ends as a failed run and nothing of
+// it is written; from the clean-up on it goes to its end.
+TEST_F(FailedRun, StoppedByTheUser) {
+  struct Case {
+    bool use;          // apply the model rather than train one
+    std::string line;  // the stop is asked for once this line is logged
+    int iterations;    // logged before the run stops
+  } cases[] = {{false, "Width of rbf: ", 0},
+               {false, "First LLt=", 1},
+               {false, "Iter.: 2 ", 2},
+               {true, "Load model file: ", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    RunStop stop;
+    const StopPointsOf points(stop);
+    HookLog log;
+    log.onAdd = [&](const std::string& line) {
+      if (StartsWith(line, c.line)) stop.Request();
+    };
+    ExpectFailedRequest(c.use ? UseForm(proj_) : Train(train_), kRunStoppedMessage, log);
+    EXPECT_EQ(log.lines.back(), kRunStoppedMessage);
+    EXPECT_EQ(CountPrefix(log.lines, "Iter.: "), c.iterations);
+  }
+}
+
+TEST_F(FailedRun, AStopAskedForDuringTheCleanUpLetsTheRunWriteItsResults) {
+  RunStop stop;
+  const StopPointsOf points(stop);
+  HookLog log;
+  log.onAdd = [&](const std::string& line) {
+    if (StartsWith(line, "WARNING: File ")) stop.Request();
+  };
+  EXPECT_EQ(RunTrainRequest(UseForm(proj_), log).Outcome, RequestOutcome::Finished);
+  EXPECT_TRUE(stop.Requested());
+  EXPECT_EQ(log.lines.back(), kSuccessLine);
+  // The same results as the earlier, identical projection.
+  EXPECT_EQ(Results(), before_);
 }

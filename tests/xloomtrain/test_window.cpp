@@ -6,9 +6,12 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 
+#include <atomic>
+#include <chrono>
 #include <future>
 #include <thread>
 
+#include "runstop.h"
 #include "ui_uxloomtrain.h"
 #include "uxloomtrain.h"
 
@@ -22,6 +25,8 @@ struct FakeDesktop {
   std::vector<QString> dialog_titles;
   int ended = -1;
   std::vector<std::thread::id> message_threads;
+  std::vector<QString> questions;
+  bool answer = false;  // to every question
   TrainWindowDesktop Get() {
     TrainWindowDesktop d;
     d.OpenFile = [this](QWidget*, const QString& title, const QString&) {
@@ -36,6 +41,10 @@ struct FakeDesktop {
       titles.push_back(title);
       messages.push_back(t);
       message_threads.push_back(std::this_thread::get_id());
+    };
+    d.Ask = [this](QWidget*, const QString&, const QString& t) {
+      questions.push_back(t);
+      return answer;
     };
     d.EndProgram = [this](int status) { ended = status; };
     return d;
@@ -237,15 +246,17 @@ TEST(TrainWindow, InputsAreDisabledDuringARun) {
   EXPECT_FALSE(w.ui().BtOK->isEnabled());
   EXPECT_FALSE(w.ui().EdSVMfile->isEnabled());
   w.BtOKClick();  // a second request during the first does nothing
-  // Closing during the run waits for it to end.
+  // Closing during the run asks first; answered No, the run goes on and the
+  // window stays.
   EXPECT_FALSE(w.close());
+  EXPECT_EQ(desk.questions.size(), 1u);
   EXPECT_TRUE(w.isVisible());
   looked.set_value();
   w.WaitForRun();
   EXPECT_EQ(runs, 1);
   EXPECT_FALSE(w.Running());
   EXPECT_TRUE(w.ui().BtOK->isEnabled());
-  EXPECT_FALSE(w.isVisible());
+  EXPECT_TRUE(w.isVisible());
 }
 
 TEST(TrainWindow, RunErrorsAreShownAndTheProgramGoesOn) {
@@ -287,4 +298,99 @@ TEST(TrainWindow, AFatalSetUpErrorEndsTheProgramFromTheWindowsThread) {
   EXPECT_NE(runThread, std::this_thread::get_id());
   EXPECT_EQ(desk.message_threads[0], std::this_thread::get_id());
   EXPECT_TRUE(w.ui().MLog->toPlainText().contains("Non-convergence"));
+}
+
+namespace {
+
+// A run that goes on until it is stopped at one of its stop points, and
+// gives up by itself after a long while, so that a stop that never comes
+// fails the test instead of hanging it.
+RunProcedures UntilStopped(std::atomic<int>* points) {
+  RunProcedures p;
+  p.Classic = [points](TRGtmOptions&, RunLog& log) {
+    log.Add("working");
+    for (int i = 0; i < 5000; ++i) {
+      ++*points;
+      StopPoint();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  };
+  return p;
+}
+
+// Runs the event loop until `done` holds (or a long while has passed).
+template <class Done>
+void ProcessUntil(Done done) {
+  for (int i = 0; i < 5000 && !done(); ++i) {
+    QApplication::processEvents();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+const char* const kStopQuestion =
+    "A run is in progress. Stop it and close xLoomtrain?\n"
+    "Nothing of this run is written: the earlier results are kept.";
+
+}  // namespace
+
+// Yes stops the run at its next stop point and closes the window without a
+// message; Quit asks the same as the title bar's button, and once only.
+TEST(TrainWindow, CloseDuringARunAnsweredYesStopsItAndCloses) {
+  for (const bool byQuit : {false, true}) {
+    SCOPED_TRACE(byQuit ? "Quit" : "close");
+    FakeDesktop desk;
+    desk.answer = true;
+    std::atomic<int> points{0};
+    TFLoomtrain w(desk.Get(), UntilStopped(&points));
+    FillRunInputs(w);
+    w.show();
+    w.BtOKClick();
+    ProcessUntil([&] { return points > 0; });
+    if (byQuit)
+      w.ui().BtQuit->click();
+    else
+      EXPECT_FALSE(w.close());
+    EXPECT_FALSE(w.close());  // a second close while the run stops asks nothing
+    w.WaitForRun();
+    EXPECT_EQ(desk.questions, std::vector<QString>{kStopQuestion});
+    EXPECT_TRUE(desk.messages.empty()) << desk.messages[0].toStdString();
+    EXPECT_EQ(desk.ended, -1);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_LT(points, 5000);
+    const QString log = w.ui().MLog->toPlainText();
+    EXPECT_TRUE(log.endsWith("ERROR: run stopped by the user; nothing was written"))
+        << log.right(200).toStdString();
+    EXPECT_FALSE(log.contains("successfully"));
+  }
+}
+
+// The run may end while the question is open: Yes then closes at once, No
+// keeps the window.
+TEST(TrainWindow, ARunThatEndsWhileTheQuestionIsOpen) {
+  for (const bool yes : {true, false}) {
+    SCOPED_TRACE(yes ? "Yes" : "No");
+    FakeDesktop desk;
+    std::promise<void> asked;
+    std::shared_future<void> release = asked.get_future().share();
+    RunProcedures p;
+    p.Classic = [release](TRGtmOptions&, RunLog&) { release.wait(); };
+    TFLoomtrain* window = nullptr;
+    TrainWindowDesktop d = desk.Get();
+    d.Ask = [&](QWidget*, const QString&, const QString&) {
+      asked.set_value();
+      ProcessUntil([&] { return !window->Running(); });
+      return yes;
+    };
+    TFLoomtrain w(d, p);
+    window = &w;
+    FillRunInputs(w);
+    w.show();
+    w.BtOKClick();
+    EXPECT_EQ(w.close(), yes);
+    EXPECT_FALSE(w.Running());
+    EXPECT_EQ(w.isVisible(), !yes);
+    EXPECT_TRUE(
+        w.ui().MLog->toPlainText().endsWith("***All calculations finished successfully!***"));
+    EXPECT_TRUE(desk.messages.empty());
+  }
 }

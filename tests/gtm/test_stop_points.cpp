@@ -1,0 +1,173 @@
+// A run stopped at the user's request: the stop points answer only the run's
+// own stop, never inside a parallel region nor once the results are being
+// replaced, and the long steps of the engine reach one while they work.
+#include <gtest/gtest.h>
+#include <omp.h>
+
+#include <cmath>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "cgtm.h"
+#include "engine_files.h"
+#include "gtmfull.h"
+#include "gtmloops.h"
+#include "numtext.h"
+#include "runstop.h"
+#include "upca.h"
+
+using namespace suite;
+
+namespace {
+
+// True when f stopped with the stop's own message.
+template <class F>
+bool Stops(F f) {
+  try {
+    f();
+  } catch (const RunStopped& e) {
+    EXPECT_STREQ(e.what(), kRunStoppedMessage);
+    return true;
+  }
+  return false;
+}
+
+// A sum long enough for two slabs of rows: the first of 1024 rows.
+struct Shape {
+  int I, J, T;
+};
+constexpr Shape kSlabbed{1100, 64, 2048};
+
+// A stop asked for before the step starts.
+struct Asked {
+  RunStop stop;
+  std::optional<StopPointsOf> points;
+  Asked() {
+    stop.Request();
+    points.emplace(stop);
+  }
+};
+
+}  // namespace
+
+TEST(StopPoints, AnswerOnlyTheRunsOwnStop) {
+  EXPECT_FALSE(Stops([] { StopPoint(); }));  // no run on this thread
+  RunStop stop;
+  {
+    const StopPointsOf points(stop);
+    EXPECT_FALSE(Stops([] { StopPoint(); }));  // not asked for
+    stop.Request();
+    EXPECT_TRUE(Stops([] { StopPoint(); }));
+    // Another thread runs its own run.
+    bool otherStopped = true;
+    std::thread([&] { otherStopped = Stops([] { StopPoint(); }); }).join();
+    EXPECT_FALSE(otherStopped);
+    {
+      RunStop inner;
+      const StopPointsOf nested(inner);
+      EXPECT_FALSE(Stops([] { StopPoint(); }));
+    }
+    EXPECT_TRUE(Stops([] { StopPoint(); }));  // the outer stop answers again
+  }
+  EXPECT_FALSE(Stops([] { StopPoint(); }));
+}
+
+TEST(StopPoints, NeverInsideAParallelRegionNorOnceTheResultsAreReplaced) {
+  Asked asked;
+  int thrown = 0;
+#pragma omp parallel num_threads(2) reduction(+ : thrown)
+  {
+    try {
+      StopPoint();
+    } catch (const RunStopped&) {
+      ++thrown;
+    }
+  }
+  EXPECT_EQ(thrown, 0);
+  EXPECT_TRUE(Stops([] { StopPoint(); }));
+  EndStopPoints();
+  EXPECT_FALSE(Stops([] { StopPoint(); }));
+}
+
+// The reading of a large file, the principal axes, the responsibilities and
+// the distance sums each stop before their end; the message is the stop's,
+// with no file place before it.
+TEST(StopPoints, TheLongStepsStopWhileTheyWork) {
+  std::vector<std::string> lines;
+  for (int n = 1; n <= 5000; ++n)
+    lines.push_back("0 1:" + IntToStr(n % 17) + " 2:" + IntToStr(n % 5) + " 3:" + IntToStr(n % 3));
+  const std::string svm = engine_test::WriteSvm("large.svm", lines);
+  {
+    Asked asked;
+    TGTMFull g;
+    EXPECT_TRUE(Stops([&] { g.ReadMols(svm, 0, -1); }));
+    EXPECT_EQ(g.N(), 0);
+  }
+  TGTMFull g;
+  g.ReadMols(svm, 0, -1);
+  {
+    Asked asked;
+    TMatrix T;
+    TVector L;
+    EXPECT_TRUE(Stops([&] { NIPALS(g.Z(), T, L, 3, 1, g.N(), g.D(), 1e-16, 1000); }));
+    // A table worth a team of threads stops between its blocks of passes.
+    TMatrix wide;
+    DimMatrix(wide, 4000, 10);
+    for (int i = 1; i <= 4000; ++i)
+      for (int j = 1; j <= 10; ++j) wide[i][j] = ((i * 7 + j * 3) % 23) / 5.0;
+    EXPECT_TRUE(Stops([&] { NIPALS(wide, T, L, 3, 1, 4000, 10, 1e-16, 1000); }));
+  }
+  {
+    // 1024 nodes: the responsibilities of 5000 instances go in two slabs.
+    TcGTM model;
+    model.ReadMols(svm, 0, -1);
+    model.Init1(1024, 4, 1.0, 1.0);
+    Asked asked;
+    EXPECT_TRUE(Stops([&] { model.Expectation(); }));
+  }
+  // Two slabs of rows: the stop falls between them.
+  TMatrix a, b, c;
+  DimMatrix(a, kSlabbed.I, kSlabbed.T);
+  DimMatrix(b, kSlabbed.J, kSlabbed.T);
+  DimMatrix(c, kSlabbed.I, kSlabbed.J);
+  {
+    Asked asked;
+    EXPECT_TRUE(Stops([&] {
+      gtmloops::SquaredDistanceSum(gtmloops::Rows(a), gtmloops::Rows(b), kSlabbed.I, kSlabbed.J,
+                                   kSlabbed.T, c);
+    }));
+  }
+}
+
+// The slabs of a long sum change no bit: rows on either side of a slab's
+// edge equal the plain loop.
+TEST(StopPoints, SlabsOfALongSumChangeNoBit) {
+  const int I = kSlabbed.I, J = kSlabbed.J, T = kSlabbed.T;
+  TMatrix a, b, prod, dist;
+  DimMatrix(a, I, T);
+  DimMatrix(b, J, T);
+  // Values with many significant bits, so that a changed order shows.
+  for (int i = 1; i <= I; ++i)
+    for (int t = 1; t <= T; ++t) a[i][t] = ((i * 31 + t * 17) % 97) / 7.0 - 6.5;
+  for (int j = 1; j <= J; ++j)
+    for (int t = 1; t <= T; ++t) b[j][t] = ((j * 13 + t * 29) % 89) / 11.0 - 4.0;
+  DimMatrix(prod, I, J);
+  DimMatrix(dist, I, J);
+  gtmloops::ProductSum(gtmloops::Rows(a), gtmloops::Rows(b), I, J, T, prod);
+  gtmloops::SquaredDistanceSum(gtmloops::Rows(a), gtmloops::Rows(b), I, J, T, dist);
+  int wrong = 0;
+  for (int i : {1, 2, 1023, 1024, 1025, 1026, I - 1, I})
+    for (int j = 1; j <= J; ++j) {
+      double p = 0, q = 0;
+      for (int t = 1; t <= T; ++t) {
+        p += a[i][t] * b[j][t];
+        const double d = b[j][t] - a[i][t];
+        q += d * d;
+      }
+      wrong += prod[i][j] != p;
+      wrong += dist[i][j] != q;
+    }
+  EXPECT_EQ(wrong, 0);
+}
