@@ -84,6 +84,7 @@ void T_GRAPHE_LISTE::SimAnS(TStringList& SLOUT, double T0, double COEF, double E
     start *= 0.5;
     if (TRACE) SLOUT.push_back("Passe: " + EdInt(p) + ",T: " + FloatToStr(T));
     do {
+      graphlib::WatchTrial();
       ++NITER;
       const int I = 1 + static_cast<int>(RandomInt(static_cast<uint32_t>(n)));
       int J;

@@ -1,6 +1,7 @@
 // Euler walks by splicing closed sub-walks into the walk found so far, and
 // the directed postman tour, which copies arcs chosen by a minimum-cost flow
 // until every node is balanced and then walks the result.
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -60,10 +61,32 @@ class WalkCells {
   size_t sub_first_ = kNone, sub_last_ = kNone;
 };
 
+// Whether the arcs of an undirected store pair up: every arc x -> y (x != y)
+// has an arc y -> x of its own, that is the arcs and their reverses are the
+// same multiset. Loops take no part. EDGES receives the number of pairs.
+bool ArcsPairUp(const T_GRAPHE_LISTE& g, ARCNUM& EDGES) {
+  std::vector<uint32_t> arcs, reversed;
+  const NODE order = g.GraphOrder();
+  for (NODE x = 1; x <= order; ++x)
+    for (ARCNUM k = g.Lire_HEAD(x); k < g.Lire_HEAD(x + 1); ++k) {
+      const NODE y = g.Lire_SUCC(k);
+      if (y == x) continue;
+      arcs.push_back(uint32_t{x} << 16 | y);
+      reversed.push_back(uint32_t{y} << 16 | x);
+    }
+  std::sort(arcs.begin(), arcs.end());
+  std::sort(reversed.begin(), reversed.end());
+  EDGES = static_cast<ARCNUM>(arcs.size() / 2);
+  return arcs == reversed;
+}
+
 }  // namespace
 
 void T_GRAPHE_LISTE::EulerChain(bool& FOUND, TSUCC& WALK, ARCNUM& LAST) const {
   if (!SIMPLE) Error("EulerChain: graphe orient\x82");
+  // An edge walked must exist, and each arc must find its partner's slot.
+  ARCNUM edges = 0;
+  if (!ArcsPairUp(*this, edges)) Error("EulerChain: graphe non symetrique");
   FOUND = false;
   const NODE order = GraphOrder();
   // A loop adds 2 to the degree of its node, stored as one arc or as two, and
@@ -79,7 +102,8 @@ void T_GRAPHE_LISTE::EulerChain(bool& FOUND, TSUCC& WALK, ARCNUM& LAST) const {
     }
   }
   // Each edge gets one slot in the block of each end; the two slots point
-  // to each other. Unused slots (those of dropped loops) read as used.
+  // to each other. Unused slots (those of dropped loops) read as used. As
+  // the arcs pair up, every block holds exactly its node's arcs but loops.
   std::vector<NODE> ADJ(M + 1, 0);
   std::vector<ARCNUM> INV(M + 1, 0);
   auto NEXT = std::make_unique<THEAD>(HEAD);
@@ -87,10 +111,6 @@ void T_GRAPHE_LISTE::EulerChain(bool& FOUND, TSUCC& WALK, ARCNUM& LAST) const {
     for (ARCNUM k = ArcBegin(x); k < ArcEnd(x); ++k) {
       const NODE y = SUCC[k];
       if (y <= x) continue;
-      // A store marked undirected whose arcs do not pair up would fill a
-      // block beyond its end.
-      if ((*NEXT)[x] >= HEAD[x + 1] || (*NEXT)[y] >= HEAD[y + 1])
-        Error("EulerChain: graphe non symetrique");
       const ARCNUM a = (*NEXT)[x]++, b = (*NEXT)[y]++;
       ADJ[a] = y;
       ADJ[b] = x;
@@ -98,11 +118,6 @@ void T_GRAPHE_LISTE::EulerChain(bool& FOUND, TSUCC& WALK, ARCNUM& LAST) const {
       INV[b] = a;
     }
   }
-  // Each arc but a loop must have found a slot: otherwise the degrees tested
-  // above are not those of the pairs walked, and sub-walks would not close.
-  for (NODE x = 1; x <= order; ++x)
-    if (static_cast<int64_t>((*NEXT)[x]) - HEAD[x] != degree[x])
-      Error("EulerChain: graphe non symetrique");
   *NEXT = HEAD;
   const auto NextArc = [&](NODE x) {
     ARCNUM& k = (*NEXT)[x];
@@ -126,7 +141,8 @@ void T_GRAPHE_LISTE::EulerChain(bool& FOUND, TSUCC& WALK, ARCNUM& LAST) const {
     walk.SpliceAfter(P);
   }
   LAST = walk.Count();
-  FOUND = LAST == M / 2 + 1;
+  // Loops are not walked, whether stored as one arc or two.
+  FOUND = LAST == edges + 1;
   walk.CopyInto(WALK);
 }
 

@@ -212,104 +212,116 @@ void T_GRAPHE_LISTE::RandGraph(NODE nx, NODE ny, bool simple, bool loopless, boo
   };
   auto too_many = [&] { Error("RandGraph: plus de " + EdInt(MAXARCNUM) + " arcs"); };
 
-  if (order > 50 && std::sqrt(static_cast<double>(mns)) >= mns * p) {
-    // Sparse: draw the tails from the expected out-degrees, then distinct heads.
-    std::vector<double> cumulative(n + 1, 0.0);
-    for (int x = 1; x <= n; ++x) cumulative[x] = cumulative[x - 1] + room(x) * p;
-    double expected = 0;
-    switch (family) {
-      case Family::Bipartite:
-        expected = n * p * NY;
-        break;
-      case Family::Upper:
-        expected = n * p * (n - 1) * 0.5;
-        break;
-      case Family::Loopless:
-        expected = n * p * (n - 1);
-        break;
-      case Family::Any:
-        expected = n * p * n;
-        break;
-    }
-    const double rounded = std::nearbyint(expected);  // a half goes to the even neighbour
-    if (rounded > MAXARCNUM) too_many();
-    M = static_cast<ARCNUM>(rounded);
-    TNODEINFO degree{};
-    for (ARCNUM arc = 1; arc <= M; ++arc) {
-      for (;;) {
-        const double z = RandomReal() * cumulative[n];
-        int lo = 1, hi = n, m = 0;
-        do {
-          m = (lo + hi) / 2;
-          if (cumulative[m - 1] > z)
-            hi = m - 1;
-          else if (cumulative[m] <= z)
-            lo = m + 1;
-        } while (!(lo > hi || (cumulative[m - 1] <= z && z < cumulative[m])));
-        if (lo > hi) Error("RandGraph: recherche dichotomique");
-        // A tail that already has every possible successor is drawn again:
-        // its heads could never all differ.
-        if (degree[m] >= room(m)) continue;
-        ++degree[m];
-        break;
-      }
-    }
-    HEAD[0] = 1;
-    for (int x = 1; x <= order; ++x) HEAD[x] = HEAD[x - 1] + degree[x];
-    HEAD[order + 1] = M + 1;
-    TNODEINFO drawn_for{};  // x when the node was drawn as a head of x
-    for (int x = 1; x <= n; ++x) {
-      for (int d = 0; d < degree[x]; ++d) {
-        NODE y = 0;
-        do {
-          switch (family) {
-            case Family::Bipartite:
-              y = static_cast<NODE>(n + 1 + RandomInt(NY));
-              break;
-            case Family::Upper:
-              y = static_cast<NODE>(x + 1 + RandomInt(static_cast<uint32_t>(n - x)));
-              break;
-            case Family::Loopless:
-              y = static_cast<NODE>(1 + RandomInt(static_cast<uint32_t>(n - 1)));
-              if (y >= x) ++y;
-              break;
-            case Family::Any:
-              y = static_cast<NODE>(1 + RandomInt(static_cast<uint32_t>(n)));
-              break;
-          }
-        } while (drawn_for[y] == x);
-        drawn_for[y] = static_cast<NODE>(x);
-        SUCC[--HEAD[x]] = y;
-      }
-    }
-  } else {
-    // Dense: one real draw per candidate pair, in ascending order.
-    auto candidate = [&](int y) {
-      if (RandomReal() < p) {
-        if (M >= static_cast<ARCNUM>(MAXARCNUM)) too_many();
-        SUCC[++M] = static_cast<NODE>(y);
-      }
-    };
-    for (int x = 1; x <= n; ++x) {
-      HEAD[x] = M + 1;
+  // The nodes whose lists are begun: a failure part way leaves the arcs made
+  // so far as a well-formed graph (the sparse draws store none before all of
+  // them are made).
+  NODE made = 0;
+  try {
+    if (order > 50 && std::sqrt(static_cast<double>(mns)) >= mns * p) {
+      // Sparse: draw the tails from the expected out-degrees, then distinct heads.
+      std::vector<double> cumulative(n + 1, 0.0);
+      for (int x = 1; x <= n; ++x) cumulative[x] = cumulative[x - 1] + room(x) * p;
+      double expected = 0;
       switch (family) {
         case Family::Bipartite:
-          for (int y = n + 1; y <= order; ++y) candidate(y);
+          expected = n * p * NY;
           break;
         case Family::Upper:
-          for (int y = x + 1; y <= n; ++y) candidate(y);
+          expected = n * p * (n - 1) * 0.5;
           break;
         case Family::Loopless:
-          for (int y = 1; y <= n; ++y)
-            if (y != x) candidate(y);
+          expected = n * p * (n - 1);
           break;
         case Family::Any:
-          for (int y = 1; y <= n; ++y) candidate(y);
+          expected = n * p * n;
           break;
       }
+      const double rounded = std::nearbyint(expected);  // a half goes to the even neighbour
+      if (rounded > MAXARCNUM) too_many();
+      const ARCNUM arcs = static_cast<ARCNUM>(rounded);
+      TNODEINFO degree{};
+      for (ARCNUM arc = 1; arc <= arcs; ++arc) {
+        for (;;) {
+          const double z = RandomReal() * cumulative[n];
+          int lo = 1, hi = n, m = 0;
+          do {
+            m = (lo + hi) / 2;
+            if (cumulative[m - 1] > z)
+              hi = m - 1;
+            else if (cumulative[m] <= z)
+              lo = m + 1;
+          } while (!(lo > hi || (cumulative[m - 1] <= z && z < cumulative[m])));
+          if (lo > hi) Error("RandGraph: recherche dichotomique");
+          // A tail that already has every possible successor is drawn again:
+          // its heads could never all differ.
+          if (degree[m] >= room(m)) continue;
+          ++degree[m];
+          break;
+        }
+      }
+      M = arcs;
+      HEAD[0] = 1;
+      for (int x = 1; x <= order; ++x) HEAD[x] = HEAD[x - 1] + degree[x];
+      HEAD[order + 1] = M + 1;
+      made = static_cast<NODE>(order);
+      TNODEINFO drawn_for{};  // x when the node was drawn as a head of x
+      for (int x = 1; x <= n; ++x) {
+        for (int d = 0; d < degree[x]; ++d) {
+          NODE y = 0;
+          do {
+            switch (family) {
+              case Family::Bipartite:
+                y = static_cast<NODE>(n + 1 + RandomInt(NY));
+                break;
+              case Family::Upper:
+                y = static_cast<NODE>(x + 1 + RandomInt(static_cast<uint32_t>(n - x)));
+                break;
+              case Family::Loopless:
+                y = static_cast<NODE>(1 + RandomInt(static_cast<uint32_t>(n - 1)));
+                if (y >= x) ++y;
+                break;
+              case Family::Any:
+                y = static_cast<NODE>(1 + RandomInt(static_cast<uint32_t>(n)));
+                break;
+            }
+          } while (drawn_for[y] == x);
+          drawn_for[y] = static_cast<NODE>(x);
+          SUCC[--HEAD[x]] = y;
+        }
+      }
+    } else {
+      // Dense: one real draw per candidate pair, in ascending order.
+      auto candidate = [&](int y) {
+        if (RandomReal() < p) {
+          if (M >= static_cast<ARCNUM>(MAXARCNUM)) too_many();
+          SUCC[++M] = static_cast<NODE>(y);
+        }
+      };
+      for (int x = 1; x <= n; ++x) {
+        HEAD[x] = M + 1;
+        made = static_cast<NODE>(x);
+        switch (family) {
+          case Family::Bipartite:
+            for (int y = n + 1; y <= order; ++y) candidate(y);
+            break;
+          case Family::Upper:
+            for (int y = x + 1; y <= n; ++y) candidate(y);
+            break;
+          case Family::Loopless:
+            for (int y = 1; y <= n; ++y)
+              if (y != x) candidate(y);
+            break;
+          case Family::Any:
+            for (int y = 1; y <= n; ++y) candidate(y);
+            break;
+        }
+      }
     }
-    for (int x = n + 1; x <= order + 1; ++x) HEAD[x] = M + 1;
+  } catch (...) {
+    EndListsAfter(made);
+    throw;
   }
+  EndListsAfter(made);
   if (W != nullptr)
     for (ARCNUM k = 1; k <= M; ++k) (*W)[k] = graphlib::DrawCost(CMIN, CMAX);
   if (simple) MakeGraphSimple(W, nullptr, nullptr);

@@ -1,5 +1,5 @@
 // The cooling check of the annealing methods: whether T := COEF * T, from
-// the start of each pass, ever gets below EPS.
+// the start of each pass, ever gets below EPS; and the watch on their trials.
 #include "graphcooling.h"
 
 #include <cmath>
@@ -62,6 +62,12 @@ bool EveryPassCools(double T0, double COEF, double EPS, int32_t NPASS) {
     start *= 0.5;
   }
   return true;
+}
+
+TrialWatch* SetTrialWatch(TrialWatch* watch) {
+  TrialWatch* previous = detail::trial_watch;
+  detail::trial_watch = watch;
+  return previous;
 }
 
 }  // namespace suite::graphlib

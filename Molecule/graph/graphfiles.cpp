@@ -1,5 +1,6 @@
 // Graph text files: the line reader shared by both stores, the adjacency-list
 // form of the list store and its two listings.
+#include <array>
 #include <streambuf>
 
 #include "graphinternal.h"
@@ -86,12 +87,14 @@ void T_GRAPHE::SeekDataLine() {
     Normalize(WLINE);
   } while ((WLINE.empty() || WLINE[0] == '*') && !WFILE->AtEnd());
   // Only a data line is limited; a comment left in WLINE at the end of the
-  // file is skipped by the readers like any other.
+  // file is never read as data, whatever its length.
   if (WLINE.size() >= 255 && WLINE[0] != '*') Error("Lecture de graphe:ligne trop longue");
   WLINE.push_back(kEndMark);
 }
 
-int32_t T_GRAPHE::ReadInt(uint8_t& K, int32_t MIN, int32_t MAX) {
+bool T_GRAPHE::HoldsDataLine() const { return WLINE[0] != kEndMark && WLINE[0] != '*'; }
+
+int32_t T_GRAPHE::ReadInt(size_t& K, int32_t MIN, int32_t MAX) {
   auto at = [&](size_t k) { return k >= 1 && k <= WLINE.size() ? WLINE[k - 1] : kEndMark; };
   auto is_number_char = [](char c) { return c == '+' || c == '-' || (c >= '0' && c <= '9'); };
   const char first = at(K);
@@ -105,7 +108,7 @@ int32_t T_GRAPHE::ReadInt(uint8_t& K, int32_t MIN, int32_t MAX) {
       value > MAX)
     Error("Lecture de graphe: nombre invalide ligne " + EdInt(WLINENB));
   if (at(k) == ',') ++k;
-  K = static_cast<uint8_t>(k);
+  K = k;
   return value;
 }
 
@@ -114,11 +117,13 @@ void T_GRAPHE::ReadHeader(NODE& nx, NODE& ny, bool& simple, COSTNB& NCOSTS, int3
   NCOSTS = 0;
   noarc = 0;
   // The position just after KEY, 0 when the line lacks it.
-  auto after = [&](const char* key) -> uint8_t {
+  auto after = [&](const char* key) -> size_t {
     const size_t p = WLINE.find(key);
-    return p == std::string::npos ? 0 : static_cast<uint8_t>(p + 1 + std::string_view(key).size());
+    return p == std::string::npos ? 0 : p + 1 + std::string_view(key).size();
   };
-  uint8_t k = after("NX=");
+  // A file without a data line leaves a comment (or nothing) in WLINE: it
+  // has no header, whatever the comment holds.
+  size_t k = HoldsDataLine() ? after("NX=") : 0;
   if (k == 0) Error("Lecture de graphe: NX manquant");
   nx = static_cast<NODE>(ReadInt(k, 0, MAXNODE));
   if ((k = after("NY=")) != 0) {
@@ -154,11 +159,18 @@ void T_GRAPHE_LISTE::ReadGraph(const std::string& FILENAME, PTARCCOST W1, PTARCC
   SIMPLE = simple;
   M = 0;
   NODE lasthead = 0;
-  while (!WFILE->AtEnd()) {
-    SeekDataLine();
-    if (WLINE[0] != kEndMark && WLINE[0] != '*') ReadAdjList(w, ncosts, kept, lasthead);
+  try {
+    while (!WFILE->AtEnd()) {
+      SeekDataLine();
+      if (HoldsDataLine()) ReadAdjList(w, ncosts, kept, lasthead);
+    }
+  } catch (...) {
+    // The nodes and arcs read so far stay, as a well-formed graph: the lists
+    // after the last head read are empty, none of the graph held before.
+    EndListsAfter(lasthead);
+    throw;
   }
-  for (int x = lasthead + 1; x <= NX + NY + 1; ++x) HEAD[x] = M + 1;
+  EndListsAfter(lasthead);
   if (NY > 0 && lasthead <= NX) {
     MakeGraphSimple(W1, W2, W3);
   } else if (SIMPLE && !GraphIsSimple(W1, W2, W3)) {
@@ -173,13 +185,14 @@ void T_GRAPHE_LISTE::ReadAdjList(const TPTARCCOST& W, COSTNB NCOSTS, COSTNB NKEP
   const int order = NX + NY;
   if (p <= 1 && LASTHEAD == 0) Error("ReadGraph: tete de liste manquante ligne " + LNE);
   if (p > 1) {
-    uint8_t k = 1;
+    size_t k = 1;
     const NODE x = static_cast<NODE>(ReadInt(k, 1, order));
     if (LASTHEAD >= x) Error("ReadGraph: tete de liste non triee ligne " + LNE);
     while (LASTHEAD < x) HEAD[++LASTHEAD] = M + 1;
   }
-  uint8_t k = static_cast<uint8_t>(p + 1);
+  size_t k = p + 1;
   auto at = [&] { return k <= WLINE.size() ? WLINE[k - 1] : kEndMark; };
+  std::array<int32_t, MAXNBCOSTS + 1> cost{};
   while (at() != kEndMark) {
     const NODE y = static_cast<NODE>(ReadInt(k, 1, order));
     if (NY > 0 && ((LASTHEAD <= NX) == (y <= NX)))
@@ -187,20 +200,25 @@ void T_GRAPHE_LISTE::ReadAdjList(const TPTARCCOST& W, COSTNB NCOSTS, COSTNB NKEP
     // SUCC and the sentinel M + 1 have room for MAXARCNUM arcs.
     if (M >= static_cast<ARCNUM>(MAXARCNUM))
       Error("ReadGraph: plus de " + EdInt(MAXARCNUM) + " arcs ligne " + LNE);
-    SUCC[++M] = y;
     if (NCOSTS > 0 && at() != '(') Error("ReadGraph: couts annonces non trouves ligne " + LNE);
     if (NCOSTS == 0 && at() == '(') Error("ReadGraph: couts non annonces ligne " + LNE);
     if (NCOSTS > 0) {
       ++k;
-      for (COSTNB c = 1; c <= NCOSTS; ++c) {
-        const int32_t v = ReadInt(k, -MAXCOST, MAXCOST);
-        if (W[c] != nullptr) (*W[c])[M] = v;
-      }
+      for (COSTNB c = 1; c <= NCOSTS; ++c) cost[c] = ReadInt(k, -MAXCOST, MAXCOST);
       if (at() != ')') Error("ReadGraph: \")\" attendu ligne " + LNE);
       ++k;
     }
+    // The arc is stored once its item is read whole: a failed read keeps no
+    // arc without its costs, and writes no cost beyond the arcs it keeps.
+    SUCC[++M] = y;
+    for (COSTNB c = 1; c <= NCOSTS; ++c)
+      if (W[c] != nullptr) (*W[c])[M] = cost[c];
     if (at() == ',') ++k;
   }
+}
+
+void T_GRAPHE_LISTE::EndListsAfter(NODE LAST) {
+  for (int x = LAST + 1; x <= GraphOrder() + 1; ++x) HEAD[x] = M + 1;
 }
 
 namespace {

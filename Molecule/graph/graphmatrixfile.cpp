@@ -25,23 +25,36 @@ void T_GRAPHE_MATRICIEL::ReadMatrix(const std::string& FILENAME) {
   NOARC = noarc;
   const int cols = LastCol();
   const bool symmetric = NY == 0 && SIMPLE;
-  for (int i = 1; i <= NX; ++i) {
-    SeekDataLine();
-    if (WFILE->AtEnd() && i < NX) Error("ReadMatrix: matrice incomplete");
-    const size_t colon = WLINE.find(':');
-    uint8_t k = 1;
-    if (colon != std::string::npos) {
-      if (ReadInt(k, 0, MAXNODE) != i)
-        Error("ReadMatrix: indice ligne invalide,ligne fichier:" + EdInt(WLINENB));
-      k = static_cast<uint8_t>(colon + 2);
+  // The next cell to read: on a failure the cells from there on hold no arc,
+  // so that the graph keeps the arcs read so far and none of the one held
+  // before.
+  int row = 1, col = 1;
+  try {
+    for (int i = 1; i <= NX; ++i) {
+      row = i;
+      col = 1;
+      SeekDataLine();
+      if (WFILE->AtEnd() && i < NX) Error("ReadMatrix: matrice incomplete");
+      const size_t colon = WLINE.find(':');
+      size_t k = 1;
+      if (colon != std::string::npos) {
+        if (ReadInt(k, 0, MAXNODE) != i)
+          Error("ReadMatrix: indice ligne invalide,ligne fichier:" + EdInt(WLINENB));
+        k = colon + 2;
+      }
+      for (int j = 1; j <= cols; ++j) {
+        A[i][j] = ReadInt(k, -MAXCOST, MAXCOST);
+        col = j + 1;
+        if (symmetric && j < i && A[i][j] != A[j][i])
+          Error("ReadMatrix: asymetrie en i=" + EdInt(i) + ",j=" + EdInt(j));
+      }
+      if (symmetric && A[i][i] != NOARC)
+        Error("ReadMatrix: boucle dans graphe simple, i=" + EdInt(i));
     }
-    for (int j = 1; j <= cols; ++j) {
-      A[i][j] = ReadInt(k, -MAXCOST, MAXCOST);
-      if (symmetric && j < i && A[i][j] != A[j][i])
-        Error("ReadMatrix: asymetrie en i=" + EdInt(i) + ",j=" + EdInt(j));
-    }
-    if (symmetric && A[i][i] != NOARC)
-      Error("ReadMatrix: boucle dans graphe simple, i=" + EdInt(i));
+  } catch (...) {
+    for (int i = row; i <= NX; ++i)
+      for (int j = i == row ? col : 1; j <= cols; ++j) A[i][j] = NOARC;
+    throw;
   }
 }
 

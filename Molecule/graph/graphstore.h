@@ -97,12 +97,16 @@ class T_GRAPHE {
   // file into WLINE, normalised and ended by a NUL mark. A data line of 255
   // characters or more is refused; comment lines may be of any length.
   void SeekDataLine();
+  // Whether WLINE holds a data line: false only for the comment or empty line
+  // that SeekDataLine leaves at the end of a file without one.
+  bool HoldsDataLine() const;
   // Reads the integer at 1-based position K of WLINE (within MIN..MAX) and
   // moves K past it and one following ",".
-  int32_t ReadInt(uint8_t& K, int32_t MIN, int32_t MAX);
-  // Reads the current line as the header of a graph or matrix file. The
-  // outputs are written as they are read, so the readers pass locals and
-  // store them once every check has passed.
+  int32_t ReadInt(size_t& K, int32_t MIN, int32_t MAX);
+  // Reads the current line as the header of a graph or matrix file; a line
+  // that is no data line has no "NX=". The outputs are written as they are
+  // read, so the readers pass locals and store them once every check has
+  // passed.
   void ReadHeader(NODE& NX, NODE& NY, bool& SIMPLE, COSTNB& NCOSTS, int32_t& NOARC);
   // A text stream onto the console in use, for listings written there.
   static std::ostream& ConsoleText();
@@ -343,6 +347,9 @@ class T_GRAPHE_LISTE : public T_GRAPHE {
   // The arc range of S for a listing into a node array; refuses (naming
   // `caller`) a node outside the store or more arcs than the array holds.
   void ListableArcs(NODE S, const char* caller, ARCNUM& begin, ARCNUM& end) const;
+  // Ends a graph built list by list: the nodes after LAST get empty lists and
+  // the sentinel is set. Builders call it on every way out, errors included.
+  void EndListsAfter(NODE LAST);
 
   // Both arrays live at full capacity for the object's whole life: no query
   // or builder allocates per node or arc.

@@ -306,6 +306,7 @@ void T_GRAPHE_MATRICIEL::SimAn(double T0, double COEF, double EPS, int32_t NPASS
       double T = START;
       START *= 0.5;
       do {
+        graphlib::WatchTrial();
         ++NITER;
         const int32_t I1 = 1 + static_cast<int32_t>(RandomInt(static_cast<uint32_t>(NX - 2)));
         const int32_t I2 =

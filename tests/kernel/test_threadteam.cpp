@@ -22,12 +22,15 @@ namespace {
 // threads than processors they also wait for each other's turn.
 TEST(TeamMeeting, NoThreadLeavesBeforeAllArriveAndAllLeaveEveryRound) {
   constexpr int kRounds = 2000;
+  // A round takes milliseconds even on a machine many times over-committed;
+  // none completed in this long means a thread that is never released.
+  constexpr auto kStalled = std::chrono::seconds(120);
   const int many = static_cast<int>(std::thread::hardware_concurrency()) + 4;
   for (int threads : {2, 3, many}) {
     SCOPED_TRACE("threads " + std::to_string(threads));
     TeamMeeting meet(threads);
-    std::vector<std::atomic<int>> arrived(kRounds);
-    std::atomic<int> early{0}, done{0};
+    std::vector<std::atomic<int>> arrived(kRounds), left(kRounds);
+    std::atomic<int> early{0}, completed{0};
     std::vector<std::thread> team;
     for (int t = 0; t < threads; ++t)
       team.emplace_back([&, t] {
@@ -36,15 +39,23 @@ TEST(TeamMeeting, NoThreadLeavesBeforeAllArriveAndAllLeaveEveryRound) {
           arrived[r].fetch_add(1);
           meet.Wait();
           if (arrived[r].load() != threads) early.fetch_add(1);
+          // The last thread to leave a round completes it.
+          if (left[r].fetch_add(1) + 1 == threads) completed.fetch_add(1);
         }
-        done.fetch_add(1);
       });
-    // A thread never released would hold up the join for good.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (done.load() < threads) {
-      if (std::chrono::steady_clock::now() > deadline) {
-        std::fprintf(stderr, "TeamMeeting: %d of %d threads still waiting after 60 s\n",
-                     threads - done.load(), threads);
+    // A thread never released would hold up the join for good. The watch is
+    // on progress, not on the total time, which a busy machine stretches.
+    int seen = 0;
+    auto last_progress = std::chrono::steady_clock::now();
+    while (completed.load() < kRounds) {
+      const int now_completed = completed.load();
+      const auto now = std::chrono::steady_clock::now();
+      if (now_completed != seen) {
+        seen = now_completed;
+        last_progress = now;
+      } else if (now - last_progress > kStalled) {
+        std::fprintf(stderr, "TeamMeeting: no round completed for %lld s, %d of %d done\n",
+                     static_cast<long long>(kStalled.count()), now_completed, kRounds);
         std::abort();
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(5));

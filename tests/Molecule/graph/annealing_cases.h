@@ -1,10 +1,15 @@
 #pragma once
-// Cooling parameters for the tests of the two annealing methods, and the
-// temperatures of their passes followed step by step.
+// Cooling parameters for the tests of the two annealing methods, the
+// temperatures of their passes followed step by step, and a bound on the
+// trials of the runs a test makes.
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <string>
 #include <vector>
+
+#include "errors.h"
+#include "graphcooling.h"
 
 namespace moltest {
 
@@ -92,5 +97,27 @@ inline std::optional<long> TrialsUntilCool(const Cooling& c, int npass) {
   }
   return trials;
 }
+
+// Bounds the trials of the annealing runs made while it lives: the trial
+// past `limit` raises a Failure, so that a run the cooling check should have
+// refused (limit 0: not one trial) fails at once instead of running for ever.
+// A count, not a time: the bound holds however busy the machine.
+class TrialBound : public suite::graphlib::TrialWatch {
+ public:
+  explicit TrialBound(long limit)
+      : limit_(limit), previous_(suite::graphlib::SetTrialWatch(this)) {}
+  ~TrialBound() override { suite::graphlib::SetTrialWatch(previous_); }
+  TrialBound(const TrialBound&) = delete;
+  TrialBound& operator=(const TrialBound&) = delete;
+  void Trial() override {
+    if (++trials_ > limit_)
+      throw suite::Failure("annealing run beyond " + std::to_string(limit_) + " trials");
+  }
+
+ private:
+  long limit_;
+  long trials_ = 0;
+  suite::graphlib::TrialWatch* previous_;
+};
 
 }  // namespace moltest

@@ -616,11 +616,18 @@ TEST(Colouring, AnnealingRefusesParametersThatNeverCool) {
     TNODEINFO colour = Junk();
     NODE nc = 0;
     int32_t niter = -1;
+    // A run that ends makes exactly the trials its temperatures take; one to
+    // be refused makes none, and fails at its first if it is let through.
+    const std::optional<long> trials =
+        t.ends ? moltest::TrialsUntilCool(t, 4) : std::optional<long>(0);
+    ASSERT_TRUE(trials.has_value());
+    const moltest::TrialBound bound(*trials);
     const std::string text = moltest::FailureText(
         [&] { g->SimAnS(out, t.t0, t.coef, t.eps, 4, 5, false, colour, nc, niter); });
     if (t.ends) {
       EXPECT_EQ(text, "(no error)");
       EXPECT_GT(niter, 0);
+      EXPECT_EQ(niter, *trials);
     } else {
       EXPECT_EQ(text, std::string(kCheckPrefix) + "SimAnS: parametres de recuit invalides");
       EXPECT_EQ(out, std::vector<std::string>{"kept"});
@@ -639,6 +646,7 @@ TEST(Colouring, AnnealingRefusesExactlyThePassesThatNeverCool) {
     TNODEINFO colour = Junk();
     NODE nc = 0;
     int32_t niter = -1;
+    const moltest::TrialBound bound(trials.value_or(0));
     if (trials) {
       ASSERT_LE(*trials, 100000) << "too long a run for this table";
       g->SimAnS(out, t.t0, t.coef, t.eps, 3, 5, false, colour, nc, niter);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -151,6 +153,140 @@ TEST(EulerChain, Refusals) {
   unpaired.g->Ecrire_SIMPLE(true);
   EXPECT_EQ(FailureText([&] { unpaired.g->EulerChain(FOUND, *WALK, LAST); }),
             kPrefix + "EulerChain: graphe non symetrique");
+  // Every slot count and every degree fits, but 1 -> 3 and 3 -> 2 are no
+  // edges: the walk 1, 3 would use one that does not exist.
+  Net crossed = moltest::Directed(3, {{1, 3}, {3, 2}});
+  crossed.g->Ecrire_SIMPLE(true);
+  EXPECT_EQ(FailureText([&] { crossed.g->EulerChain(FOUND, *WALK, LAST); }),
+            kPrefix + "EulerChain: graphe non symetrique");
+  // Four odd nodes end the search at once, but not before the pairing is
+  // checked: 1 -> 2 .. 1 -> 5 without their partners.
+  Net star = moltest::Directed(5, {{1, 2}, {1, 3}, {1, 4}, {1, 5}, {2, 1}});
+  star.g->Ecrire_SIMPLE(true);
+  EXPECT_EQ(FailureText([&] { star.g->EulerChain(FOUND, *WALK, LAST); }),
+            kPrefix + "EulerChain: graphe non symetrique");
+}
+
+// Every store of up to 4 nodes and 5 arcs, each node's arcs in every order,
+// marked undirected: refused exactly when its arcs do not pair up as a
+// multiset (loops aside), and otherwise walked step by step along its edges,
+// from the first odd node (else node 1) through the whole component of that
+// node, FOUND exactly when that takes in every edge.
+TEST(EulerChain, EveryStoreOfUpToFourNodesAndFiveArcs) {
+  auto g = std::make_unique<T_GRAPHE_LISTE>();
+  g->Ecrire_SIMPLE(true);
+  WalkResult r;
+  long stores = 0, refused = 0, walked = 0, complete = 0;
+  std::vector<ArcSpec> arcs;
+  NODE n = 0;
+  const auto check = [&] {
+    ++stores;
+    ARCNUM k = 0;
+    for (NODE x = 1; x <= n; ++x) {
+      g->Ecrire_HEAD(x, k + 1);
+      for (const ArcSpec& a : arcs)
+        if (a.x == x) g->Ecrire_SUCC(++k, a.y);
+    }
+    g->Ecrire_HEAD(static_cast<NODE>(n + 1), k + 1);
+    g->Ecrire_M(k);
+    std::string what = "n=" + std::to_string(n) + ":";
+    for (const ArcSpec& a : arcs) what += " " + std::to_string(a.x) + "->" + std::to_string(a.y);
+    SCOPED_TRACE(what);
+
+    int count[5][5] = {};
+    for (const ArcSpec& a : arcs) ++count[a.x][a.y];
+    bool paired = true;
+    for (int x = 1; x <= n; ++x)
+      for (int y = 1; y <= n; ++y) paired = paired && (x == y || count[x][y] == count[y][x]);
+    // A walk has at most 6 nodes: junk in the first entries shows what it
+    // wrote (the whole array, at 200 KB a store, would take most of the time).
+    std::fill(r.WALK->begin(), r.WALK->begin() + 16, NODE{777});
+    r.LAST = 12345;
+    r.FOUND = true;
+    const std::string text = FailureText([&] { g->EulerChain(r.FOUND, *r.WALK, r.LAST); });
+    if (!paired) {
+      ++refused;
+      EXPECT_EQ(text, kPrefix + "EulerChain: graphe non symetrique");
+      return;
+    }
+    ASSERT_EQ(text, "(no error)");
+    // The edges, once each, and the parity of each node without its loops.
+    std::vector<ArcSpec> edges;
+    int degree[5] = {};
+    for (int x = 1; x <= n; ++x)
+      for (int y = x + 1; y <= n; ++y)
+        for (int e = 0; e < count[x][y]; ++e) {
+          edges.push_back({static_cast<NODE>(x), static_cast<NODE>(y)});
+          ++degree[x];
+          ++degree[y];
+        }
+    NODE start = 0, end = 0;
+    int odd = 0;
+    for (NODE x = 1; x <= n; ++x) {
+      if (degree[x] % 2 == 0) continue;
+      if (++odd == 1)
+        start = x;
+      else
+        end = x;
+    }
+    if (odd > 2) {
+      EXPECT_FALSE(r.FOUND);
+      EXPECT_EQ(r.LAST, 12345u);
+      EXPECT_EQ((*r.WALK)[1], 777);
+      return;
+    }
+    ++walked;
+    if (start == 0) start = end = 1;
+    const std::vector<NODE> walk = r.nodes();
+    ASSERT_FALSE(walk.empty());
+    EXPECT_EQ(walk.front(), start);
+    EXPECT_EQ((*r.WALK)[r.LAST + 1], 777);
+    const Steps steps = CheckSteps(edges, true, walk);
+    EXPECT_EQ(steps.copies, 0);
+    // The component of the start, by its edges.
+    std::vector<bool> in(n + 1, false);
+    in[start] = true;
+    for (bool grew = true; grew;) {
+      grew = false;
+      for (const ArcSpec& e : edges)
+        if (in[e.x] != in[e.y]) in[e.x] = in[e.y] = grew = true;
+    }
+    int outside = 0;
+    for (const ArcSpec& e : edges) outside += !in[e.x];
+    EXPECT_EQ(steps.unused, outside);
+    EXPECT_EQ(r.FOUND, outside == 0);
+    complete += r.FOUND;
+    if (r.FOUND) {
+      EXPECT_EQ(walk.back(), end);
+    }
+  };
+  // Arcs are added in order of their tails, each tail's arcs in every order.
+  std::function<void()> extend = [&] {
+    check();
+    if (arcs.size() == 5) return;
+    for (NODE x = arcs.empty() ? 1 : arcs.back().x; x <= n; ++x)
+      for (NODE y = 1; y <= n; ++y) {
+        arcs.push_back({x, y});
+        extend();
+        arcs.pop_back();
+      }
+  };
+  for (n = 1; n <= 4; ++n) {
+    g->Ecrire_NX(n);
+    extend();
+  }
+  // Every store once: n^m C(m + n - 1, n - 1) of n nodes and m arcs.
+  long expected = 0;
+  for (long nodes = 1; nodes <= 4; ++nodes)
+    for (long m = 0, per = 1; m <= 5; ++m, per *= nodes) {
+      long choose = 1;  // C(m + nodes - 1, nodes - 1)
+      for (long i = 1; i < nodes; ++i) choose = choose * (m + i) / i;
+      expected += per * choose;
+    }
+  EXPECT_EQ(stores, expected);
+  EXPECT_GT(refused, 0);
+  EXPECT_GT(walked, 0);
+  EXPECT_GT(complete, 0);
 }
 
 TEST(EulerPath, KnownWalks) {

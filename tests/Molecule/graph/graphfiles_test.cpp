@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -705,4 +706,611 @@ TEST_F(GraphFiles, UnreadablePathsAreNotFound) {
   EXPECT_EQ(FailureText([&] { g->ReadGraph(locked, nullptr, nullptr, nullptr); }),
             not_found(locked));
   EXPECT_FALSE(g->FileOpen());
+}
+
+// ------------------------------------------------- what a failed read leaves
+
+namespace {
+
+using Groups = std::vector<std::vector<NODE>>;
+
+// The graph of the issue: 999 nodes, node x with arcs to x + 1 .. x + 50
+// (modulo 999), as a file and as its lists.
+Groups LargeGroups() {
+  Groups groups(999);
+  for (int x = 1; x <= 999; ++x)
+    for (int d = 1; d <= 50; ++d) groups[x - 1].push_back(static_cast<NODE>((x + d - 1) % 999 + 1));
+  return groups;
+}
+
+std::string LargeGraphText() {
+  std::string text = "NX=999\n";
+  const Groups groups = LargeGroups();
+  for (int x = 1; x <= 999; ++x) {
+    text += IntToStr(x) + ":";
+    for (size_t d = 0; d < groups[x - 1].size(); ++d)
+      text += (d > 0 ? "," : "") + IntToStr(groups[x - 1][d]);
+    text += "\n";
+  }
+  return text;
+}
+
+// Puts the 999-node graph into the store.
+void HoldLargeGraph(T_GRAPHE_LISTE& g) {
+  static const Groups groups = LargeGroups();
+  g.Ecrire_NY(0);
+  g.Ecrire_NX(999);
+  g.Ecrire_SIMPLE(false);
+  ARCNUM k = 0;
+  for (int x = 1; x <= 999; ++x) {
+    g.Ecrire_HEAD(static_cast<NODE>(x), k + 1);
+    for (NODE y : groups[x - 1]) g.Ecrire_SUCC(++k, y);
+  }
+  g.Ecrire_HEAD(1000, k + 1);
+  g.Ecrire_M(k);
+}
+
+// Nodes reached from node 1 along the lists.
+std::vector<bool> ReachedFromOne(const Groups& groups) {
+  std::vector<bool> reached(groups.size() + 1, false);
+  std::vector<NODE> queue{1};
+  reached[1] = true;
+  for (size_t q = 0; q < queue.size(); ++q)
+    for (NODE y : groups[queue[q] - 1])
+      if (!reached[y]) {
+        reached[y] = true;
+        queue.push_back(y);
+      }
+  return reached;
+}
+
+// What every read, failed or not, leaves: a well-formed store holding the
+// lists `groups`, on which the searches, DSatur and Floyd stay within its
+// nodes and agree with those lists.
+void ExpectSoundStore(const T_GRAPHE_LISTE& g, const Groups& groups) {
+  SCOPED_TRACE("NX=" + std::to_string(g.Lire_NX()) + " NY=" + std::to_string(g.Lire_NY()));
+  const int order = g.GraphOrder();
+  ASSERT_EQ(static_cast<size_t>(order), groups.size());
+  ASSERT_EQ(g.Lire_HEAD(1), 1u);
+  for (int x = 1; x <= order; ++x)
+    ASSERT_LE(g.Lire_HEAD(static_cast<NODE>(x)), g.Lire_HEAD(static_cast<NODE>(x + 1))) << x;
+  ASSERT_EQ(g.Lire_HEAD(static_cast<NODE>(order + 1)), g.Lire_M() + 1);
+  for (ARCNUM k = 1; k <= g.Lire_M(); ++k) {
+    ASSERT_GE(g.Lire_SUCC(k), 1) << k;
+    ASSERT_LE(g.Lire_SUCC(k), order) << k;
+  }
+  ASSERT_EQ(ArcGroups(g), groups);
+  if (order == 0) return;
+
+  const std::vector<bool> reached = ReachedFromOne(groups);
+  TNODEINFO num{}, father{};
+  for (int search = 0; search < 2; ++search) {
+    num.fill(0xBEEF);
+    if (search == 0)
+      g.BFS(1, num, father);
+    else
+      g.DFS(1, num, father);
+    int numbered = 0;
+    for (int x = 1; x <= order; ++x) {
+      EXPECT_LE(num[x], order) << "search " << search << " node " << x;
+      EXPECT_EQ(num[x] != 0, reached[x]) << "search " << search << " node " << x;
+      numbered += num[x] != 0;
+    }
+    EXPECT_EQ(num[order + 1], 0xBEEF) << "no node past the graph";
+    EXPECT_EQ(numbered, std::count(reached.begin(), reached.end(), true));
+  }
+  TNODEINFO colour{};
+  colour.fill(0xBEEF);
+  NODE nc = 0;
+  g.DSatur(colour, nc);
+  EXPECT_LE(nc, order);
+  for (int x = 1; x <= order; ++x) {
+    EXPECT_GE(colour[x], 1) << x;
+    EXPECT_LE(colour[x], nc) << x;
+  }
+  // Floyd is cubic: it runs on every store a read has changed, not on the
+  // 999-node graph that a refused header leaves as it was.
+  if (order > 500) return;
+  // 6 MB of tables, made once.
+  static const auto ones = moltest::JunkCosts(1);
+  static const auto V = std::make_unique<COSTMATRIX>();
+  static const auto P = std::make_unique<NODEMATRIX>();
+  bool negative = true;
+  g.Floyd(*ones, *V, *P, negative);
+  EXPECT_FALSE(negative);
+  for (int y = 2; y <= order; ++y) EXPECT_EQ((*V)[1][y] < MAXCOST, reached[y]) << y;
+}
+
+// A bipartite file whose 50 000 arcs from the left side would be 100 000
+// once made simple.
+std::string WideBipartiteText() {
+  std::string text = "NX=250, NY=200\n";
+  for (int x = 1; x <= 250; ++x) {
+    text += IntToStr(x) + ":";
+    for (int y = 251; y <= 450; ++y) text += IntToStr(y) + (y % 50 == 0 ? "\n" : ",");
+  }
+  return text;
+}
+
+Groups WideBipartiteGroups() {
+  Groups groups(450);
+  for (int x = 1; x <= 250; ++x)
+    for (int y = 251; y <= 450; ++y) groups[x - 1].push_back(static_cast<NODE>(y));
+  return groups;
+}
+
+// 99 900 arcs 1 -> 2 in lines of 100, then one more.
+std::string FullGraphText() {
+  std::string row;
+  for (int i = 0; i < 100; ++i) row += i ? ",2" : "2";
+  std::string text = "NX=2\n1:\n";
+  for (int line = 0; line < 999; ++line) text += row + "\n";
+  return text + "2\n";
+}
+
+}  // namespace
+
+// Part 4.105 keeps the nodes and arcs read so far; they must also be all the
+// store holds: the lists after the last one read are empty, and no list head
+// of the graph held before is left. Each failure after the header, of the
+// list form, on a store that held the 999-node graph.
+TEST_F(GraphFiles, AFailedReadLeavesTheArcsReadSoFarAsAWellFormedGraph) {
+  struct Case {
+    const char* what;
+    std::string text;
+    int ncosts;  // cost arrays given
+    const char* message;
+    Groups groups;                        // the lists read so far
+    std::vector<int32_t> costs1, costs2;  // costs of arcs 1..M
+  };
+  const std::string too_long(255, '1');
+  const std::vector<Case> cases = {
+      {"the issue's file",
+       "NX=3\n1: 2\n2: 3, x\n",
+       0,
+       "Lecture de graphe: caract\x8Are ill\x82gal ligne 3",
+       {{2}, {3}, {}},
+       {},
+       {}},
+      {"no head on the first list line",
+       "NX=4\n: 2\n",
+       0,
+       "ReadGraph: tete de liste manquante ligne 2",
+       {{}, {}, {}, {}},
+       {},
+       {}},
+      {"no head on a continuation",
+       "NX=4\n* c\n2, 3\n",
+       0,
+       "ReadGraph: tete de liste manquante ligne 3",
+       {{}, {}, {}, {}},
+       {},
+       {}},
+      {"heads out of order",
+       "NX=4\n1: 2\n3: 4\n2: 1\n",
+       0,
+       "ReadGraph: tete de liste non triee ligne 4",
+       {{2}, {}, {4}, {}},
+       {},
+       {}},
+      {"a head beyond the nodes",
+       "NX=4\n1: 2\n5: 1\n",
+       0,
+       "Lecture de graphe: nombre invalide ligne 3",
+       {{2}, {}, {}, {}},
+       {},
+       {}},
+      {"a head that is no number",
+       "NX=4\n1: 2\nx: 1\n",
+       0,
+       "Lecture de graphe: caract\x8Are ill\x82gal ligne 3",
+       {{2}, {}, {}, {}},
+       {},
+       {}},
+      {"a successor beyond the nodes",
+       "NX=4\n1: 2\n2: 3,\n 5\n",
+       0,
+       "Lecture de graphe: nombre invalide ligne 4",
+       {{2}, {3}, {}, {}},
+       {},
+       {}},
+      {"a cost missing",
+       "NX=4, COSTS=1\n1: 2(3), 3(\n",
+       1,
+       "Lecture de graphe: entier attendu ligne 2",
+       {{2}, {}, {}, {}},
+       {3},
+       {}},
+      {"costs not given",
+       "NX=4, COSTS=1\n1: 2(3)\n2: 3\n",
+       1,
+       "ReadGraph: couts annonces non trouves ligne 3",
+       {{2}, {}, {}, {}},
+       {3},
+       {}},
+      {"costs not announced",
+       "NX=4\n1: 2, 3(1)\n",
+       0,
+       "ReadGraph: couts non annonces ligne 2",
+       {{2}, {}, {}, {}},
+       {},
+       {}},
+      {"a cost list not closed",
+       "NX=4, COSTS=2\n1: 2(3,4)\n2: 1(5,6), 3(7,8\n",
+       2,
+       "ReadGraph: \")\" attendu ligne 3",
+       {{2}, {1}, {}, {}},
+       {3, 5},
+       {4, 6}},
+      {"a cost out of range",
+       "NX=4, COSTS=1\n1: 2(3)\n3: 4(-5), 1(40000)\n",
+       1,
+       "Lecture de graphe: nombre invalide ligne 3",
+       {{2}, {}, {4}, {}},
+       {3, -5},
+       {}},
+      {"a cost that is no number",
+       "NX=4, COSTS=1\n1: 2(3)\n3: 4(x)\n",
+       1,
+       "Lecture de graphe: caract\x8Are ill\x82gal ligne 3",
+       {{2}, {}, {}, {}},
+       {3},
+       {}},
+      {"an arc inside one side",
+       "NX=2, NY=2\n1: 3\n2: 4, 1\n",
+       0,
+       "ReadGraph: graphe non biparti ligne 3",
+       {{3}, {4}, {}, {}},
+       {},
+       {}},
+      {"a line too long",
+       "NX=4\n1: 2\n" + too_long + "\n",
+       0,
+       "Lecture de graphe:ligne trop longue",
+       {{2}, {}, {}, {}},
+       {},
+       {}},
+      {"too many arcs",
+       FullGraphText(),
+       0,
+       "ReadGraph: plus de 99900 arcs ligne 1002",
+       {std::vector<NODE>(MAXARCNUM, 2), {}},
+       {},
+       {}},
+      {"marked simple but not",
+       "NX=3, SIMPLE\n1: 2\n2: 3\n",
+       0,
+       "ReadGraph: graphe non simple",
+       {{2}, {3}, {}},
+       {},
+       {}},
+      {"marked simple with multiple arcs",
+       "NX=2, SIMPLE\n1: 2, 2\n2: 1, 1\n",
+       0,
+       "GraphIsSimple: arcs multiples detectes",
+       {{2, 2}, {1, 1}},
+       {},
+       {}},
+      {"bipartite with multiple arcs",
+       "NX=2, NY=2\n1: 3, 3\n",
+       0,
+       "MakeGraphSimple: arcs multiples detectes",
+       {{3, 3}, {}, {}, {}},
+       {},
+       {}},
+      {"bipartite beyond the capacity once simple",
+       WideBipartiteText(),
+       0,
+       "MakeGraphSimple: plus de 99900 arcs",
+       WideBipartiteGroups(),
+       {},
+       {}},
+      // Refused before anything is stored: the graph held before stays.
+      {"more cost arrays than costs",
+       "NX=4\n1: 2\n",
+       1,
+       "ReadGraph: trop de couts demandes par rapport a NCOSTS",
+       LargeGroups(),
+       {},
+       {}},
+  };
+  const std::string large = Write("large.gra", LargeGraphText());
+  auto g = std::make_unique<ListStore>();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    g->ReadGraph(large, nullptr, nullptr, nullptr);
+    ASSERT_EQ(g->Lire_M(), 49950u);
+    auto w1 = moltest::JunkCosts();
+    auto w2 = moltest::JunkCosts();
+    const std::string path = Write("bad.gra", c.text);
+    EXPECT_EQ(FailureText([&] {
+                g->ReadGraph(path, c.ncosts >= 1 ? w1.get() : nullptr,
+                             c.ncosts >= 2 ? w2.get() : nullptr, nullptr);
+              }),
+              kPrefix + c.message);
+    EXPECT_FALSE(g->FileOpen());
+    ExpectSoundStore(*g, c.groups);
+    // Each arc kept has its costs, and no cost is written past the arcs kept.
+    const ARCNUM m = g->Lire_M();
+    const std::pair<const TARCCOST*, const std::vector<int32_t>*> costs[] = {{w1.get(), &c.costs1},
+                                                                             {w2.get(), &c.costs2}};
+    for (const auto& [w, expected] : costs) {
+      ARCNUM k = 1;
+      const auto want = [&] { return k <= expected->size() ? (*expected)[k - 1] : -999; };
+      while (k <= MAXARCNUM + 1 && (*w)[k] == want()) ++k;
+      if (k <= MAXARCNUM + 1) ADD_FAILURE() << "cost " << (*w)[k] << " of arc " << k << " of " << m;
+    }
+  }
+}
+
+// Files damaged at random, seeded: cut short, or a byte changed. Whatever
+// they give, the store is well formed and its lists hold what the file had
+// up to the damage.
+TEST_F(GraphFiles, RandomlyDamagedFilesLeaveWellFormedStores) {
+  auto source = std::make_unique<T_GRAPHE_LISTE>();
+  auto costs = moltest::JunkCosts();
+  source->RandGraph(60, 0, false, false, false, costs.get(), -50, 99, 0.1, 21, false);
+  std::ostringstream listing;
+  source->WriteGraph(listing, costs.get(), nullptr, nullptr, nullptr, "source", 80, 0);
+  const std::string valid = listing.str();
+  std::mt19937 random(33);
+  const std::string bytes = "0123456789,:()-+* xX\n";
+  auto g = std::make_unique<ListStore>();
+  auto whole = std::make_unique<ListStore>();
+  auto w = moltest::JunkCosts();
+  int failed = 0;
+  for (int trial = 0; trial < 320; ++trial) {
+    std::string text = valid;
+    const size_t at = random() % text.size();
+    if (trial % 2 == 0)
+      text.resize(at);
+    else
+      text[at] = bytes[random() % bytes.size()];
+    SCOPED_TRACE("trial " + std::to_string(trial) + ", byte " + std::to_string(at));
+    HoldLargeGraph(*g);
+    const std::string got =
+        FailureText([&] { g->ReadGraph(Write("damaged.gra", text), w.get(), nullptr, nullptr); });
+    failed += got != "(no error)";
+    const Groups groups = ArcGroups(*g);
+    ExpectSoundStore(*g, groups);
+    // The whole lines before the damage read as they are: their lists stay,
+    // those before the last head they give unchanged.
+    if (got == "(no error)") continue;
+    const size_t cut = at == 0 ? std::string::npos : text.rfind('\n', at - 1);
+    if (cut == std::string::npos || FailureText([&] {
+                                      whole->ReadGraph(Write("whole.gra", text.substr(0, cut + 1)),
+                                                       nullptr, nullptr, nullptr);
+                                    }) != "(no error)")
+      continue;
+    ASSERT_EQ(whole->GraphOrder(), g->GraphOrder());
+    const Groups before = ArcGroups(*whole);
+    int last = 0;
+    for (int x = 1; x <= whole->GraphOrder(); ++x)
+      if (!before[x - 1].empty()) last = x;
+    for (int x = 1; x <= last; ++x) {
+      const std::vector<NODE>& got_x = groups[x - 1];
+      if (x < last)
+        EXPECT_EQ(got_x, before[x - 1]) << "node " << x;
+      else
+        EXPECT_TRUE(got_x.size() >= before[x - 1].size() &&
+                    std::equal(before[x - 1].begin(), before[x - 1].end(), got_x.begin()))
+            << "node " << x;
+    }
+  }
+  EXPECT_GT(failed, 200);
+}
+
+// The same for matrix files: the cells from the one that failed on hold no
+// arc, so the graph is the arcs read so far and none of the matrix held
+// before (999 nodes, node x with arcs to x + 1 .. x + 50, costs 1, NOARC 0).
+TEST_F(GraphFiles, AFailedMatrixReadLeavesTheCellsReadSoFar) {
+  struct Case {
+    const char* what;
+    std::string text;
+    const char* message;
+    NODE nx, ny;
+    bool simple;
+    std::vector<std::vector<int32_t>> rows;  // the cells of rows 1..NX, NOARC = -1
+  };
+  const std::string head = "NX=3, NOARC=-1\n1: -1,5,-1\n";
+  const std::vector<int32_t> none = {-1, -1, -1};
+  const std::vector<int32_t> first = {-1, 5, -1};
+  const std::vector<Case> cases = {
+      {"a cell that is no number",
+       head + "2: 5,x,1\n3: 1,1,1\n",
+       "Lecture de graphe: caract\x8Are ill\x82gal ligne 3",
+       3,
+       0,
+       false,
+       {first, {5, -1, -1}, none}},
+      {"a cell missing",
+       "NX=3, NOARC=-1\n1: -1,5\n2: 1,1,1\n3: 1,1,1\n",
+       "Lecture de graphe: entier attendu ligne 2",
+       3,
+       0,
+       false,
+       {{-1, 5, -1}, none, none}},
+      {"a cell out of range",
+       head + "2: 5,-1,7\n3: 2,40000,2\n",
+       "Lecture de graphe: nombre invalide ligne 4",
+       3,
+       0,
+       false,
+       {first, {5, -1, 7}, {2, -1, -1}}},
+      {"rows missing",
+       head + "2: 5,-1,7\n",
+       "ReadMatrix: matrice incomplete",
+       3,
+       0,
+       false,
+       {first, none, none}},
+      {"a wrong row label",
+       head + "3: 5,-1,7\n1: 1,1,1\n",
+       "ReadMatrix: indice ligne invalide,ligne fichier:3",
+       3,
+       0,
+       false,
+       {first, none, none}},
+      {"a label out of range",
+       head + "1000: 5,-1,7\n1: 1,1,1\n",
+       "Lecture de graphe: nombre invalide ligne 3",
+       3,
+       0,
+       false,
+       {first, none, none}},
+      {"a label that is no number",
+       head + "x: 5,-1,7\n1: 1,1,1\n",
+       "Lecture de graphe: caract\x8Are ill\x82gal ligne 3",
+       3,
+       0,
+       false,
+       {first, none, none}},
+      {"a line too long",
+       head + std::string(255, '1') + "\n1: 1,1,1\n",
+       "Lecture de graphe:ligne trop longue",
+       3,
+       0,
+       false,
+       {first, none, none}},
+      {"a comment where the last row is due",
+       head + "2: 5,-1,7\n* gone\n",
+       "Lecture de graphe: caract\x8Are ill\x82gal ligne 4",
+       3,
+       0,
+       false,
+       {first, {5, -1, 7}, none}},
+      {"asymmetric",
+       "NX=3, NOARC=-1, SIMPLE\n1: -1,5,-1\n2: 4,-1,7\n3: -1,7,-1\n",
+       "ReadMatrix: asymetrie en i=2,j=1",
+       3,
+       0,
+       true,
+       {first, {4, -1, -1}, none}},
+      {"a loop",
+       "NX=3, NOARC=-1, SIMPLE\n1: -1,5,-1\n2: 5,3,7\n3: -1,7,-1\n",
+       "ReadMatrix: boucle dans graphe simple, i=2",
+       3,
+       0,
+       true,
+       {first, {5, 3, 7}, none}},
+      {"bipartite",
+       "NX=2, NY=3, NOARC=-1\n1: 1,-1,2\n2: 3,x,1\n",
+       "Lecture de graphe: caract\x8Are ill\x82gal ligne 3",
+       2,
+       3,
+       true,
+       {{1, -1, 2}, {3, -1, -1}}},
+  };
+  auto m = std::make_unique<MatrixStore>();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    m->Ecrire_NY(0);
+    m->Ecrire_NX(999);
+    m->Ecrire_NoArc(0);
+    m->Ecrire_SIMPLE(false);
+    for (int x = 1; x <= 999; ++x)
+      for (int y = 1; y <= 999; ++y) m->Ecrire_A(static_cast<NODE>(x), static_cast<NODE>(y), 0);
+    const Groups large = LargeGroups();
+    for (int x = 1; x <= 999; ++x)
+      for (NODE y : large[x - 1]) m->Ecrire_A(static_cast<NODE>(x), y, 1);
+    const std::string path = Write("bad.mat", c.text);
+    EXPECT_EQ(FailureText([&] { m->ReadMatrix(path); }), kPrefix + c.message);
+    EXPECT_FALSE(m->FileOpen());
+    ASSERT_EQ(m->Lire_NX(), c.nx);
+    ASSERT_EQ(m->Lire_NY(), c.ny);
+    EXPECT_EQ(m->Lire_NoArc(), -1);
+    EXPECT_EQ(m->Lire_SIMPLE(), c.simple);
+    const int cols = m->LastCol();
+    ARCNUM arcs = 0;
+    Groups groups(c.nx + c.ny);
+    for (int i = 1; i <= c.nx; ++i)
+      for (int j = 1; j <= cols; ++j) {
+        const int32_t want = c.rows[i - 1][j - 1];
+        EXPECT_EQ(m->Lire_A(static_cast<NODE>(i), static_cast<NODE>(j)), want) << i << "," << j;
+        if (want == -1) continue;
+        ++arcs;
+        groups[i - 1].push_back(static_cast<NODE>(c.ny == 0 ? j : c.nx + j));
+      }
+    for (int j = 1; j <= c.ny; ++j)
+      for (int i = 1; i <= c.nx; ++i)
+        if (c.rows[i - 1][j - 1] != -1) groups[c.nx + j - 1].push_back(static_cast<NODE>(i));
+    EXPECT_EQ(m->MatrixArcs(), arcs);
+    auto w = moltest::JunkCosts();
+    const auto packed = m->Pack(w.get());
+    ExpectSoundStore(*packed, groups);
+  }
+}
+
+// No line of 255 characters or more is a data line, wherever it stands: such
+// a comment is skipped, even as the only line of a file (which then has no
+// header), and any other is refused. Each line holds "NX=9" at the column
+// given and digits at the columns where an 8-bit position after "NX=" would
+// wrap to (2, 3 and 48).
+TEST_F(GraphFiles, NoLongLineIsADataLine) {
+  const std::string too_long = "Lecture de graphe:ligne trop longue";
+  const std::string no_nx = "Lecture de graphe: NX manquant";
+  for (size_t column : {254u, 255u, 256u, 301u}) {
+    std::string comment = "*" + std::string(column - 2, 'C') + "NX=9" + std::string(4, 'C');
+    comment[1] = '5';
+    comment[2] = '7';
+    comment[47] = '5';
+    ASSERT_EQ(comment.find("NX="), column - 1);
+    const std::string data = "C" + comment.substr(1);
+    SCOPED_TRACE("NX= at column " + std::to_string(column));
+    struct Case {
+      bool matrix;
+      std::string text;
+      std::string message;  // empty: the file reads
+      NODE nx;              // NX afterwards
+    };
+    const std::vector<Case> cases = {
+        {false, comment + "\n", no_nx, 0},
+        {false, comment, no_nx, 0},
+        {false, "\n" + comment + "\n\n", no_nx, 0},
+        {false, data + "\n", too_long, 0},
+        {false, comment + "\nNX=3\n1: 2\n2: 3\n", "", 3},
+        {false, "NX=3\n" + comment + "\n1: 2\n" + comment + "\n2: 3\n" + comment, "", 3},
+        {false, "NX=3\n1: 2\n" + data + "\n2: 3\n", too_long, 3},
+        {true, comment + "\n", no_nx, 0},
+        {true, data + "\n", too_long, 0},
+        {true, comment + "\nNX=3\n" + comment + "\n1: 0,1,0\n2: 1,0,1\n3: 0,1,0\n" + comment, "",
+         3},
+        {true, "NX=3\n1: 0,1,0\n" + data + "\n3: 0,1,0\n", too_long, 3},
+    };
+    for (const Case& c : cases) {
+      auto g = std::make_unique<ListStore>();
+      auto m = std::make_unique<MatrixStore>();
+      const std::string got = FailureText([&] {
+        if (c.matrix)
+          m->ReadMatrix(Write("long.mat", c.text));
+        else
+          g->ReadGraph(Write("long.gra", c.text), nullptr, nullptr, nullptr);
+      });
+      const std::string what = (c.matrix ? "matrix: " : "graph: ") + c.text.substr(0, 12);
+      EXPECT_EQ(got, c.message.empty() ? "(no error)" : kPrefix + c.message) << what;
+      EXPECT_EQ(c.matrix ? m->Lire_NX() : g->Lire_NX(), c.nx) << what;
+      if (!c.message.empty()) continue;
+      if (c.matrix) {
+        EXPECT_EQ(m->MatrixArcs(), 4u) << what;
+      } else {
+        EXPECT_EQ(ArcGroups(*g), (Groups{{2}, {3}, {}})) << what;
+      }
+    }
+  }
+  // A short comment alone has no header either; a header of 254 characters
+  // reads, its "NX=" near the end.
+  auto g = std::make_unique<ListStore>();
+  EXPECT_EQ(
+      FailureText([&] { g->ReadGraph(Write("c.gra", "*NX=3\n"), nullptr, nullptr, nullptr); }),
+      kPrefix + no_nx);
+  auto m = std::make_unique<MatrixStore>();
+  EXPECT_EQ(FailureText([&] { m->ReadMatrix(Write("c.mat", "* NX=0\n")); }), kPrefix + no_nx);
+  const std::string header = std::string(250, 'Z') + "NX=7";
+  g->ReadGraph(Write("h.gra", header + "\n7: 1\n"), nullptr, nullptr, nullptr);
+  EXPECT_EQ(g->Lire_NX(), 7);
+  EXPECT_EQ(ArcGroups(*g)[6], (std::vector<NODE>{1}));
+  EXPECT_EQ(FailureText([&] {
+              g->ReadGraph(Write("h.gra", "Z" + header + "\n7: 1\n"), nullptr, nullptr, nullptr);
+            }),
+            kPrefix + too_long);
 }

@@ -273,6 +273,7 @@ TEST(SimAn, ReproducibleAndParameterChecks) {
   for (const Params& p : std::vector<Params>{
            {inf, 0.5, 1}, {10, nan, 1}, {10, 0.5, -inf}, {10, 0.5, 0}, {10, 1, 1}, {10, 2, 1}, {-1, 0.5, -2}}) {
     int32_t C = 0, NITER = 0;
+    const moltest::TrialBound none(0);  // let through, the run fails at its first trial
     EXPECT_EQ(FailureText([&] { m->SimAn(p.t0, p.coef, p.eps, 1, 1, false, first, C, NITER); }),
               kPrefix + "SimAn: parametres de recuit invalides")
         << p.t0 << " " << p.coef << " " << p.eps;
@@ -313,12 +314,16 @@ TEST(SimAn, RefusesExactlyThePassesThatNeverCool) {
     TNODEINFO CYCLE;
     Junk(CYCLE);
     int32_t C = -5, NITER = -1;
+    // Parameters to be refused allow no trial: let through, the run fails at
+    // its first instead of running for ever.
+    const std::optional<long> trials =
+        ends ? moltest::TrialsUntilCool(t, npass) : std::optional<long>(0);
+    ASSERT_TRUE(trials.has_value());
+    const moltest::TrialBound bound(*trials);
     const std::string text =
         FailureText([&] { m->SimAn(t.t0, t.coef, t.eps, npass, 5, false, CYCLE, C, NITER); });
     if (ends) {
       EXPECT_EQ(text, "(no error)");
-      const std::optional<long> trials = moltest::TrialsUntilCool(t, npass);
-      ASSERT_TRUE(trials.has_value());
       EXPECT_EQ(NITER, *trials);
       ExpectTour(*m, CYCLE, C);
     } else {
