@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "bench_support.h"
+#include "generated_set.h"
 #include "numtext.h"
 #include "runstop.h"
 #include "textfiles.h"
@@ -48,23 +49,9 @@ class LastLineLog : public RunLog {
   std::chrono::steady_clock::time_point t0_ = std::chrono::steady_clock::now();
 };
 
-// Instances around a curved sheet with noise.
 void WriteSet(const std::string& path, int N, int D) {
   LineWriter w(path);
-  unsigned state = 12345;
-  auto draw = [&state] {
-    state = state * 1103515245u + 12345u;
-    return ((state >> 8) & 0xffff) / 65536.0;
-  };
-  for (int n = 0; n < N; ++n) {
-    const double u = 4 * draw() - 2, v = 2 * draw() - 1;
-    std::string line = "0";
-    for (int d = 1; d <= D; ++d)
-      line += " " + IntToStr(d) + ":" +
-              FormatFixed5(u * ((d % 7) - 3) + v * ((d % 5) - 2) + 0.3 * u * u * (d % 3) + draw() -
-                           0.5);
-    w.Line(line);
-  }
+  trainfixture::ForEachGeneratedLine(N, D, [&w](const std::string& line) { w.Line(line); });
   w.Close();
 }
 

@@ -39,11 +39,15 @@ TcGTM::~TcGTM() = default;
 
 void TcGTM::Init() {
   TGTMFull::Init();
+  // The two K x N tables take long to clear on large data: a stop asked for
+  // meanwhile is taken between them.
+  StopPoint();
   DimMatrix(FMatY, FK, FD);
   DimVector(FPrZ, FM);
   DimVector(FW_D, FM);
   DimMatrix(FRZ, FK, FD);
   DimMatrix(FDist2, FN, FK);
+  StopPoint();
   DimVector(FG, FK);
   DimMatrix(FPGP, FM, FM);
   DimMatrix(FPGPL, FM, FM);

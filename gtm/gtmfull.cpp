@@ -11,6 +11,7 @@
 #include "numtext.h"
 #include "readhelpers.h"
 #include "runlog.h"
+#include "runstop.h"
 #include "upca.h"
 #include "usvd.h"
 
@@ -181,6 +182,7 @@ void TGTMFull::ReadMols(LineReader& RF, int L) {
   FZ.Clear();
   DimMatrix(FX, FN, FD);
   DimMatrix(FZ, FN, FD);
+  StopPoint();  // the tables are large: a stop asked for meanwhile is taken here
   FillRows(pairs, FD, FX);
   if (!FRestart) {
     DimVector(FMean, FD);

@@ -127,6 +127,22 @@ TEST(StopPoints, TheLongStepsStopWhileTheyWork) {
     Asked asked;
     EXPECT_TRUE(Stops([&] { model.Expectation(); }));
   }
+  {
+    // A set-up of few lines still clears large tables: a stop is taken once
+    // the data tables are made, and between the K x N tables.
+    const std::string small = engine_test::WriteSvm(
+        "small.svm", std::vector<std::string>(lines.begin(), lines.begin() + 100));
+    {
+      Asked asked;
+      TcGTM model;
+      EXPECT_TRUE(Stops([&] { model.ReadMols(small, 0, -1); }));
+    }
+    TcGTM model;
+    model.ReadMols(small, 0, -1);
+    model.Init1(64, 4, 1.0, 1.0);
+    Asked asked;
+    EXPECT_TRUE(Stops([&] { model.Init(5000); }));
+  }
   // Two slabs of rows: the stop falls between them.
   TMatrix a, b, c;
   DimMatrix(a, kSlabbed.I, kSlabbed.T);

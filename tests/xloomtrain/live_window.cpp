@@ -18,6 +18,7 @@
 #include <string>
 #include <thread>
 
+#include "generated_set.h"
 #include "numtext.h"
 #include "temp_folder_test.h"
 #include "ui_uxloomtrain.h"
@@ -27,26 +28,12 @@ namespace {
 
 class LiveWindow : public TempFolderTest {};
 
-// Instances on a curved sheet with noise; by default 2000 of 200
-// descriptors: large enough that the principal axes take about a second on
-// one core.
+// By default 2000 instances of 200 descriptors: large enough that the
+// principal axes take about a second on one core.
 std::string GeneratedSet(int instances = 2000, int descriptors = 200) {
   std::string text;
-  unsigned state = 12345;
-  auto draw = [&state] {
-    state = state * 1103515245u + 12345u;
-    return ((state >> 8) & 0xffff) / 65536.0;
-  };
-  for (int n = 0; n < instances; ++n) {
-    const double u = 4 * draw() - 2, v = 2 * draw() - 1;
-    text += "0";
-    for (int d = 1; d <= descriptors; ++d) {
-      text += " " + suite::IntToStr(d) + ":" +
-              suite::FormatFixed5(u * ((d % 7) - 3) + v * ((d % 5) - 2) + 0.3 * u * u * (d % 3) +
-                                  draw() - 0.5);
-    }
-    text += "\n";
-  }
+  trainfixture::ForEachGeneratedLine(instances, descriptors,
+                                     [&text](const std::string& line) { text += line + "\n"; });
   return text;
 }
 
