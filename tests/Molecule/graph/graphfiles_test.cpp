@@ -714,7 +714,7 @@ namespace {
 
 using Groups = std::vector<std::vector<NODE>>;
 
-// The graph of the issue: 999 nodes, node x with arcs to x + 1 .. x + 50
+// A large graph: 999 nodes, node x with arcs to x + 1 .. x + 50
 // (modulo 999), as a file and as its lists.
 Groups LargeGroups() {
   Groups groups(999);
@@ -850,8 +850,8 @@ std::string FullGraphText() {
 
 }  // namespace
 
-// Part 4.105 keeps the nodes and arcs read so far; they must also be all the
-// store holds: the lists after the last one read are empty, and no list head
+// A failed read keeps the nodes and arcs read so far; they must also be all
+// the store holds: the lists after the last one read are empty, and no list head
 // of the graph held before is left. Each failure after the header, of the
 // list form, on a store that held the 999-node graph.
 TEST_F(GraphFiles, AFailedReadLeavesTheArcsReadSoFarAsAWellFormedGraph) {
@@ -865,7 +865,7 @@ TEST_F(GraphFiles, AFailedReadLeavesTheArcsReadSoFarAsAWellFormedGraph) {
   };
   const std::string too_long(255, '1');
   const std::vector<Case> cases = {
-      {"the issue's file",
+      {"a bad successor after a shorter graph",
        "NX=3\n1: 2\n2: 3, x\n",
        0,
        "Lecture de graphe: caract\x8Are ill\x82gal ligne 3",
