@@ -449,8 +449,8 @@ class OrderedSearch {
       : graph_(graph),
         size_graph_(size_graph),
         max_size_(max_size),
-        nodes_(nodes),
         work_per_unit_(work_per_unit),
+        colouring_{0, nodes, work_per_unit},
         search_(graph, dyn, max_clique, max_size, 0, nodes, 0, work_per_unit),
         colour_(graph.Size(), 0),
         seen_(graph.Size() + 1, 0) {}
@@ -459,6 +459,7 @@ class OrderedSearch {
   // total over all turns).
   bool Resume(uint64_t budget) {
     search_.SetBudget(budget);
+    colouring_.budget = budget;
     if (in_branch_) {
       if (!search_.Resume()) return false;
       in_branch_ = false;
@@ -488,12 +489,7 @@ class OrderedSearch {
           // A first-fit colouring of the growing candidate list bounds each
           // prefix's cliques; a prefix whose bound cannot beat the best is
           // not searched.
-          if (work_per_unit_ != 0) {
-            const uint64_t work = carry_ + (w_ - lo + 1) + listed_;
-            if (work >= work_per_unit_ && !Charge(budget, nodes_, work / work_per_unit_))
-              return false;
-            carry_ = work % work_per_unit_;
-          }
+          if (work_per_unit_ != 0 && !colouring_.Charge((w_ - lo + 1) + listed_)) return false;
           bits_ &= bits_ - 1;
           // Smallest colour that no earlier candidate joined to J has.
           ++stamp_;
@@ -524,8 +520,8 @@ class OrderedSearch {
   const AAoB& graph_;
   const NODE size_graph_;
   NODE& max_size_;
-  uint64_t& nodes_;
   const uint64_t work_per_unit_;
+  Meter colouring_;  // charges the colouring, when work_per_unit_ is set
   CliqueSearch search_;
   std::vector<NODE> colour_;
   std::vector<uint32_t> seen_;
@@ -536,7 +532,7 @@ class OrderedSearch {
   NODE I_ = 1;
   bool fresh_ = true, in_branch_ = false;
   size_t w_ = 0;
-  uint64_t bits_ = 0, carry_ = 0;
+  uint64_t bits_ = 0;
   NODE listed_ = 0, colours_ = 0;
 };
 

@@ -37,6 +37,16 @@ std::string GeneratedSet(int instances = 2000, int descriptors = 200) {
   return text;
 }
 
+// A training of `svm` onto the base `out` with `samples` samples.
+void FillTraining(TFLoomtrain& w, const std::string& svm, const std::string& out,
+                  const char* samples, int preprocess) {
+  auto& ui = w.ui();
+  ui.EdSVMfile->setText(QString::fromStdString(svm));
+  ui.EdOut->setText(QString::fromStdString(out));
+  ui.Edn->setText(samples);
+  ui.CBPreprocess->setCurrentIndex(preprocess);
+}
+
 TEST_F(LiveWindow, TheTimerFiresAndTheLogGrowsDuringTheRun) {
   const std::string svm = Write("gen.svm", GeneratedSet());
   std::vector<QString> messages;
@@ -45,10 +55,7 @@ TEST_F(LiveWindow, TheTimerFiresAndTheLogGrowsDuringTheRun) {
   desk.EndProgram = [](int) {};
   TFLoomtrain w(desk);
   auto& ui = w.ui();
-  ui.EdSVMfile->setText(QString::fromStdString(svm));
-  ui.EdOut->setText(QString::fromStdString(Path("gen")));
-  ui.Edn->setText("2");
-  ui.CBPreprocess->setCurrentIndex(1);
+  FillTraining(w, svm, Path("gen"), "2", 1);
   w.show();
 
   int ticksDuringRun = 0, ticksShowingTheReport = 0;
@@ -221,10 +228,7 @@ class HeldRun : public TempFolderTest {
   // the run is held.
   void CloseDuringTheRun(TFLoomtrain& w, const std::string& svm) {
     auto& ui = w.ui();
-    ui.EdSVMfile->setText(QString::fromStdString(svm));
-    ui.EdOut->setText(QString::fromStdString(Path("gen")));
-    ui.Edn->setText("50");
-    ui.CBPreprocess->setCurrentIndex(1);
+    FillTraining(w, svm, Path("gen"), "50", 1);
     w.show();
     ui.BtOK->click();
     ProcessUntil([&] { return gate_->Waiting(); });
@@ -322,11 +326,8 @@ TEST_F(HeldRun, RefusedSetUpsKeepTheWindowAndTheEarlierResults) {
     before["set.svm"] = c.content;
     TFLoomtrain w(Desktop(false));
     auto& ui = w.ui();
-    ui.EdSVMfile->setText(QString::fromStdString(svm));
-    ui.EdOut->setText(QString::fromStdString(Path("gen")));
+    FillTraining(w, svm, Path("gen"), "7", 2);
     ui.Edm->setText(QString::fromStdString(c.traits));
-    ui.Edn->setText("7");
-    ui.CBPreprocess->setCurrentIndex(2);
     w.show();
     const suite::TrainForm form = w.Form();
     ui.BtOK->click();
