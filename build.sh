@@ -57,7 +57,9 @@ run_tests() {  # run_tests DIR [env assignments...]
   # No standard input: a console prompt returns at once instead of waiting.
   # LP_NUM_THREADS=0: the software OpenGL renderer draws on the test's own
   # thread, which the leak checker can follow.
-  env OMP_WAIT_POLICY=PASSIVE LP_NUM_THREADS=0 "$@" xvfb-run -a -s "-screen 0 1600x1200x24" \
+  # -noreset: by default the X server resets whenever its last client leaves,
+  # and a window test that connects during that reset fails to start.
+  env OMP_WAIT_POLICY=PASSIVE LP_NUM_THREADS=0 "$@" xvfb-run -a -s "-screen 0 1600x1200x24 -noreset" \
     ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 900 </dev/null
 }
 
