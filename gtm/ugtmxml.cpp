@@ -250,12 +250,11 @@ class ElementReader {
   void LoadRows(std::vector<long> rowLines) {
     rows_ = SplitLines(node_.child_value());
     rowLines_ = std::move(rowLines);
-    textLine_ = rowLines_.front();
   }
   // Row r (from 0), split into at least `need` items.
   const std::vector<std::string_view>& Row(int r, int need) {
     if (r >= static_cast<int>(rows_.size()))
-      throw ListIndexError(Place(textLine_) + node_.name() + " holds " +
+      throw ListIndexError(Place(RowLine(0)) + node_.name() + " holds " +
                            IntToStr(static_cast<long long>(rows_.size())) + " rows, row " +
                            IntToStr(r + 1) + " is needed");
     items_ = SplitCommaText(rows_[r], unquoted_);
@@ -296,8 +295,7 @@ class ElementReader {
   const std::string& file_;
   long line_;
   std::vector<std::string> rows_;
-  std::vector<long> rowLines_;
-  long textLine_ = 0;
+  std::vector<long> rowLines_;  // never empty once loaded
   std::vector<std::string_view> items_;
   std::string unquoted_;
   int row_ = 0;

@@ -37,13 +37,14 @@ std::string GeneratedSet(int instances = 2000, int descriptors = 200) {
   return text;
 }
 
-// A training of `svm` onto the base `out` with `samples` samples.
+// A training of `svm` onto the base `out` with `samples` samples (nullptr:
+// the form's own count).
 void FillTraining(TFLoomtrain& w, const std::string& svm, const std::string& out,
                   const char* samples, int preprocess) {
   auto& ui = w.ui();
   ui.EdSVMfile->setText(QString::fromStdString(svm));
   ui.EdOut->setText(QString::fromStdString(out));
-  ui.Edn->setText(samples);
+  if (samples != nullptr) ui.Edn->setText(samples);
   ui.CBPreprocess->setCurrentIndex(preprocess);
 }
 
@@ -94,9 +95,7 @@ TEST(LiveWindowLog, FollowsTheRunAfterEveryModeSwitch) {
   };
   TFLoomtrain w(desk, procs);
   auto& ui = w.ui();
-  ui.EdSVMfile->setText("/d/a.svm");
-  ui.EdOut->setText("/d/a");
-  ui.CBPreprocess->setCurrentIndex(1);
+  FillTraining(w, "/d/a.svm", "/d/a", nullptr, 1);
   w.show();
   QScrollBar* bar = ui.MLog->verticalScrollBar();
   const auto settle = [] {
@@ -364,9 +363,7 @@ TEST(LiveWindowLog, ScrollingUpDuringARunStopsTheFollowing) {
   };
   TFLoomtrain w(desk, procs);
   auto& ui = w.ui();
-  ui.EdSVMfile->setText("/d/a.svm");
-  ui.EdOut->setText("/d/a");
-  ui.CBPreprocess->setCurrentIndex(1);
+  FillTraining(w, "/d/a.svm", "/d/a", nullptr, 1);
   w.show();
   ui.BtOK->click();
   ProcessUntil([&] { return gate.Waiting() && ui.MLog->toPlainText().endsWith("line 300"); });
