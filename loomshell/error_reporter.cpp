@@ -8,4 +8,8 @@ void MessageBoxReporter::ShowError(const QString& title, const QString& text) {
   QMessageBox::critical(parent_, title, text);
 }
 
+void MessageBoxReporter::ShowWarning(const QString& title, const QString& text) {
+  QMessageBox::warning(parent_, title, text);
+}
+
 }  // namespace suite::loomshell

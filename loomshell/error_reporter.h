@@ -14,12 +14,15 @@ class ErrorReporter {
  public:
   virtual ~ErrorReporter() = default;
   virtual void ShowError(const QString& title, const QString& text) = 0;
+  // What a load that went on left out; shown like an error unless told otherwise.
+  virtual void ShowWarning(const QString& title, const QString& text) { ShowError(title, text); }
 };
 
 class MessageBoxReporter : public ErrorReporter {
  public:
   explicit MessageBoxReporter(QWidget* parent) : parent_(parent) {}
   void ShowError(const QString& title, const QString& text) override;
+  void ShowWarning(const QString& title, const QString& text) override;
 
  private:
   QWidget* parent_;

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileDialog>
+#include <QStringList>
 #include <exception>
 
 #include "map_loader.h"
@@ -73,7 +74,10 @@ void TFrmLoomshell::BtOKClick() {
     // Only schedules a repaint, so it shows the loaded map, or the emptied
     // scene when the load fails.
     ui_->GLSViewer->update();
-    LoadMap(files, scene_);
+    const std::vector<std::string> notes = LoadMap(files, scene_);
+    QStringList text;
+    for (const std::string& n : notes) text << QString::fromUtf8(n);
+    if (!text.isEmpty()) reporter_->ShowWarning(kProgramName, text.join("\n\n"));
   });
 }
 

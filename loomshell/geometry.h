@@ -19,6 +19,10 @@ struct Vec3d {
   Vec3d operator*(double s) const { return {x * s, y * s, z * s}; }
 };
 
+inline bool IsFinite(const Vec3d& p) {
+  return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+}
+
 struct Vec3f {
   float x = 0, y = 0, z = 0;
   friend bool operator==(const Vec3f&, const Vec3f&) = default;

@@ -1,5 +1,7 @@
 #include "map_files.h"
 
+#include <cmath>
+
 #include "errors.h"
 #include "numtext.h"
 #include "textfiles.h"
@@ -81,7 +83,9 @@ void CoordinateReader::Feed(const std::string& line, long lineNo) {
     if (fields.size() < 3)
       throw ListIndexError("a point needs three values x,y,z, found " + IntToStr(fields.size()) +
                            " in " + Quoted(line));
-    points_.push_back({ParseReal(fields[0]), ParseReal(fields[1]), ParseReal(fields[2])});
+    const Vec3d p{ParseReal(fields[0]), ParseReal(fields[1]), ParseReal(fields[2])};
+    if (!IsFinite(p)) nonFinite_.push_back({points_.size(), lineNo, line});
+    points_.push_back(p);
   } catch (const Failure&) {
     RethrowWithPlace(file_, lineNo);
   }
@@ -103,12 +107,15 @@ std::vector<Vec3d> ParseCoordinateLines(const std::vector<std::string>& lines,
   return reader.Finish();
 }
 
-std::vector<Vec3d> ReadCoordinateFile(const std::string& path) {
+std::vector<Vec3d> ReadCoordinateFile(const std::string& path,
+                                      std::vector<LeftOffRow>* nonFinite) {
   LineReader lines(path);
   CoordinateReader reader(path);
   std::string line;
   while (lines.Next(line)) reader.Feed(line, lines.LineNumber());
-  return reader.Finish();
+  std::vector<Vec3d> points = reader.Finish();
+  if (nonFinite) *nonFinite = reader.NonFinite();
+  return points;
 }
 
 bool LatentSampleScanner::Feed(const std::string& line, long lineNo) {
@@ -145,7 +152,14 @@ bool LatentSampleScanner::Feed(const std::string& line, long lineNo) {
     std::string unquoted;
     const std::vector<std::string_view> fields = SplitCommaText(text, unquoted);
     Vec2d sample;
-    if (fields.size() == 2) sample = {ParseReal(fields[0]), ParseReal(fields[1])};
+    if (fields.size() == 2) {
+      sample = {ParseReal(fields[0]), ParseReal(fields[1])};
+      // A sample without a finite place has no neighbours: its node would be
+      // shown without its part of the wire frame.
+      if (!std::isfinite(sample.x) || !std::isfinite(sample.y))
+        throw ConvertError("the latent sample " + Quoted(line) +
+                           " is not a pair of finite numbers");
+    }
     samples_.push_back(sample);
   } catch (const Failure&) {
     RethrowWithPlace(file_, lineNo);

@@ -13,6 +13,14 @@
 
 namespace suite::loomshell {
 
+// A point whose coordinates are not all finite numbers ("Nan", "1e400"): read
+// as the file holds it, but left off the view.
+struct LeftOffRow {
+  size_t index = 0;  // among the points of the file, from 0
+  long line = 0;     // in the file, from 1
+  std::string text;  // the line as it stands
+};
+
 // Collects the points of a coordinate file: every titled block in turn (a file
 // that several runs appended to holds several), one point per body line, the
 // first three fields being x, y and z. Further fields are ignored.
@@ -23,10 +31,13 @@ class CoordinateReader {
   void Feed(const std::string& line, long lineNo);
   // Checks that the last block was closed and hands the points over.
   std::vector<Vec3d> Finish();
+  // The points read so far that hold a value that is not finite.
+  const std::vector<LeftOffRow>& NonFinite() const { return nonFinite_; }
 
  private:
   std::string file_;
   std::vector<Vec3d> points_;
+  std::vector<LeftOffRow> nonFinite_;
   bool inBlock_ = false;
   std::string title_;
   long blockStart_ = 0;
@@ -35,13 +46,16 @@ class CoordinateReader {
 
 std::vector<Vec3d> ParseCoordinateLines(const std::vector<std::string>& lines,
                                         const std::string& fileName);
-std::vector<Vec3d> ReadCoordinateFile(const std::string& path);
+// `nonFinite`, when given, receives the points that hold a value that is not finite.
+std::vector<Vec3d> ReadCoordinateFile(const std::string& path,
+                                      std::vector<LeftOffRow>* nonFinite = nullptr);
 
 // Scans a model file for its latent samples. The writer puts the first sample
 // on the line of the opening tag and the closing tag on a line of its own;
 // every line from the opening tag to the one before the closing tag holds one
 // sample "x,y" after its first ">" (the whole line when it has none). A line
-// without exactly two fields gives the sample (0, 0).
+// without exactly two fields gives the sample (0, 0); a sample that is not a
+// pair of finite numbers refuses the file.
 class LatentSampleScanner {
  public:
   explicit LatentSampleScanner(std::string fileName) : file_(std::move(fileName)) {}

@@ -3,6 +3,7 @@
 // together into the cube [-1, 1]^3, and the wire frame built from the model
 // file's latent samples.
 #include <string>
+#include <vector>
 
 #include "scene.h"
 
@@ -21,6 +22,12 @@ inline constexpr float kBasePointSize = 5;
 // fills the clouds and the mesh. Throws a suite::Failure naming the file (and
 // line) on bad input, also when the model's latent samples and the node file do
 // not describe the same nodes; the scene then stays empty.
-void LoadMap(const MapFiles& files, Scene& scene);
+//
+// A point whose coordinates are not all finite numbers is left off: it is not
+// drawn, the box of the normalisation is that of the finite points, and a node
+// left off takes the edges of the wire frame that meet it along. The texts
+// returned say, file by file, which points were left off and why; none when
+// every point is shown.
+std::vector<std::string> LoadMap(const MapFiles& files, Scene& scene);
 
 }  // namespace suite::loomshell

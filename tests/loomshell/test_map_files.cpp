@@ -72,6 +72,36 @@ TEST(CoordinateFile, NonFiniteValuesAsTheWriterSpellsThem) {
   EXPECT_EQ(pts[0].z, -INFINITY);
 }
 
+// Read as they stand, and listed with their place: the loader leaves them off.
+TEST(CoordinateFile, PointsThatAreNotFiniteAreListedWithTheirLines) {
+  const std::string path =
+      WriteTemp("nonfinite.mat",
+                "*.*.*.*.*/ Z3D \\*.*.*.*.*\n1,2,3\n1e400,0,0\n4,5,6\n0,nan,0\n"
+                ".*.*.*.*.\\ Z3D /.*.*.*.*.\n*.*.*.*.*/ Z3D \\*.*.*.*.*\n0,0,-1e400\n7,8,9\n"
+                ".*.*.*.*.\\ Z3D /.*.*.*.*.\n");
+  std::vector<LeftOffRow> off;
+  const std::vector<Vec3d> pts = ReadCoordinateFile(path, &off);
+  ASSERT_EQ(pts.size(), 6u);
+  EXPECT_EQ(pts[1].x, INFINITY);
+  EXPECT_TRUE(std::isnan(pts[3].y));
+  EXPECT_EQ(pts[4].z, -INFINITY);
+  ASSERT_EQ(off.size(), 3u);
+  const struct {
+    size_t index;
+    long line;
+    const char* text;
+  } expected[] = {{1, 3, "1e400,0,0"}, {3, 5, "0,nan,0"}, {4, 8, "0,0,-1e400"}};
+  for (size_t i = 0; i < off.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(off[i].index, expected[i].index);
+    EXPECT_EQ(off[i].line, expected[i].line);
+    EXPECT_EQ(off[i].text, expected[i].text);
+  }
+  off.clear();
+  ReadCoordinateFile(kData + "map25Z3D.mat", &off);
+  EXPECT_TRUE(off.empty());
+}
+
 // Each case changes one line of a valid block (or the whole file) and says what
 // the reader must report.
 TEST(CoordinateFile, BadInputNamesFileLineAndText) {
@@ -170,6 +200,19 @@ TEST(LatentSamples, BadInputNamesFileAndLine) {
        {"<LatentSamples>1,2", "<LatentSamples>3,4", "</LatentSamples>"},
        {"m.xml, line 2", "second"}},
       {"not a number", {"<LatentSamples>1,2", "3,x4", "</LatentSamples>"}, {"m.xml, line 2", "x4"}},
+      // A real that is not finite refuses the file, wherever the sample stands.
+      {"infinite x",
+       {"<GTM>", "<LatentSamples>1,2", "1e400,0.5", "</LatentSamples>"},
+       {"m.xml, line 3", "\"1e400,0.5\"", "not a pair of finite numbers"}},
+      {"infinite y",
+       {"<LatentSamples>1,2", "0.5,-1e400", "</LatentSamples>"},
+       {"m.xml, line 2", "\"0.5,-1e400\"", "not a pair of finite numbers"}},
+      {"not a number on the opening line",
+       {"  <LatentSamples>nan,0", "1,2", "</LatentSamples>"},
+       {"m.xml, line 1", "\"  <LatentSamples>nan,0\"", "not a pair of finite numbers"}},
+      {"infinity as the writer spells it",
+       {"<LatentSamples>1,2", "3,4", "+Inf,0", "</LatentSamples>"},
+       {"m.xml, line 3", "\"+Inf,0\"", "not a pair of finite numbers"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

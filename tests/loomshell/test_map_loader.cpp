@@ -1,16 +1,21 @@
 // Loading the three files into the scene.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "errors.h"
+#include "map_files.h"
 #include "map_loader.h"
+#include "mesh.h"
 #include "map_test_support.h"
+#include "textfiles.h"
 
 using namespace suite;
 using namespace suite::loomshell;
 using loomshell_test::kData;
 using loomshell_test::WriteTemp;
+using suite::ReadLines;
 
 namespace {
 
@@ -100,4 +105,91 @@ TEST(LoadMap, AMissingFileLeavesAnEmptySceneAndNamesTheFile) {
       FileError);
   EXPECT_TRUE(scene.instances.positions.empty());
   EXPECT_TRUE(scene.mesh.vertices.empty());
+}
+
+namespace {
+
+// A sample file with its body row `row` (from 0) replaced, or dropped when
+// `text` is empty.
+std::string SampleWith(const std::string& name, const std::string& sample, size_t row,
+                       const std::string& text) {
+  std::vector<std::string> lines = ReadLines(kData + sample);
+  if (text.empty())
+    lines.erase(lines.begin() + 1 + row);
+  else
+    lines[1 + row] = text;
+  std::string all;
+  for (const std::string& l : lines) all += l + "\n";
+  return WriteTemp(name, all);
+}
+
+}  // namespace
+
+// A point that is not finite is left off, and the box is that of the points
+// shown: the view is the one of a file without it. A node left off takes the
+// edges that meet it along; the notes name each point with its line.
+TEST(LoadMap, PointsThatAreNotFiniteAreLeftOffAndNamed) {
+  const std::string nodeRow4 = ReadLines(kData + "map25WPhi3D.mat")[1 + 4];
+  for (const char* bad : {"1e400,0,0", "0,nan,0", "0,0,-1e400"}) {
+    SCOPED_TRACE(bad);
+    // Instance 3 (line 4) and node 8 (line 9) not finite.
+    const MapFiles files{SampleWith("z3d.mat", "map25Z3D.mat", 2, bad),
+                         SampleWith("wphi.mat", "map25WPhi3D.mat", 7, bad), kData + "map25.xml"};
+    // The same map without instance 3, and node 8 a copy of node 5, which
+    // widens nothing.
+    const MapFiles same{SampleWith("z3d_without.mat", "map25Z3D.mat", 2, ""),
+                        SampleWith("wphi_copy.mat", "map25WPhi3D.mat", 7, nodeRow4),
+                        kData + "map25.xml"};
+    Scene reference;
+    ASSERT_TRUE(LoadMap(same, reference).empty());
+    Scene scene;
+    const std::vector<std::string> notes = LoadMap(files, scene);
+
+    EXPECT_EQ(scene.instances.positions, reference.instances.positions);
+    std::vector<Vec3f> nodes = reference.nodes.positions;
+    nodes.erase(nodes.begin() + 7);
+    EXPECT_EQ(scene.nodes.positions, nodes);
+    EXPECT_EQ(scene.nodes.colours.size(), 24u);
+    // The reference's triangles in order, without those that meet node 8.
+    const std::vector<Triangle> fans =
+        FanTriangles(NearestNeighbours(ReadLatentSamples(kData + "map25.xml")));
+    const auto& v = reference.mesh.vertices;
+    ASSERT_EQ(v.size(), fans.size() * 3);
+    std::vector<Vec3f> edges;
+    for (size_t t = 0; t < fans.size(); ++t)
+      if (std::find(fans[t].begin(), fans[t].end(), 7) == fans[t].end())
+        edges.insert(edges.end(), v.begin() + 3 * t, v.begin() + 3 * t + 3);
+    ASSERT_LT(edges.size(), v.size());
+    EXPECT_EQ(scene.mesh.vertices, edges);
+
+    ASSERT_EQ(notes.size(), 2u);
+    EXPECT_EQ(notes[0], files.instances +
+                            ": 1 instance is left off the view: its coordinates are not finite "
+                            "numbers\n  instance 3, line 4: \"" + bad + "\"");
+    EXPECT_EQ(notes[1], files.nodes +
+                            ": 1 node is left off the view, with the edges of the wire frame that "
+                            "meet it: its coordinates are not finite numbers\n  node 8, line 9: \"" +
+                            bad + "\"");
+  }
+}
+
+// Ten are listed by name; the rest are counted.
+TEST(LoadMap, ManyPointsLeftOffAreCounted) {
+  std::string text = "*.*.*.*.*/ Z3D \\*.*.*.*.*\n";
+  for (int i = 0; i < 12; ++i) text += "nan,nan,nan\n";
+  text += "1,2,3\n.*.*.*.*.\\ Z3D /.*.*.*.*.\n";
+  MapFiles files = SampleRun();
+  files.instances = WriteTemp("many_nan.mat", text);
+  Scene scene;
+  const std::vector<std::string> notes = LoadMap(files, scene);
+  EXPECT_EQ(scene.instances.positions.size(), 1u);
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_NE(notes[0].find(": 12 instances are left off the view: their coordinates are not finite "
+                          "numbers\n  instance 1, line 2: \"nan,nan,nan\"\n"),
+            std::string::npos)
+      << notes[0];
+  EXPECT_NE(notes[0].find("\n  instance 10, line 11: \"nan,nan,nan\"\n  and 2 more"),
+            std::string::npos)
+      << notes[0];
+  EXPECT_EQ(notes[0].find("instance 11"), std::string::npos) << notes[0];
 }

@@ -37,11 +37,24 @@ struct RecordingReporter : ErrorReporter {
   struct Shown {
     QString title, text;
   };
-  std::vector<Shown> shown;
+  std::vector<Shown> shown, warned;
   void ShowError(const QString& title, const QString& text) override {
     shown.push_back({title, text});
   }
+  void ShowWarning(const QString& title, const QString& text) override {
+    warned.push_back({title, text});
+  }
 };
+
+// A copy of a sample file with the line `line` (from 1) replaced.
+QString SampleWith(const char* sample, int line, const std::string& text) {
+  std::ifstream in((kData + sample).toStdString());
+  std::string all, l;
+  for (int n = 1; std::getline(in, l); ++n) all += (n == line ? text : l) + "\n";
+  const std::string path = testing::TempDir() + "changed_" + sample;
+  std::ofstream(path) << all;
+  return QString::fromStdString(path);
+}
 
 class WindowTest : public testing::Test {
  protected:
@@ -127,6 +140,56 @@ TEST_F(WindowTest, FilesOfDifferentMapsGiveAMessageAndAnEmptyScene) {
   EXPECT_TRUE(reporter.shown[0].text.contains("do not belong to the same map"));
   EXPECT_TRUE(form.GetScene().nodes.positions.empty());
   EXPECT_TRUE(form.GetScene().mesh.vertices.empty());
+}
+
+// A point that is not finite: the load goes on without it and one warning
+// names it; a finite run afterwards warns of nothing.
+TEST_F(WindowTest, PointsLeftOffAreNamedInOneWarning) {
+  PickSampleRun();
+  const QString z3d = SampleWith("map25Z3D.mat", 3, "1e400,0,0");
+  const QString wphi = SampleWith("map25WPhi3D.mat", 2, "nan,0,0");
+  Child<QLineEdit>("EdDataPoints")->setText(z3d);
+  Child<QLineEdit>("EdWPhi")->setText(wphi);
+  Child<QPushButton>("BtOK")->click();
+  EXPECT_TRUE(reporter.shown.empty()) << reporter.shown[0].text.toStdString();
+  ASSERT_EQ(reporter.warned.size(), 1u);
+  EXPECT_EQ(reporter.warned[0].title, "Loomshell");
+  EXPECT_EQ(reporter.warned[0].text,
+            z3d + ": 1 instance is left off the view: its coordinates are not finite numbers\n"
+                  "  instance 2, line 3: \"1e400,0,0\"\n\n" +
+                wphi +
+                ": 1 node is left off the view, with the edges of the wire frame that meet it: "
+                "its coordinates are not finite numbers\n  node 1, line 2: \"nan,0,0\"");
+  EXPECT_EQ(form.GetScene().instances.positions.size(), 19u);
+  EXPECT_EQ(form.GetScene().nodes.positions.size(), 24u);
+  // The box is that of the points shown: they fill it on every axis.
+  for (float Vec3f::*axis : {&Vec3f::x, &Vec3f::y, &Vec3f::z}) {
+    float lo = 2, hi = -2;
+    for (const auto* cloud : {&form.GetScene().instances, &form.GetScene().nodes})
+      for (const Vec3f& p : cloud->positions) lo = std::min(lo, p.*axis), hi = std::max(hi, p.*axis);
+    EXPECT_EQ(lo, -1.0f);
+    EXPECT_EQ(hi, 1.0f);
+  }
+
+  PickSampleRun();
+  Child<QPushButton>("BtOK")->click();
+  EXPECT_EQ(reporter.warned.size(), 1u);
+  EXPECT_EQ(form.GetScene().instances.positions.size(), 20u);
+}
+
+// A latent sample that is not finite refuses the model file with its line and
+// text, as the window's other refusals do.
+TEST_F(WindowTest, AModelWithASampleThatIsNotFiniteIsRefused) {
+  PickSampleRun();
+  const QString xml = SampleWith("map25.xml", 18, "1e400,-0.57295");
+  Child<QLineEdit>("EdXML")->setText(xml);
+  Child<QPushButton>("BtOK")->click();
+  ASSERT_EQ(reporter.shown.size(), 1u);
+  EXPECT_EQ(reporter.shown[0].title, "Loomshell");
+  EXPECT_EQ(reporter.shown[0].text,
+            xml + ", line 18: the latent sample \"1e400,-0.57295\" is not a pair of finite numbers");
+  EXPECT_TRUE(reporter.warned.empty());
+  EXPECT_TRUE(form.isVisible());
 }
 
 TEST_F(WindowTest, TrackBarSetsBothPointSizesAndOkResetsThemToFive) {
