@@ -67,16 +67,11 @@ void LoomsightViewer::Load(const ViewerFiles& files, int sizePosition, LoadRepor
   std::optional<MapNodes> model;
   if (has_xml) model = reader_(files.xml);
   std::optional<Responsibilities> resp;
-  if (has_r && model) {
-    try {
-      resp = ReadResponsibilities(files.r, model->K);
-    } catch (const NodeOutOfRange& e) {
-      // A file written for another map: the model loads without it.
-      report.dropped = e.what();
-    }
-  }
+  // A file written for another map fails the load like any file that does not read.
+  if (has_r && model) resp = ReadResponsibilities(files.r, model->K);
   std::vector<std::pair<double, double>> projections;
-  if (has_prj) projections = ReadProjections(files.prj);
+  std::vector<NonFiniteRow> leftOff;
+  if (has_prj) projections = ReadProjections(files.prj, &leftOff);
   std::optional<SdfBuffer> sdf;
   if (has_sdf) {
     sdf.emplace();
@@ -120,9 +115,11 @@ void LoomsightViewer::Load(const ViewerFiles& files, int sizePosition, LoadRepor
   }
   if (has_prj) {
     const double radius = fR_ * 0.1 * sizePosition;
+    // Item j stays instance j: a point that is not finite is kept, but not drawn.
     for (const auto& p : projections)
       chart_[kProjections].points.push_back({p.first, p.second, radius, 0x000000});
     enabled_[2] = true;
+    for (std::string& l : LeftOffProjectionLines(files.prj, leftOff)) log.push_back(std::move(l));
   }
   // A new load rebuilds the projections in black and forgets the field.
   field_.clear();

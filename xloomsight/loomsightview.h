@@ -60,18 +60,18 @@ class LoomsightViewer {
 
   struct LoadReport {
     std::vector<std::string> log;
-    std::string dropped;     // message of a responsibility file that was dropped
     bool sdfLoaded = false;  // the records (and field names) were replaced
     std::vector<std::string> missing;  // the named files that do not exist
   };
   // The OK press: reads each named file; an empty name means no file. A named
   // file that does not exist fails the load: it is listed in `missing` and
   // named in the message thrown. Every file is read before anything shown is
-  // replaced, so a load that fails throws and leaves the viewer as it was. A
+  // replaced, so a load that fails throws and leaves the viewer as it was; a
   // responsibility file naming a node the map lacks (above its count or below
-  // 1) is dropped, its message given in the report, and the rest of the load
-  // goes on. The log says when the projections or the responsibility lines
-  // read in this load are not as many as the SDF records.
+  // 1) fails it too. A projection that is not a pair of finite numbers is kept
+  // in its place but not drawn, and the log names it. The log says when the
+  // projections or the responsibility lines read in this load are not as many
+  // as the SDF records.
   void Load(const ViewerFiles& files, int sizePosition, LoadReport& report);
   // The files named at the last load that did not fail; empty before one.
   const std::optional<ViewerFiles>& LoadedFiles() const { return loaded_; }

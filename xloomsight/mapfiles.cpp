@@ -90,7 +90,8 @@ Responsibilities ReadResponsibilities(const std::string& path, int K) {
   return r;
 }
 
-std::vector<std::pair<double, double>> ReadProjections(const std::string& path) {
+std::vector<std::pair<double, double>> ReadProjections(const std::string& path,
+                                                       std::vector<NonFiniteRow>* nonFinite) {
   std::vector<std::pair<double, double>> points;
   LineReader reader(path);
   std::string line;
@@ -112,6 +113,8 @@ std::vector<std::pair<double, double>> ReadProjections(const std::string& path) 
       // In turn: the message names the first field that does not convert.
       const double x = ParseReal(tokens[0]);
       const double y = ParseReal(tokens[1]);
+      if (nonFinite && !(std::isfinite(x) && std::isfinite(y)))
+        nonFinite->push_back({static_cast<int>(points.size()), reader.LineNumber(), line});
       points.emplace_back(x, y);
     } catch (const Failure&) {
       RethrowWithPlace(path, reader.LineNumber());
@@ -122,6 +125,25 @@ std::vector<std::pair<double, double>> ReadProjections(const std::string& path) 
     throw Failure("ERROR: " + path + ": the block opened on line " + IntToStr(openedOn) +
                   " has no closing line (the file ends inside it)");
   return points;
+}
+
+std::vector<std::string> LeftOffProjectionLines(const std::string& path,
+                                                const std::vector<NonFiniteRow>& rows) {
+  std::vector<std::string> lines;
+  if (rows.empty()) return lines;
+  const bool one = rows.size() == 1;
+  lines.push_back("WARNING: " + path + ": " + IntToStr(static_cast<long long>(rows.size())) +
+                  (one ? " projection is left off the chart: its coordinates are"
+                       : " projections are left off the chart: their coordinates are") +
+                  " not finite numbers");
+  // A file of Nan throughout would bury the rest of the report.
+  constexpr size_t kListed = 10;
+  for (size_t i = 0; i < rows.size() && i < kListed; ++i)
+    lines.push_back("  record " + IntToStr(rows[i].index + 1) + ", line " +
+                    IntToStr(rows[i].line) + ": \"" + rows[i].text + "\"");
+  if (rows.size() > kListed)
+    lines.push_back("  and " + IntToStr(static_cast<long long>(rows.size() - kListed)) + " more");
+  return lines;
 }
 
 }  // namespace suite

@@ -31,9 +31,24 @@ class NodeOutOfRange : public Failure {
 // finite number as a Failure, each naming the file and line.
 Responsibilities ReadResponsibilities(const std::string& path, int K);
 
+// A line read as the file holds it whose numbers are not all finite.
+struct NonFiniteRow {
+  int index = 0;     // among the rows read, from 0
+  long line = 0;     // in the file, from 1
+  std::string text;  // the line as it stands
+};
+
 // Reads every "x,y" line of a projection file, block after block; a file that
-// ends inside a block is refused naming the file.
-std::vector<std::pair<double, double>> ReadProjections(const std::string& path);
+// ends inside a block is refused naming the file. Values that are not finite
+// ("nan", "1e400") are read as they stand; the rows holding one are listed in
+// `nonFinite` when given.
+std::vector<std::pair<double, double>> ReadProjections(
+    const std::string& path, std::vector<NonFiniteRow>* nonFinite = nullptr);
+
+// The report lines for projections left off the chart: how many and why, then
+// record by record (the first ten, then how many more).
+std::vector<std::string> LeftOffProjectionLines(const std::string& path,
+                                                const std::vector<NonFiniteRow>& rows);
 
 // Splits at blanks, control characters and commas; a double quote opens a
 // quoted token.

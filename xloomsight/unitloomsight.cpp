@@ -124,7 +124,6 @@ void TFormLoomsight::BtOKClick() {
   }
   for (const auto& l : report.log) ui_->MmLog->appendPlainText(QString::fromStdString(l));
   ShowNewestReportLine();
-  if (!report.dropped.empty()) desktop_.ShowMessage(this, kProgramName, QString::fromStdString(report.dropped));
   if (!error.empty()) {
     // The viewer still shows the files of the last load: the edits name them.
     if (const auto& shown = viewer_.LoadedFiles()) {
@@ -213,8 +212,9 @@ void TFormLoomsight::ChartClicked(double px, double py) {
 }
 
 void TFormLoomsight::ShowNewestReportLine() {
-  // The lines are not wrapped: a box scrolled to the end of its longest line
-  // shows the short ones blank.
+  // The lines wrap at the box's width, so that a warning's counts and a
+  // file's name at its end are read; the box goes to the newest line, from
+  // the left whatever the user scrolled to.
   QPlainTextEdit& log = *ui_->MmLog;
   QTextCursor newest(log.document()->lastBlock());
   log.setTextCursor(newest);

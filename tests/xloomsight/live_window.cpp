@@ -7,7 +7,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTextLayout>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QWindow>
@@ -109,8 +111,6 @@ TEST_F(LiveViewer, TheReportBoxShowsItsNewestLineFromItsStart) {
   auto& ui = w.ui();
   ASSERT_TRUE(Shown(w));
   QPlainTextEdit& log = *ui.MmLog;
-  // The banner is wider than the box: there is somewhere else to scroll to.
-  ASSERT_GT(log.horizontalScrollBar()->maximum(), 0);
   EXPECT_EQ(log.horizontalScrollBar()->value(), 0);
 
   ui.EdtXML->setText(QString::fromStdString(xml));
@@ -141,68 +141,135 @@ TEST_F(LiveViewer, TheReportBoxShowsItsNewestLineFromItsStart) {
   ExpectFromTheLeftToTheNewest(log, "RBF Width: 1");
 }
 
-// A mistyped model name after a good load fails like any failed load: one
-// message naming the file, and the chart, records, field, caption, picture
-// and record bar of before under the earlier names.
-TEST_F(LiveViewer, AMistypedModelNameKeepsTheView) {
+// A load that fails after a good one, for a mistyped name of any of the files
+// or a responsibility file of a larger map: one message naming the file, and
+// the chart (node sizes too), records, field, caption, picture, record bar and
+// report of before under the earlier names.
+TEST_F(LiveViewer, AFailedLoadKeepsTheView) {
+  // Node 26 of a 25-node map.
+  const std::string bigger = Write("bigR.svm", "-1 1:0.5 7:0.5\n-1 26:1\n-1 13:1\n");
+  struct Case {
+    const char* what;
+    QLineEdit* Ui_TFormLoomsight::*edit;
+    std::string name, message;
+  };
+  const std::string typoXml = Path("m1.xml"), typoR = Path("m1R.svm"), typoSdf = Path("m1.sdf");
+  const Case cases[] = {
+      {"a mistyped model name", &Ui_TFormLoomsight::EdtXML, typoXml,
+       "ERROR: File " + typoXml + " does not exist"},
+      {"a mistyped responsibility name", &Ui_TFormLoomsight::EdtR, typoR,
+       "ERROR: File " + typoR + " does not exist"},
+      {"a mistyped SDF name", &Ui_TFormLoomsight::EdtSDF, typoSdf,
+       "ERROR: File " + typoSdf + " does not exist"},
+      {"a responsibility file of a larger map", &Ui_TFormLoomsight::EdtR, bigger,
+       "ERROR: the responsibility file provided refers to non-existing nodes (" + bigger +
+           ", line 2: node 26, the map has 25 nodes)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    messages.clear();
+    TFormLoomsight w(RecordingDesktop());
+    auto& ui = w.ui();
+    ASSERT_TRUE(Shown(w));
+    ui.EdtXML->setText(QString::fromStdString(xml));
+    ui.EdtPrj->setText(QString::fromStdString(prj));
+    ui.EdtR->setText(QString::fromStdString(r));
+    ui.EdtSDF->setText(QString::fromStdString(sdf));
+    ui.BtOK->click();
+    ASSERT_TRUE(messages.empty()) << messages[0].toStdString();
+    for (QCheckBox* b : {ui.CGPlots0, ui.CGPlots1, ui.CGPlots2, ui.CGPlots3}) b->setChecked(true);
+    ui.CBProp->setCurrentIndex(ui.CBProp->findText("F"));
+    w.CBPropChange();
+    ui.BitBtnRight->click();
+    QApplication::processEvents();
+
+    const LoomsightViewer& v = w.Viewer();
+    const ChartModel chart = v.Chart();
+    const QString caption = ui.LblMolRec->text();
+    const QString report = ui.MmLog->toPlainText();
+    const QImage picture = ui.ImageMol->pixmap().toImage();
+    const QImage map = ui.ChGTMLatent->grab().toImage();
+    ASSERT_EQ(caption, "Looking at Record: 2 -|- b");
+    ASSERT_EQ(v.Resp().Count(), 3);
+    ASSERT_EQ(chart[kTraits].points.size(), 4u);
+    ASSERT_EQ(chart[kSamples].points.size(), 50u);  // node bubbles and dots
+    ASSERT_EQ(chart[kNodes].points.size(), 25u);
+
+    (ui.*c.edit)->setText(QString::fromStdString(c.name));
+    ui.BtOK->click();
+    QApplication::processEvents();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].toStdString(), c.message);
+
+    EXPECT_EQ(ui.EdtXML->text().toStdString(), xml);
+    EXPECT_EQ(ui.EdtPrj->text().toStdString(), prj);
+    EXPECT_EQ(ui.EdtR->text().toStdString(), r);
+    EXPECT_EQ(ui.EdtSDF->text().toStdString(), sdf);
+    for (int id = 0; id < kSeriesCount; ++id) {
+      SCOPED_TRACE(id);
+      ASSERT_EQ(v.Chart().series[id].points.size(), chart.series[id].points.size());
+      for (size_t i = 0; i < chart.series[id].points.size(); ++i) {
+        const ChartPoint &a = v.Chart().series[id].points[i], &b = chart.series[id].points[i];
+        EXPECT_EQ(a.x, b.x);
+        EXPECT_EQ(a.y, b.y);
+        EXPECT_EQ(a.radius, b.radius);
+        EXPECT_EQ(a.rgb, b.rgb);
+      }
+    }
+    EXPECT_EQ(v.Resp().Count(), 3);
+    EXPECT_EQ(v.RecordCount(), 3);
+    EXPECT_EQ(ui.MmLog->toPlainText(), report);
+    EXPECT_EQ(ui.LblMolRec->text(), caption);
+    EXPECT_EQ(ui.CBProp->currentText(), "F");
+    EXPECT_EQ(ui.MaskEditGoto->text(), "2");
+    EXPECT_FALSE(ui.BitBtnRight->isHidden());
+    EXPECT_EQ(ui.ImageMol->pixmap().toImage(), picture);
+    EXPECT_EQ(ui.ChGTMLatent->grab().toImage(), map);
+
+    // The kept records go on, shaded as before.
+    ui.BitBtnRight->click();
+    EXPECT_EQ(ui.LblMolRec->text(), "Looking at Record: 3 -|- c");
+  }
+}
+
+// At the window's first size every line of the report reads whole: none is
+// wider than the box, none higher, and the newest shows whole after the load.
+// The load's warnings end in what they are about (the counts, the file's
+// name), where a box that cut lines off would lose it.
+TEST_F(LiveViewer, EveryReportLineReadsWholeAtTheFirstSize) {
   messages.clear();
   TFormLoomsight w(RecordingDesktop());
   auto& ui = w.ui();
   ASSERT_TRUE(Shown(w));
+  ASSERT_EQ(w.size(), QSize(1025, 788));
+  const std::string four = Write("m4Prj.mat",
+                                 "*.*.*.*.*/ Proj \\*.*.*.*.*\n-0.5,-0.5\n0.5,0.5\n0,0.8\n1e400,0\n"
+                                 ".*.*.*.*.\\ Proj /.*.*.*.*.\n");
   ui.EdtXML->setText(QString::fromStdString(xml));
-  ui.EdtPrj->setText(QString::fromStdString(prj));
-  ui.EdtR->setText(QString::fromStdString(r));
+  ui.EdtPrj->setText(QString::fromStdString(four));
   ui.EdtSDF->setText(QString::fromStdString(sdf));
   ui.BtOK->click();
   ASSERT_TRUE(messages.empty()) << messages[0].toStdString();
-  for (QCheckBox* c : {ui.CGPlots0, ui.CGPlots1, ui.CGPlots2, ui.CGPlots3}) c->setChecked(true);
-  ui.CBProp->setCurrentIndex(ui.CBProp->findText("F"));
-  w.CBPropChange();
-  ui.BitBtnRight->click();
   QApplication::processEvents();
 
-  const LoomsightViewer& v = w.Viewer();
-  const ChartModel chart = v.Chart();
-  const QString caption = ui.LblMolRec->text();
-  const QImage picture = ui.ImageMol->pixmap().toImage();
-  const QImage map = ui.ChGTMLatent->grab().toImage();
-  ASSERT_EQ(caption, "Looking at Record: 2 -|- b");
-  ASSERT_EQ(v.Resp().Count(), 3);
-  ASSERT_EQ(chart[kTraits].points.size(), 4u);
-  ASSERT_EQ(chart[kNodes].points.size(), 25u);
-
-  const std::string typo = Path("m1.xml");
-  ui.EdtXML->setText(QString::fromStdString(typo));
-  ui.BtOK->click();
-  QApplication::processEvents();
-  ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0].toStdString(), "ERROR: File " + typo + " does not exist");
-
-  EXPECT_EQ(ui.EdtXML->text().toStdString(), xml);
-  EXPECT_EQ(ui.EdtPrj->text().toStdString(), prj);
-  EXPECT_EQ(ui.EdtR->text().toStdString(), r);
-  EXPECT_EQ(ui.EdtSDF->text().toStdString(), sdf);
-  for (int id = 0; id < kSeriesCount; ++id) {
-    SCOPED_TRACE(id);
-    ASSERT_EQ(v.Chart().series[id].points.size(), chart.series[id].points.size());
-    for (size_t i = 0; i < chart.series[id].points.size(); ++i) {
-      const ChartPoint &a = v.Chart().series[id].points[i], &b = chart.series[id].points[i];
-      EXPECT_EQ(a.x, b.x);
-      EXPECT_EQ(a.y, b.y);
-      EXPECT_EQ(a.radius, b.radius);
-      EXPECT_EQ(a.rgb, b.rgb);
-    }
+  QPlainTextEdit& log = *ui.MmLog;
+  const QString warning = "WARNING: the projection file holds 4 projections, the SDF file 3 records";
+  ASSERT_TRUE(log.toPlainText().contains(warning));
+  ASSERT_TRUE(log.toPlainText().contains("  record 4, line 5: \"1e400,0\""));
+  const QRect visible = log.viewport()->rect();
+  for (QTextBlock b = log.document()->begin(); b.isValid(); b = b.next()) {
+    SCOPED_TRACE(b.text().toStdString());
+    const QTextLayout* layout = b.layout();
+    ASSERT_GT(layout->lineCount(), 0);
+    for (int i = 0; i < layout->lineCount(); ++i)
+      EXPECT_LE(layout->lineAt(i).naturalTextWidth(), visible.width());
+    EXPECT_LE(layout->boundingRect().height(), visible.height());
   }
-  EXPECT_EQ(v.Resp().Count(), 3);
-  EXPECT_EQ(v.RecordCount(), 3);
-  EXPECT_EQ(ui.LblMolRec->text(), caption);
-  EXPECT_EQ(ui.CBProp->currentText(), "F");
-  EXPECT_EQ(ui.MaskEditGoto->text(), "2");
-  EXPECT_FALSE(ui.BitBtnRight->isHidden());
-  EXPECT_EQ(ui.ImageMol->pixmap().toImage(), picture);
-  EXPECT_EQ(ui.ChGTMLatent->grab().toImage(), map);
-
-  // The kept records go on, shaded as before.
-  ui.BitBtnRight->click();
-  EXPECT_EQ(ui.LblMolRec->text(), "Looking at Record: 3 -|- c");
+  // Its first and its last character are in sight.
+  const QTextBlock newest = log.document()->lastBlock();
+  ASSERT_EQ(newest.text(), warning);
+  QTextCursor first(newest), last(newest);
+  last.movePosition(QTextCursor::EndOfBlock);
+  EXPECT_TRUE(visible.contains(log.cursorRect(first)));
+  EXPECT_TRUE(visible.contains(log.cursorRect(last)));
 }

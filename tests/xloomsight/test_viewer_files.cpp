@@ -315,13 +315,15 @@ TEST(Viewer, UnreadableSdfFilesAreReportedAndChangeNothing) {
   v.ChooseField("ActClass");  // a header of another field on the last line reads nothing
 }
 
-// A node the map lacks drops the responsibility file with its message; the
-// rest of the load goes on, and the responsibilities read before are gone.
-TEST(Viewer, ResponsibilityFileOfAnotherMapIsDropped) {
+// A node the map lacks fails the load like a file that does not read: the
+// responsibilities, node bubbles and projections of the load before stay,
+// under its names.
+TEST(Viewer, ResponsibilityFileOfAnotherMapFailsTheLoad) {
   const auto d = TempDir("drop");
   const std::string xml = Write(d / "run.xml", "<GTM/>");
   const std::string good = Write(d / "runR.svm", "-1 1:0.5 4:0.5\n");
   const std::string prj = Write(d / "runPrj.mat", ProjectionBlock("0,0\n1,1\n"));
+  const std::string prj3 = Write(d / "run3Prj.mat", ProjectionBlock("0,0\n1,1\n2,2\n"));
   const struct {
     std::string r, message;
   } cases[] = {
@@ -333,18 +335,94 @@ TEST(Viewer, ResponsibilityFileOfAnotherMapIsDropped) {
     SCOPED_TRACE(c.r);
     LoomsightViewer v(FourNodes);
     LoomsightViewer::LoadReport rep;
-    v.Load({xml, "", good, ""}, 1, rep);
+    v.Load({xml, prj, good, ""}, 1, rep);
     ASSERT_EQ(v.Resp().Count(), 1);
-    v.Load({xml, prj, c.r, ""}, 1, rep);
-    EXPECT_EQ(
-        rep.dropped,
-        "ERROR: the responsibility file provided refers to non-existing nodes (" + c.r + c.message);
-    EXPECT_EQ(v.Resp().Count(), 0);
-    EXPECT_EQ(v.Chart()[kSamples].points.size(), 4u);  // the model's bubbles alone
+    const std::vector<ChartPoint> samples = v.Chart()[kSamples].points;
+    ASSERT_EQ(samples.size(), 8u);  // bubbles and dots
+    try {
+      v.Load({xml, prj3, c.r, ""}, 1, rep);
+      ADD_FAILURE() << "loaded";
+    } catch (const NodeOutOfRange& e) {
+      EXPECT_EQ(std::string(e.what()),
+                "ERROR: the responsibility file provided refers to non-existing nodes (" + c.r +
+                    c.message);
+    }
+    EXPECT_TRUE(rep.log.empty()) << rep.log[0];
+    EXPECT_EQ(v.Resp().Count(), 1);
+    ASSERT_EQ(v.Chart()[kSamples].points.size(), samples.size());
+    for (size_t k = 0; k < samples.size(); ++k)
+      EXPECT_EQ(v.Chart()[kSamples].points[k].radius, samples[k].radius) << k;
     EXPECT_EQ(v.Chart()[kProjections].points.size(), 2u);
-    ASSERT_TRUE(v.LoadedFiles());  // a load that went on, not one that failed
+    ASSERT_TRUE(v.LoadedFiles());
+    EXPECT_EQ(v.LoadedFiles()->r, good);
     EXPECT_EQ(v.LoadedFiles()->prj, prj);
   }
+}
+
+// A projection that is not a pair of finite numbers keeps its place (item j
+// is record j + 1) but is neither drawn nor fitted, and the report names it
+// with its record, line and text.
+TEST(Viewer, ProjectionsThatAreNotFiniteAreLeftOffAndNamed) {
+  const auto d = TempDir("nonfinite");
+  const std::string prj = Write(
+      d / "runPrj.mat",
+      ProjectionBlock("-0.5,-0.5\n1e400,0\n0.5,0.5\n0,nan\n-1e400,-1e400\n0.25,Inf\n0.75,-0.25\n"));
+  const std::string finite =
+      Write(d / "finitePrj.mat", ProjectionBlock("-0.5,-0.5\n0.5,0.5\n0.75,-0.25\n"));
+  const std::string sdf = Write(d / "mols.sdf", kSdf);
+  LoomsightViewer v(FourNodes);
+  LoomsightViewer::LoadReport rep;
+  v.Load({"", prj, "", sdf}, 1, rep);
+  EXPECT_EQ(rep.log, (std::vector<std::string>{
+                         "WARNING: " + prj +
+                             ": 4 projections are left off the chart: their coordinates are not "
+                             "finite numbers",
+                         "  record 2, line 3: \"1e400,0\"",
+                         "  record 4, line 5: \"0,nan\"",
+                         "  record 5, line 6: \"-1e400,-1e400\"",
+                         "  record 6, line 7: \"0.25,Inf\"",
+                         "WARNING: the projection file holds 7 projections, the SDF file 3 records",
+                     }));
+  const auto& pts = v.Chart()[kProjections].points;
+  ASSERT_EQ(pts.size(), 7u);
+  EXPECT_EQ(pts[2].x, 0.5);  // record 3 stays item 2
+  EXPECT_EQ(pts[1].x, std::numeric_limits<double>::infinity());
+  // The chart is fitted to the finite points alone.
+  v.SetPlots(false, false, true, false);
+  const ChartView view = FitView(v.Chart(), 0, 0, 400, 400);
+  LoomsightViewer f(FourNodes);
+  f.Load({"", finite, "", sdf}, 1, rep);
+  f.SetPlots(false, false, true, false);
+  const ChartView fitted = FitView(f.Chart(), 0, 0, 400, 400);
+  EXPECT_EQ(view.x0, fitted.x0);
+  EXPECT_EQ(view.y1, fitted.y1);
+  EXPECT_EQ(view.scale, fitted.scale);
+  // A click finds the finite projections in their places.
+  ASSERT_TRUE(v.Click(view, view.PixelX(0.5), view.PixelY(0.5)));
+  EXPECT_EQ(v.Current(), 2);
+  // A finite file says nothing of it.
+  EXPECT_EQ(rep.log, std::vector<std::string>{});
+}
+
+TEST(MapFiles, ManyProjectionsLeftOffAreCounted) {
+  std::vector<NonFiniteRow> rows;
+  for (int i = 0; i < 12; ++i) rows.push_back({i, i + 2L, "nan,nan"});
+  const std::vector<std::string> lines = LeftOffProjectionLines("p.mat", rows);
+  ASSERT_EQ(lines.size(), 12u);
+  EXPECT_EQ(lines[0],
+            "WARNING: p.mat: 12 projections are left off the chart: their coordinates are not "
+            "finite numbers");
+  EXPECT_EQ(lines[1], "  record 1, line 2: \"nan,nan\"");
+  EXPECT_EQ(lines[10], "  record 10, line 11: \"nan,nan\"");
+  EXPECT_EQ(lines[11], "  and 2 more");
+  rows.resize(10);  // ten are all named
+  const std::vector<std::string> ten = LeftOffProjectionLines("p.mat", rows);
+  ASSERT_EQ(ten.size(), 11u);
+  EXPECT_EQ(ten.back(), "  record 10, line 11: \"nan,nan\"");
+  EXPECT_EQ(LeftOffProjectionLines("p.mat", {{0, 2, "nan,0"}})[0],
+            "WARNING: p.mat: 1 projection is left off the chart: its coordinates are not finite "
+            "numbers");
+  EXPECT_TRUE(LeftOffProjectionLines("p.mat", {}).empty());
 }
 
 TEST(Viewer, CompanionNames) {
@@ -363,11 +441,14 @@ TEST(Viewer, CompanionNames) {
 TEST(Viewer, EqualDensitiesGiveEqualRadii) {
   const auto d = TempDir("equal");
   const std::string xml = Write(d / "run.xml", "<GTM/>");
-  const std::string r = Write(d / "runR.svm", "-1 0:1 1:1 2:1 3:1 4:1\n");
+  // Every node sums to 0, as index 0 does: the densities cannot be scaled.
+  const std::string r = Write(d / "runR.svm", "-1 1:0 2:0 3:0 4:0\n-1 2:0\n");
   LoomsightViewer v(FourNodes);
   LoomsightViewer::LoadReport rep;
   v.Load({xml, "", r, ""}, 1, rep);
+  ASSERT_EQ(v.Resp().Count(), 2);
   const auto& pts = v.Chart()[kSamples].points;
+  ASSERT_EQ(pts.size(), 8u);
   for (int k = 0; k < 4; ++k) {
     EXPECT_TRUE(std::isfinite(pts[k].radius));
     EXPECT_EQ(pts[k].radius, pts[0].radius);

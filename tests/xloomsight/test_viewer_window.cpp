@@ -5,7 +5,9 @@
 #include <QGroupBox>
 #include <QPlainTextEdit>
 #include <filesystem>
+#include <cmath>
 #include <fstream>
+#include <limits>
 
 #include "errors.h"
 #include "latentchart.h"
@@ -328,6 +330,29 @@ TEST(ViewerWindow, ChartPaintsProjectionsFarFromZero) {
   EXPECT_EQ(image.size(), QSize(500, 400));
 }
 
+// A point that is not finite draws nothing, whatever its series: the chart is
+// the one without it, the current record's marker on it too.
+TEST(ViewerWindow, ChartDrawsNoPointThatIsNotFinite) {
+  const double inf = std::numeric_limits<double>::infinity(), nan = std::nan("");
+  ChartModel finite;
+  for (ChartSeriesId id : {kSamples, kTraits, kProjections, kNodes, kEmphasize}) {
+    finite[id].active = true;
+    finite[id].points = {{-1, -1, 0.02, 0x000000}, {1, 1, 0.3, 0x808080}};
+  }
+  const ChartPoint notFinite[] = {{inf, 0, 0.3, 0x000000},   {0, -inf, 0.3, 0x000000},
+                                  {nan, 0.5, 0.3, 0x000000}, {0.5, nan, 0.01, 0x000000},
+                                  {inf, inf, 0.01, 0x000000}, {-inf, nan, 0.3, 0x000000}};
+  ChartModel model = finite;
+  for (ChartSeriesId id : {kSamples, kTraits, kProjections, kNodes, kEmphasize})
+    for (const ChartPoint& p : notFinite) model[id].points.push_back(p);
+  LatentChart chart;
+  chart.resize(300, 300);
+  chart.SetModel(&finite);
+  const QImage expected = chart.grab().toImage();
+  chart.SetModel(&model);
+  EXPECT_EQ(chart.grab().toImage(), expected);
+}
+
 namespace {
 
 // A map of two nodes with its files: two responsibility lines, three
@@ -407,42 +432,60 @@ TEST(ViewerLoads, WarningsAndTheGoBoxFollowThisLoad) {
 TEST(ViewerLoads, AFailedLoadKeepsWhatItShowedUnderItsNames) {
   const MapFolder f("suite_viewer_window_failed");
   const std::string badPrj = Write(f.d / "badPrj.mat", "*.*.*.*.*/ Proj \\*.*.*.*.*\n0,zz\n");
+  // Node 3 of a larger map.
+  const std::string bigger = Write(f.d / "bigR.svm", "-1 1:0.5\n-1 1:0.5 3:0.5\n");
+  const std::string typoR = (f.d / "mR1.svm").string(), typoSdf = (f.d / "m1.sdf").string();
   struct Case {
     const char* what;
-    std::string xml, prj, sdf;
-    const char* message;
+    std::string xml, prj, r, sdf;
+    std::string message;
   } cases[] = {
-      {"an SDF file without records", f.xml2, f.prj, f.norecords, "holds no line \"$$$$\""},
-      {"a projection file that does not read", f.xml2, badPrj, f.sdf2, "badPrj.mat, line 2"},
-      {"a model file that does not exist", (f.d / "m3.xml").string(), f.prj, f.sdf2,
+      {"an SDF file without records", f.xml2, f.prj, "", f.norecords, "holds no line \"$$$$\""},
+      {"a projection file that does not read", f.xml2, badPrj, "", f.sdf2, "badPrj.mat, line 2"},
+      {"a model file that does not exist", (f.d / "m3.xml").string(), f.prj, "", f.sdf2,
        "m3.xml does not exist"},
+      // The model named is there: the load fails all the same.
+      {"a responsibility file that does not exist", f.xml2, f.prj, typoR, f.sdf2,
+       "ERROR: File " + typoR + " does not exist"},
+      {"an SDF file that does not exist", f.xml2, f.prj, f.r, typoSdf,
+       "ERROR: File " + typoSdf + " does not exist"},
+      {"a responsibility file of a larger map", f.xml2, f.prj, bigger, f.sdf2,
+       "ERROR: the responsibility file provided refers to non-existing nodes (" + bigger +
+           ", line 2: node 3, the map has 2 nodes)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     FakeWindow fw;
     auto& ui = fw.ui;
-    fw.Open(f.xml, f.prj, "", f.sdf);
+    fw.Open(f.xml, f.prj, f.r, f.sdf);
     ui.CBProp->setCurrentIndex(0);
     fw.w.CBPropChange();
     ui.BitBtnRight->click();
     const ChartModel before = fw.w.Viewer().Chart();
     const size_t drawn = fw.paint.last_title.size();
+    const QString report = ui.MmLog->toPlainText();
 
-    fw.Open(c.xml, c.prj, "", c.sdf);
+    fw.Open(c.xml, c.prj, c.r, c.sdf);
     ASSERT_EQ(fw.desk.messages.size(), 1u);
-    EXPECT_TRUE(fw.desk.messages[0].contains(c.message)) << fw.desk.messages[0].toStdString();
+    EXPECT_TRUE(fw.desk.messages[0].contains(QString::fromStdString(c.message)))
+        << fw.desk.messages[0].toStdString();
     EXPECT_EQ(ui.EdtXML->text().toStdString(), f.xml);
     EXPECT_EQ(ui.EdtPrj->text().toStdString(), f.prj);
+    EXPECT_EQ(ui.EdtR->text().toStdString(), f.r);
     EXPECT_EQ(ui.EdtSDF->text().toStdString(), f.sdf);
-    // The chart, the record bar, the caption, the field and the picture of before.
+    EXPECT_EQ(ui.MmLog->toPlainText(), report);  // no second copy of the model's lines
+    // The chart (node sizes too), the record bar, the caption, the field and
+    // the picture of before.
     const ChartModel& after = fw.w.Viewer().Chart();
     for (int id = 0; id < kSeriesCount; ++id) {
       ASSERT_EQ(after.series[id].points.size(), before.series[id].points.size()) << id;
       for (size_t i = 0; i < before.series[id].points.size(); ++i) {
         EXPECT_EQ(after.series[id].points[i].x, before.series[id].points[i].x);
+        EXPECT_EQ(after.series[id].points[i].radius, before.series[id].points[i].radius);
         EXPECT_EQ(after.series[id].points[i].rgb, before.series[id].points[i].rgb);
       }
     }
+    EXPECT_EQ(fw.w.Viewer().Resp().Count(), 2);
     EXPECT_FALSE(ui.BitBtnRight->isHidden());
     EXPECT_EQ(ui.LblMolRec->text(), "Looking at Record: 2 -|- b");
     EXPECT_EQ(ui.CBProp->currentText(), "F");
@@ -465,6 +508,9 @@ TEST(ViewerLoads, MissingFilesShowInOneMessage) {
       {gone1, "", f.sdf, "ERROR: File " + gone1 + " does not exist"},
       {gone1, gone2, gone3,
        "ERROR: These files do not exist:\n" + gone1 + "\n" + gone2 + "\n" + gone3},
+      // A model that is there does not carry the load past a name that is not.
+      {f.xml, gone2, f.sdf, "ERROR: File " + gone2 + " does not exist"},
+      {f.xml, f.r, gone3, "ERROR: File " + gone3 + " does not exist"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
@@ -480,29 +526,42 @@ TEST(ViewerLoads, MissingFilesShowInOneMessage) {
 }
 
 // Set-up errors show their message and the viewer goes on: a model file the
-// engine refuses fails the load, which keeps the view; a responsibility file
-// of a larger map is dropped and the rest of the load is shown.
+// engine refuses fails the load, which keeps the view, as does a
+// responsibility file of a larger map.
 TEST(ViewerLoads, SetUpErrorsAreShownAndTheViewerGoesOn) {
   const MapFolder f("suite_viewer_window_setup");
   const MapNodesReader reader = [&f](const std::string& xml) -> MapNodes {
     if (xml == f.xml2) throw FatalSetupError("ERROR: the model file holds no latent samples", 3);
     return TwoNodes(xml);
   };
-  {
-    SCOPED_TRACE("a model file the engine refuses");
+  const std::string bigger = Write(f.d / "bigR.svm", "-1 1:0.5\n-1 1:0.5 3:0.5\n");
+  struct Case {
+    const char* what;
+    std::string xml, r;
+    std::string message;
+  } cases[] = {
+      {"a model file the engine refuses", f.xml2, "",
+       "ERROR: the model file holds no latent samples"},
+      {"a responsibility file of a larger map", f.xml, bigger,
+       "ERROR: the responsibility file provided refers to non-existing nodes (" + bigger +
+           ", line 2: node 3, the map has 2 nodes)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     FakeWindow fw(reader);
     auto& ui = fw.ui;
     fw.Open(f.xml, f.prj, f.r, f.sdf);
     ASSERT_TRUE(fw.desk.messages.empty()) << fw.desk.messages[0].toStdString();
     ui.BitBtnRight->click();
-    fw.Open(f.xml2, "", "", f.sdf2);
+    fw.Open(c.xml, "", c.r, f.sdf2);
     ASSERT_EQ(fw.desk.messages.size(), 1u);
-    EXPECT_EQ(fw.desk.messages[0].toStdString(), "ERROR: the model file holds no latent samples");
+    EXPECT_EQ(fw.desk.messages[0].toStdString(), c.message);
     const LoomsightViewer& v = fw.w.Viewer();
     EXPECT_EQ(v.Resp().Count(), 2);
     EXPECT_EQ(v.Chart()[kSamples].points.size(), 4u);  // bubbles and dots of before
     EXPECT_EQ(v.Chart()[kProjections].points.size(), 3u);
     EXPECT_EQ(v.RecordCount(), 3);
+    EXPECT_EQ(Occurrences(ui.MmLog->toPlainText(), "Number of Nodes: 2"), 1);
     EXPECT_EQ(ui.LblMolRec->text(), "Looking at Record: 2 -|- ");
     EXPECT_EQ(ui.EdtXML->text().toStdString(), f.xml);
     EXPECT_EQ(ui.EdtR->text().toStdString(), f.r);
@@ -510,25 +569,5 @@ TEST(ViewerLoads, SetUpErrorsAreShownAndTheViewerGoesOn) {
     fw.Open("", "", "", f.sdf2);
     EXPECT_EQ(fw.desk.messages.size(), 1u);
     EXPECT_EQ(v.RecordCount(), 2);
-  }
-  {
-    SCOPED_TRACE("a responsibility file of a larger map");
-    const std::string bigger = Write(f.d / "bigR.svm", "-1 1:0.5\n-1 1:0.5 3:0.5\n");
-    FakeWindow fw(reader);
-    auto& ui = fw.ui;
-    fw.Open(f.xml, f.prj, bigger, f.sdf);
-    ASSERT_EQ(fw.desk.messages.size(), 1u);
-    EXPECT_EQ(fw.desk.messages[0].toStdString(),
-              "ERROR: the responsibility file provided refers to non-existing nodes (" + bigger +
-                  ", line 2: node 3, the map has 2 nodes)");
-    const LoomsightViewer& v = fw.w.Viewer();
-    EXPECT_EQ(v.Resp().Count(), 0);
-    EXPECT_EQ(v.Chart()[kSamples].points.size(), 2u);  // the model's bubbles alone
-    EXPECT_EQ(v.Chart()[kProjections].points.size(), 3u);
-    EXPECT_EQ(v.RecordCount(), 3);
-    EXPECT_TRUE(ui.MmLog->toPlainText().contains("Number of Nodes: 2"));
-    EXPECT_FALSE(ui.MmLog->toPlainText().contains("the responsibility file holds"));
-    EXPECT_EQ(ui.LblMolRec->text(), "Looking at Record: 1 -|- ");
-    EXPECT_EQ(ui.EdtR->text().toStdString(), bigger);
   }
 }
