@@ -175,21 +175,26 @@ TEST(LoadMap, PointsThatAreNotFiniteAreLeftOffAndNamed) {
 
 // Ten are listed by name; the rest are counted.
 TEST(LoadMap, ManyPointsLeftOffAreCounted) {
-  std::string text = "*.*.*.*.*/ Z3D \\*.*.*.*.*\n";
-  for (int i = 0; i < 12; ++i) text += "nan,nan,nan\n";
-  text += "1,2,3\n.*.*.*.*.\\ Z3D /.*.*.*.*.\n";
-  MapFiles files = SampleRun();
-  files.instances = WriteTemp("many_nan.mat", text);
-  Scene scene;
-  const std::vector<std::string> notes = LoadMap(files, scene);
-  EXPECT_EQ(scene.instances.positions.size(), 1u);
-  ASSERT_EQ(notes.size(), 1u);
-  EXPECT_NE(notes[0].find(": 12 instances are left off the view: their coordinates are not finite "
-                          "numbers\n  instance 1, line 2: \"nan,nan,nan\"\n"),
-            std::string::npos)
-      << notes[0];
-  EXPECT_NE(notes[0].find("\n  instance 10, line 11: \"nan,nan,nan\"\n  and 2 more"),
-            std::string::npos)
-      << notes[0];
-  EXPECT_EQ(notes[0].find("instance 11"), std::string::npos) << notes[0];
+  for (const int n : {10, 12}) {
+    SCOPED_TRACE(n);
+    std::string text = "*.*.*.*.*/ Z3D \\*.*.*.*.*\n";
+    for (int i = 0; i < n; ++i) text += "nan,nan,nan\n";
+    text += "1,2,3\n.*.*.*.*.\\ Z3D /.*.*.*.*.\n";
+    MapFiles files = SampleRun();
+    files.instances = WriteTemp("many_nan.mat", text);
+    Scene scene;
+    const std::vector<std::string> notes = LoadMap(files, scene);
+    EXPECT_EQ(scene.instances.positions.size(), 1u);
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_NE(notes[0].find(": " + std::to_string(n) +
+                            " instances are left off the view: their coordinates are not finite "
+                            "numbers\n  instance 1, line 2: \"nan,nan,nan\"\n"),
+              std::string::npos)
+        << notes[0];
+    const std::string tenth = "\n  instance 10, line 11: \"nan,nan,nan\"";
+    EXPECT_NE(notes[0].find(tenth + (n == 10 ? "" : "\n  and 2 more")), std::string::npos)
+        << notes[0];
+    EXPECT_TRUE(notes[0].ends_with(n == 10 ? tenth : "more")) << notes[0];
+    EXPECT_EQ(notes[0].find("instance 11"), std::string::npos) << notes[0];
+  }
 }
