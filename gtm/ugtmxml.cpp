@@ -1,8 +1,10 @@
 #include "ugtmxml.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -212,11 +214,14 @@ class ElementReader {
     }
   }
   double StrictReal(const char* name) const {
+    const char* text = node_.attribute(name).value();
+    double v;
     try {
-      return ParseReal(node_.attribute(name).value());
+      v = ParseReal(text);
     } catch (const Failure&) {
-      Rethrow(line_, std::string("attribute ") + name + " of " + node_.name());
+      Rethrow(line_, AttributeName(name));
     }
+    return Finite(v, text, line_, AttributeName(name));
   }
   // A size that indexes an array: below 1 there is nothing to read, beyond
   // the array cap it could never be dimensioned.
@@ -231,7 +236,8 @@ class ElementReader {
     return v;
   }
   double LenientReal(const char* name) const {
-    return suite::LenientReal(node_.attribute(name).value());
+    const char* text = node_.attribute(name).value();
+    return Finite(suite::LenientReal(text), text, line_, AttributeName(name));
   }
   bool HasText(const char* name) const { return *node_.attribute(name).value() != '\0'; }
 
@@ -266,16 +272,50 @@ class ElementReader {
     return items_;
   }
   double StrictItem(int j) const {
+    double v;
     try {
-      return ParseReal(items_[j]);
+      v = ParseReal(items_[j]);
     } catch (const Failure&) {
-      Rethrow(RowLine(row_), std::string(node_.name()) + " row " + IntToStr(row_ + 1));
+      Rethrow(RowLine(row_), RowName());
     }
+    return Finite(v, items_[j], RowLine(row_), RowName());
   }
-  double LenientItem(int j) const { return suite::LenientReal(items_[j]); }
+  double LenientItem(int j) const {
+    return Finite(suite::LenientReal(items_[j]), items_[j], RowLine(row_), RowName());
+  }
+  // Value `index` (from 1) of the element's text read as one comma list;
+  // `item` is a view into the text, or into a buffer of unquoted values.
+  double LenientListItem(std::string_view item, int index) const {
+    return Finite(suite::LenientReal(item), item, LineOfValue(item),
+                  std::string(node_.name()) + " value " + IntToStr(index));
+  }
 
  private:
   std::string Place(long line) const { return FilePlace(file_, line) + ": "; }
+  std::string AttributeName(const char* name) const {
+    return std::string("attribute ") + name + " of " + node_.name();
+  }
+  std::string RowName() const { return std::string(node_.name()) + " row " + IntToStr(row_ + 1); }
+  // A real that is not finite, however it was written ("nan", "inf", a
+  // magnitude beyond the range of doubles), would turn everything computed
+  // from the model into NaN: refused where it stands.
+  double Finite(double v, std::string_view text, long line, const std::string& what) const {
+    if (!std::isfinite(v))
+      throw Failure(Place(line) + what + ": " + Quoted(text) + " is not a finite number");
+    return v;
+  }
+  // The line of the file on which a value of the element's text starts: the
+  // rows before it in the text, as LoadRows counts them.
+  long LineOfValue(std::string_view item) const {
+    const char* text = node_.child_value();
+    const char* end = text + std::strlen(text);
+    const std::less<const char*> before;
+    if (before(item.data(), text) || before(end, item.data())) return RowLine(0);  // unquoted copy
+    int row = 0;
+    for (const char* p = text; p < item.data(); ++p)
+      if (*p == '\n' || (*p == '\r' && p[1] != '\n')) ++row;
+    return RowLine(row);
+  }
   long RowLine(int r) const {
     return r < static_cast<int>(rowLines_.size()) ? rowLines_[r] : rowLines_.back();
   }
@@ -415,6 +455,7 @@ void TGTMXML::ReadNode(TGTMFull& AGTMFull) {
       AGTMFull.DimMean();
     else
       AGTMFull.DimSD();
+    loadRows();
     // The whole text is one comma list, whatever its line breaks.
     std::string unquoted;
     const std::vector<std::string_view> items = SplitCommaText(FNode.child_value(), unquoted);
@@ -422,12 +463,14 @@ void TGTMXML::ReadNode(TGTMFull& AGTMFull) {
       throw ListIndexError(PlaceOf(FNode.offset_debug()) + ": " + std::string(name) + " holds " +
                            IntToStr(static_cast<long long>(items.size())) + " values, " +
                            IntToStr(D) + " are needed");
-    for (int i = 1; i <= D; ++i) v[i] = LenientReal(items[i - 1]);
+    for (int i = 1; i <= D; ++i) v[i] = el.LenientListItem(items[i - 1], i);
   } else if (name == "Manifold") {
     AGTMFull.K() = el.StrictSize("K");
     AGTMFull.M() = el.StrictSize("M");
     AGTMFull.Sigma() = el.LenientReal("sigma");
     AGTMFull.Beta() = el.HasText("beta") ? el.LenientReal("beta") : 0.0;
+    // Not kept, but refused like every other real when it is not finite.
+    if (el.HasText("alpha")) (void)el.LenientReal("alpha");
     const int M = AGTMFull.M();
     el.RequireTextFor(static_cast<long long>(D) * (M + 1));
     AGTMFull.DimW();

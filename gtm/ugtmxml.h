@@ -16,7 +16,10 @@
 // Readers. Sizes, counts and the latent coordinates are read strictly (a text
 // that is not a number throws ConvertError naming the file, the line and the
 // text); the dense reader takes Mean, SD, PC123, W, sigma and beta leniently (a
-// text that is not a number reads as 0). Too few rows or items throw
+// text that is not a number reads as 0). Every reader refuses a real that is
+// a number but not a finite one ("nan", "inf", "1e400"), wherever it stands,
+// with a Failure naming the file, the line and the text: a model holding one
+// would project every instance to NaN. Too few rows or items throw
 // ListIndexError. A data element met before the sizes it needs ends the program
 // through the FatalSetupError of the Dim operation concerned.
 //

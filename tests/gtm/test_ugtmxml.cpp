@@ -405,6 +405,71 @@ TEST_F(ModelFileTest, DenseReaderTakesEachValueLenientlyOrStrictly) {
   }
 }
 
+// A real that is a number but not a finite one is refused by every reader,
+// wherever it stands, naming the file, its line and its text: read, it would
+// project every instance to NaN. Each case puts `X` where a real stands.
+TEST_F(ModelFileTest, EveryRealThatIsNotFiniteIsRefusedWithItsLine) {
+  enum Reader { Dense, Sparse, Options };
+  const struct {
+    Reader reader;
+    const char* from;
+    const char* to;
+    long line;
+    const char* what;
+  } cases[] = {
+      {Dense, "0.5,-2.25", "0.5,X", 3, "Mean value 2"},
+      {Dense, "0.5,-2.25\n", "0.5,\nX\n", 4, "Mean value 2"},  // the list goes on a line below
+      {Dense, "1,1e-06\n</SD>", "X,1e-06\n</SD>", 5, "SD value 1"},
+      {Dense, "0.3333333333333333,-4,0", "0.3333333333333333,X,0", 8, "PC123 row 2"},
+      {Dense, "sigma=\"2.82\"", "sigma=\"X\"", 10, "attribute sigma of Manifold"},
+      {Dense, "beta=\"12.5\"", "beta=\"X\"", 10, "attribute beta of Manifold"},
+      {Dense, "alpha=\"0.01\"", "alpha=\"X\"", 10, "attribute alpha of Manifold"},
+      {Dense, "0,1.5,-0.125", "X,1.5,-0.125", 10, "Manifold row 1"},
+      {Dense, "2,1e-06,3", "2,1e-06,X", 11, "Manifold row 2"},
+      {Dense, "1,-0.75", "1,X", 16, "LatentSamples row 4"},
+      {Dense, "1,1\n</LatentTraits>", "X,1\n</LatentTraits>", 19, "LatentTraits row 2"},
+      {Sparse, "sigma=\"0.5\"", "sigma=\"X\"", 3, "attribute sigma of Manifold"},
+      {Sparse, "2,1e-06,3", "2,X,3", 4, "Manifold row 2"},
+      {Sparse, "-1,0.25", "X,0.25", 6, "LatentSamples row 1"},
+      {Sparse, "-1,-1", "-1,X", 11, "LatentTraits row 1"},
+      {Options, "sigma=\"2.82\"", "sigma=\"X\"", 10, "attribute sigma of Manifold"},
+      {Options, "alpha=\"0.01\"", "alpha=\"X\"", 10, "attribute alpha of Manifold"},
+  };
+  for (const auto& c : cases)
+    for (const std::string value : {"1e400", "nan", "inf", "-inf", "-1E+999", "NaN"}) {
+      SCOPED_TRACE(std::string(c.to) + " with " + value);
+      std::string to = c.to;
+      to.replace(to.find('X'), 1, value);
+      const std::string file =
+          Write("m.xml", Edit(c.reader == Sparse ? kMultinomialText : kClassicText, c.from, to));
+      try {
+        if (c.reader == Dense) {
+          TcGTM g;
+          TGTMXML().ReadGTMModel(g, file);
+        } else if (c.reader == Sparse) {
+          TuGTMMN g;
+          TGTMXML().ReadGTMModel(g, file);
+        } else {
+          TRGtmOptions o;
+          TGTMXML().ReadGTMModel(o, file);
+        }
+        ADD_FAILURE() << "read without error";
+      } catch (const Failure& e) {
+        EXPECT_EQ(std::string(e.what()), file + ", line " + IntToStr(c.line) + ": " + c.what +
+                                             ": \"" + value + "\" is not a finite number");
+      }
+    }
+  // The largest and smallest doubles are finite and read.
+  TcGTM g;
+  TGTMXML().ReadGTMModel(
+      g, Write("m.xml", Edit(Edit(kClassicText, "0,1.5,-0.125", "1.7976931348623157e308,1.5,"
+                                                                "-4.9e-324"),
+                             "0.5,-2.25", "0.5,-1.7976931348623157e308")));
+  EXPECT_EQ(g.W()[1][0], 1.7976931348623157e308);
+  EXPECT_EQ(g.W()[1][2], -4.9e-324);
+  EXPECT_EQ(g.Mean()[2], -1.7976931348623157e308);
+}
+
 // 121 bytes that declare a Manifold of 32767 x 32768 weights: refused from
 // the length of its text, before 8 GiB of weights are dimensioned.
 TEST_F(ModelFileTest, SizesTheTextCannotFillAreRefusedBeforeDimensioning) {
@@ -549,6 +614,10 @@ TEST_F(ModelFileTest, RowErrorsNameTheLineOfTheFileTheyStandOn) {
       {"&#13;&#10;", model("-1,0&#13;&#10;0,0&#13;&#10;1,x&#13;&#10;1,1", "&#13;"), 2},
       {"&#13; alone", model("-1,0&#13;0,0&#0013;1,x&#13;1,1", "&#13;"), 2},
       {"a reference, then a line feed", model("-1,0&#10;0,0\n1,x\n1,1", "&#10;"), 3},
+      {"&#xA;, then a line feed", model("-1,0&#xA;0,0\n1,x\n1,1", "&#xA;"), 3},
+      {"&#x0A;, then a line feed", model("-1,0&#x0A;0,0\n1,x\n1,1", "&#x0A;"), 3},
+      {"&#xD;&#xA;, then a line feed", model("-1,0&#xD;&#xA;0,0\n1,x\n1,1", "&#xD;&#xA;"), 3},
+      {"&#xD; alone, then a line feed", model("-1,0&#xD;0,0\n1,x\n1,1", "&#xD;"), 3},
       {"&#13; before a line feed", model("-1,0\n0,0&#13;\n1,x\n1,1", "&#10;"), 4},
       {"line feeds", model("-1,0\n0,0\n1,x\n1,1", "\n"), 5},
       {"CR LF", model("-1,0\r\n0,0\r\n1,x\r\n1,1", "\r\n"), 5},

@@ -2,6 +2,7 @@
 // byte, and their log ends with the error, never with the success line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -208,9 +209,7 @@ TEST_F(FailedRun, ModelWithoutUsablePrecisionOrWidth) {
   } cases[] = {{attribute("beta"), "", "beta"},
                {attribute("beta"), " beta=\"x\"", "beta"},
                {attribute("beta"), " beta=\"-2\"", "beta"},
-               {attribute("beta"), " beta=\"nan\"", "beta"},
-               {attribute("sigma"), " sigma=\"0\"", "sigma"},
-               {attribute("sigma"), " sigma=\"inf\"", "sigma"}};
+               {attribute("sigma"), " sigma=\"0\"", "sigma"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.to);
     std::string edited = model;
@@ -223,6 +222,64 @@ TEST_F(FailedRun, ModelWithoutUsablePrecisionOrWidth) {
                         "ERROR: " + file + ": attribute " + c.attribute +
                             " of Manifold is missing or not a positive finite number",
                         log);
+  }
+}
+
+// Applied, a model holding a real that is not a finite number would project
+// every instance to NaN and report success: the run is refused naming the
+// file, the line and the text, and nothing is written. The width and the
+// regularisation are refused as the options are read, every other real when
+// the model is.
+TEST_F(FailedRun, ModelWithARealThatIsNotFinite) {
+  const std::string model = Read("run.xml");
+  // The first value of an element's text, or the value of an attribute.
+  const auto firstValue = [&](const std::string& element) {
+    const size_t at = model.find('>', model.find("<" + element)) + 1;
+    return std::make_pair(at, model.find_first_of(",\n", at) - at);
+  };
+  const auto attributeValue = [&](const std::string& name) {
+    const size_t at = model.find(" " + name + "=\"") + name.size() + 3;
+    return std::make_pair(at, model.find('"', at) - at);
+  };
+  const struct {
+    std::pair<size_t, size_t> place;
+    const char* value;
+    std::string what;
+    bool logged;  // refused by the model reader, after the options' report
+  } cases[] = {{firstValue("Mean"), "1e400", "Mean value 1", true},
+               {firstValue("SD"), "-inf", "SD value 1", true},
+               {firstValue("PC123"), "nan", "PC123 row 1", true},
+               {firstValue("Manifold"), "nan", "Manifold row 1", true},
+               {firstValue("Manifold"), "1e400", "Manifold row 1", true},
+               {firstValue("LatentSamples"), "inf", "LatentSamples row 1", true},
+               {attributeValue("beta"), "nan", "attribute beta of Manifold", true},
+               {attributeValue("sigma"), "inf", "attribute sigma of Manifold", false},
+               {attributeValue("alpha"), "-inf", "attribute alpha of Manifold", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what + " " + c.value);
+    std::string edited = model;
+    edited.replace(c.place.first, c.place.second, c.value);
+    const long line = 1 + static_cast<long>(std::count(model.begin(),
+                                                       model.begin() + c.place.first, '\n'));
+    const std::string file = Write("edited.xml", edited);
+    const std::string message = file + ", line " + IntToStr(line) + ": " + c.what + ": \"" +
+                                c.value + "\" is not a finite number";
+    suite::TrainForm f = UseForm(proj_);
+    f.Model = file;
+    HookLog log;
+    try {
+      RunTrainRequest(f, log);
+      ADD_FAILURE() << "applied without error";
+    } catch (const Failure& e) {
+      EXPECT_EQ(std::string(e.what()), message);
+    }
+    if (c.logged) {
+      ASSERT_FALSE(log.lines.empty());
+      EXPECT_EQ(log.lines.back(), "ERROR: " + message);
+    }
+    EXPECT_EQ(CountPrefix(log.lines, kSuccessLine), 0);
+    EXPECT_EQ(CountPrefix(log.lines, "WARNING: File "), 0);
+    EXPECT_EQ(Results(), before_);
   }
 }
 
