@@ -67,6 +67,27 @@ void RequireCells(const TMatrix& A, int needRows, int needCols, const std::strin
   RequireCells(A.Rows(), A.Cols(), needRows, needCols, what);
 }
 
+[[noreturn]] void NotFinite(const std::string& what, double v, const std::string& cell,
+                            const char* consequence) {
+  throw Failure("ERROR: " + what + " hold " + FloatToStr(v) + " at " + cell +
+                ", not a finite number: " + consequence);
+}
+
+void RequireFiniteVector(const TVector& V, int Lb, int Ub, const std::string& what,
+                         const char* consequence) {
+  for (int i = Lb; i <= Ub; ++i)
+    if (!std::isfinite(V[i])) NotFinite(what, V[i], "[" + IntToStr(i) + "]", consequence);
+}
+
+void RequireFiniteValue(double v, const std::string& what, const char* consequence) {
+  if (!std::isfinite(v))
+    throw Failure("ERROR: " + what + " is " + FloatToStr(v) + ", not a finite number: " +
+                  consequence);
+}
+
+constexpr const char* kNoModelFile = "the model file is not written";
+constexpr const char* kNoResultFile = "no result file is written";
+
 // ---- writer ------------------------------------------------------------------
 
 void AddAttribute(pugi::xml_node node, const char* name, const std::string& value) {
@@ -109,6 +130,7 @@ void TGTMXML::WriteGTMModel(const TGTMBase& AGTM, const std::string& XMLNme) {
   }
   RequireCells(AGTM.MatX(), K, 2, "MatX");
   RequireCells(AGTM.MatM(), M, 2, "MatM");
+  RequireFiniteModel(AGTM);
 
   FDoc = std::make_unique<pugi::xml_document>();
   pugi::xml_node decl = FDoc->append_child(pugi::node_declaration);
@@ -559,12 +581,37 @@ void TGTMXML::ReadGTMModel(TRGtmOptions& AGTMOpt, const std::string& XMLNme) {
   if (classic && el.HasText("alpha")) AGTMOpt.Alpha = el.StrictReal("alpha");
 }
 
+// ---- finite numbers only ------------------------------------------------------
+
+void RequireFiniteCells(const TMatrix& A, int Lb1, int Ub1, int Lb2, int Ub2,
+                        const std::string& what, const char* consequence) {
+  for (int i = Lb1; i <= Ub1; ++i) {
+    const double* row = A[i];
+    for (int j = Lb2; j <= Ub2; ++j)
+      if (!std::isfinite(row[j]))
+        NotFinite(what, row[j], "[" + IntToStr(i) + "][" + IntToStr(j) + "]", consequence);
+  }
+}
+
+void RequireFiniteModel(const TGTMBase& AGTM) {
+  const auto* classic = dynamic_cast<const TcGTM*>(&AGTM);
+  const int D = AGTM.D(), K = AGTM.K(), M = AGTM.M();
+  if (classic) {
+    RequireFiniteVector(classic->Mean(), 1, D, "the column shifts of the model", kNoModelFile);
+    RequireFiniteVector(classic->SD(), 1, D, "the column scales of the model", kNoModelFile);
+    RequireFiniteCells(classic->PC123(), 1, D, 1, 3, "the principal axes of the model",
+                       kNoModelFile);
+    RequireFiniteValue(classic->Beta(), "the noise precision of the model", kNoModelFile);
+    RequireFiniteValue(classic->Alpha(), "the regularisation of the model", kNoModelFile);
+  }
+  if (dynamic_cast<const TGTMFull*>(&AGTM) || dynamic_cast<const TGTMSparse*>(&AGTM))
+    RequireFiniteCells(AGTM.W(), 1, D, 0, M, "the weights of the model", kNoModelFile);
+  RequireFiniteValue(AGTM.Sigma(), "the width of the model", kNoModelFile);
+  RequireFiniteCells(AGTM.MatX(), 1, K, 1, 2, "the latent samples of the model", kNoModelFile);
+  RequireFiniteCells(AGTM.MatM(), 1, M, 1, 2, "the latent traits of the model", kNoModelFile);
+}
+
 // ---- result files ------------------------------------------------------------
-
-namespace {
-
-
-}  // namespace
 
 void WriteGTMMat(const TGTMBase& AGTM, const std::string& FleName, bool B3D, bool BRMat) {
   const auto* classic = dynamic_cast<const TcGTM*>(&AGTM);
@@ -584,6 +631,21 @@ void WriteGTMMat(const TGTMBase& AGTM, const std::string& FleName, bool B3D, boo
   if (manifold) {
     RequireCells(classic->MatY(), K, D, "MatY");
     RequireCells(classic->PC123(), D, 3, "PC123");
+  }
+  // Nor is a set of files written that holds NaN or an infinity.
+  if (!R.Empty()) {
+    RequireFiniteCells(R, 1, K, 1, N, "the responsibilities", kNoResultFile);
+    if (classic)
+      RequireFiniteVector(classic->LLM(), 1, N, "the log-likelihoods of the instances",
+                          kNoResultFile);
+  }
+  if (!Prj.Empty()) RequireFiniteCells(Prj, 1, N, 1, 2, "the projections", kNoResultFile);
+  TMatrix Y3;
+  if (manifold) {
+    RequireFiniteCells(classic->MatY(), 1, K, 1, D, "the manifold", kNoResultFile);
+    RequireFiniteCells(classic->PC123(), 1, D, 1, 3, "the principal axes", kNoResultFile);
+    Y3 = CoordinatesOnAxes(classic->MatY(), K, D, classic->PC123(), 3);
+    RequireFiniteCells(Y3, 1, K, 1, 3, "the manifold on the principal axes", kNoResultFile);
   }
 
   using Mode = LineWriter::Mode;
@@ -645,7 +707,6 @@ void WriteGTMMat(const TGTMBase& AGTM, const std::string& FleName, bool B3D, boo
       WriteMatBlock(w, P, "PC123", 1, D, 1, 3);
       w.Close();
     }
-    const TMatrix Y3 = CoordinatesOnAxes(Y, K, D, P, 3);
     LineWriter w(ChangeFileExt(FleName, "WPhi3D.mat"));
     WriteMatBlock(w, Y3, "WPhi3D", 1, K, 1, 3);
     w.Close();

@@ -31,6 +31,8 @@
 
 #include <pugixml.hpp>
 
+#include "utypes.h"
+
 namespace suite {
 
 class TGTMBase;
@@ -47,7 +49,8 @@ class TGTMXML {
 
   // Writes the model to XMLNme, replacing it. Every write starts a new
   // document, so an object that was read from can still write a clean file.
-  // FileError when the file cannot be written.
+  // FileError when the file cannot be written; Failure, before the file is
+  // touched, when a real it would hold is not finite (RequireFiniteModel).
   void WriteGTMModel(const TGTMBase& AGTM, const std::string& XMLNme);
 
   // Dense reader: N, D, nIter, ISTD ("Preprocess"; a file without it, such as
@@ -85,11 +88,21 @@ class TGTMXML {
   std::string FText;      // the file as read, for line numbers in messages
 };
 
+// Throws Failure naming the first cell of A[Lb1..Ub1][Lb2..Ub2] that is not
+// a finite number, what holds it and `consequence` (what is not written).
+void RequireFiniteCells(const TMatrix& A, int Lb1, int Ub1, int Lb2, int Ub2,
+                        const std::string& what, const char* consequence);
+// Throws Failure when a real that the model file would hold is not finite; a
+// run checks it before it deletes the previous results, and the writer
+// before it writes.
+void RequireFiniteModel(const TGTMBase& AGTM);
+
 // Writes the result files of what AGTM holds now, named from the output base
 // FleName: "R.mat" (when BRMat and R is not empty), "R.svm" (when R is not
 // empty), "Prj.mat" (when MatPrj is not empty) and, for a classic model with
 // B3D, "WPhi.mat", "PC123.mat" and "WPhi3D.mat". A matrix holding fewer cells
-// than the model's sizes call for throws Failure before anything is written.
+// than the model's sizes call for, or a value that is not a finite number,
+// throws Failure before anything is written.
 void WriteGTMMat(const TGTMBase& AGTM, const std::string& FleName, bool B3D, bool BRMat);
 
 }  // namespace suite

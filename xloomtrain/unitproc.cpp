@@ -89,12 +89,15 @@ std::string TrainedModelFile(const TRGtmOptions& o) {
 // Everything is read and trained: only now may the previous results go. A
 // run that trained writes its model first.
 void ReplaceResults(const TGTMBase& model, const TRGtmOptions& o, RunLog& SLog) {
+  const std::string xml = TrainedModelFile(o);
+  // A model holding NaN or an infinity is refused while the previous results
+  // are still there.
+  if (!xml.empty()) RequireFiniteModel(model);
   // The last point where a stop keeps the previous results; once they start
   // to go, the run must write its own.
   StopPoint();
   EndStopPoints();
   FileCleanup(o.OutputFile, SLog);
-  const std::string xml = TrainedModelFile(o);
   if (!xml.empty()) TGTMXML().WriteGTMModel(model, xml);
 }
 
@@ -110,13 +113,17 @@ void WriteCoordinateFiles(const TGTMFull& g, const std::string& S3DFile) {
   if (P.Rows() <= D || P.Cols() <= 3)
     throw Failure("ERROR: the model holds no principal axes for its " + IntToStr(D) +
                   " descriptors: " + AppendSuffix(S3DFile, "Z3D.mat") + " cannot be written");
+  const char* const noFile = "no coordinate file is written";
+  RequireFiniteCells(Z, 1, N, 1, D, "the scaled data", noFile);
+  RequireFiniteCells(P, 1, D, 1, 3, "the principal axes", noFile);
+  const TMatrix Z3D = CoordinatesOnAxes(Z, N, D, P, 3);
+  RequireFiniteCells(Z3D, 1, N, 1, 3, "the scaled data on the principal axes", noFile);
   using Mode = LineWriter::Mode;
   {
     LineWriter w(AppendSuffix(S3DFile, "Z.mat"), Mode::Append);
     WriteMatBlock(w, Z, "Z", 1, N, 1, D);
     w.Close();
   }
-  const TMatrix Z3D = CoordinatesOnAxes(Z, N, D, P, 3);
   LineWriter w(AppendSuffix(S3DFile, "Z3D.mat"), Mode::Append);
   WriteMatBlock(w, Z3D, "Z3D", 1, N, 1, 3);
   w.Close();

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -910,4 +911,67 @@ TEST_F(ModelFileTest, ArraysSmallerThanTheSizesAreRefusedBeforeWriting) {
   FillClassic(w);
   w.M() = 3;  // W has columns 0..2 only
   EXPECT_THROW(TGTMXML().WriteGTMModel(w, Path("m.xml")), Failure);
+}
+
+// A model or a set of results holding NaN or an infinity is refused before
+// any file is touched, naming what holds it and where: written, it would
+// pass for a result.
+TEST_F(ModelFileTest, ValuesThatAreNotFiniteAreRefusedBeforeWriting) {
+  const double nan = std::nan(""), inf = HUGE_VAL;
+  const struct {
+    std::function<void(TcGTM&)> spoil;
+    const char* message;
+  } model[] = {
+      {[&](TcGTM& g) { g.Mean()[2] = nan; }, "the column shifts of the model hold Nan at [2]"},
+      {[&](TcGTM& g) { g.SD()[1] = inf; }, "the column scales of the model hold +Inf at [1]"},
+      {[&](TcGTM& g) { g.PC123()[2][3] = nan; }, "the principal axes of the model hold Nan at [2][3]"},
+      {[&](TcGTM& g) { g.W()[1][0] = -inf; }, "the weights of the model hold -Inf at [1][0]"},
+      {[&](TcGTM& g) { g.Beta() = inf; }, "the noise precision of the model is +Inf"},
+      {[&](TcGTM& g) { g.Sigma() = nan; }, "the width of the model is Nan"},
+      {[&](TcGTM& g) { g.MatX()[4][2] = nan; }, "the latent samples of the model hold Nan at [4][2]"},
+      {[&](TcGTM& g) { g.MatM()[2][1] = inf; }, "the latent traits of the model hold +Inf at [2][1]"},
+  };
+  const std::string file = Write("m.xml", "the previous model");
+  for (const auto& c : model) {
+    SCOPED_TRACE(c.message);
+    TcGTM g;
+    FillClassic(g);
+    c.spoil(g);
+    try {
+      TGTMXML().WriteGTMModel(g, file);
+      ADD_FAILURE() << "written";
+    } catch (const Failure& e) {
+      EXPECT_EQ(std::string(e.what()), std::string("ERROR: ") + c.message +
+                                           ", not a finite number: the model file is not written");
+    }
+    EXPECT_EQ(Read(file), "the previous model");
+  }
+
+  const struct {
+    std::function<void(TcGTM&)> spoil;
+    const char* message;
+  } results[] = {
+      {[&](TcGTM& g) { g.R()[3][5] = nan; }, "the responsibilities hold Nan at [3][5]"},
+      {[&](TcGTM& g) { g.LLM()[4] = -inf; }, "the log-likelihoods of the instances hold -Inf at [4]"},
+      {[&](TcGTM& g) { g.MatPrj()[5][2] = nan; }, "the projections hold Nan at [5][2]"},
+      {[&](TcGTM& g) { g.MatY()[2][1] = inf; }, "the manifold hold +Inf at [2][1]"},
+      {[&](TcGTM& g) { g.PC123()[1][3] = nan; }, "the principal axes hold Nan at [1][3]"},
+      {[&](TcGTM& g) { g.MatY()[1][1] = 1e308, g.PC123()[1][1] = 1e10; },
+       "the manifold on the principal axes hold +Inf at [1][1]"},
+  };
+  for (const auto& c : results) {
+    SCOPED_TRACE(c.message);
+    TcGTM g;
+    FillResults(g);
+    c.spoil(g);
+    try {
+      WriteGTMMat(g, Path("run"), true, true);
+      ADD_FAILURE() << "written";
+    } catch (const Failure& e) {
+      EXPECT_EQ(std::string(e.what()), std::string("ERROR: ") + c.message +
+                                           ", not a finite number: no result file is written");
+    }
+    for (const char* suffix : {"R.svm", "R.mat", "Prj.mat", "WPhi.mat", "PC123.mat", "WPhi3D.mat"})
+      EXPECT_FALSE(FileExists(Path(std::string("run") + suffix))) << suffix;
+  }
 }

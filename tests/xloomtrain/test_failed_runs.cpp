@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -280,6 +281,73 @@ TEST_F(FailedRun, ModelWithARealThatIsNotFinite) {
     EXPECT_EQ(CountPrefix(log.lines, kSuccessLine), 0);
     EXPECT_EQ(CountPrefix(log.lines, "WARNING: File "), 0);
     EXPECT_EQ(Results(), before_);
+  }
+}
+
+// A run whose numbers turn into NaN (a regularisation or a width given as
+// "nan" reads as such) is refused before the clean-up, in every mode: the
+// earlier results stay and no success line follows.
+TEST_F(FailedRun, TrainingThatTurnsToNaNWritesNothing) {
+  suite::TrainForm f = Train(train_);
+  f.Regularization = "nan";
+  HookLog log;
+  ExpectFailedRequest(f,
+                      "ERROR: the noise precision of the model is Nan, not a finite number: the "
+                      "model file is not written",
+                      log);
+
+  const std::string counts = WriteLines("counts.svm", CountSet(30));
+  const double nan = std::nan("");
+  const struct {
+    const char* name;
+    void (*run)(TRGtmOptions&, RunLog&);
+    bool multinomial;
+  } modes[] = {{"classic", DoClassicGTM, false},
+               {"incremental", DoIncrementalGTM, false},
+               {"classic blocks", DoClassicGTMB, false},
+               {"multinomial", DoMultinomialGTM, true},
+               {"multinomial blocks", DoMultinomialGTMB, true}};
+  for (const auto& m : modes) {
+    SCOPED_TRACE(m.name);
+    TRGtmOptions o = Training(m.multinomial ? counts : train_, Path("run"));
+    o.NBlocks = 10;
+    o.P3D = true;
+    if (m.multinomial)
+      o.Sigma = nan;
+    else
+      o.Alpha = nan;
+    RecordingLog runLog;
+    try {
+      m.run(o, runLog);
+      ADD_FAILURE() << "ran without error";
+    } catch (const Failure& e) {
+      EXPECT_TRUE(StartsWith(e.what(), "ERROR: the ")) << e.what();
+      EXPECT_NE(std::string(e.what()).find(", not a finite number: the model file is not written"),
+                std::string::npos)
+          << e.what();
+    }
+    EXPECT_EQ(CountPrefix(runLog.lines, "WARNING: File "), 0);
+    EXPECT_EQ(Results(), before_);
+  }
+}
+
+// An instance to project so far from the map that its squared distances
+// overflow has a log-likelihood of -Inf: the run ends with its error and no
+// file holds the infinity. (The projection is computed once the clean-up has
+// made room for its results, so these are gone.)
+TEST_F(FailedRun, ProjectionWhoseLikelihoodIsInfinite) {
+  const std::string far =
+      WriteLines("far.svm", WithLine15(DenseSet(30, 1000), "1 1:1e200 2:1 3:1 4:1"));
+  HookLog log;
+  EXPECT_THROW(RunTrainRequest(UseForm(far), log), Failure);
+  ASSERT_FALSE(log.lines.empty());
+  EXPECT_EQ(log.lines.back(),
+            "ERROR: the log-likelihoods of the instances hold -Inf at [15], not a finite number: "
+            "no result file is written");
+  EXPECT_EQ(CountPrefix(log.lines, kSuccessLine), 0);
+  for (const auto& [name, text] : Results()) {
+    EXPECT_EQ(text.find("Inf"), std::string::npos) << name;
+    EXPECT_EQ(text.find("Nan"), std::string::npos) << name;
   }
 }
 
