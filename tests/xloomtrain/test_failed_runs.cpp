@@ -377,6 +377,44 @@ TEST_F(FailedRun, StoppedByTheUser) {
   }
 }
 
+// The runs that the window cannot start (blocks, increments) stop the same
+// way: a stop asked for once the last block has ended is taken before the
+// clean-up, and one asked for during an increment right after it.
+TEST_F(FailedRun, StoppedDuringABlockOrAnIncrementalRun) {
+  const struct {
+    const char* name;
+    void (*run)(TRGtmOptions&, RunLog&);
+    const char* stopAt;    // the stop is asked for once this line is logged
+    const char* counted;   // lines of this kind logged before the run stops
+    int count;
+  } cases[] = {
+      // One block of 30 lines: its "End block" is the last line before the clean-up.
+      {"classic blocks", DoClassicGTMB, "End block", "New block. ", 1},
+      // Three increments of 10 instances per iteration.
+      {"incremental", DoIncrementalGTM, "*Iter.: 1 Increment:1 ", "*Iter.: ", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TRGtmOptions o = Training(train_, Path("run"));
+    o.NBlocks = c.run == DoClassicGTMB ? 100 : 10;
+    o.ProjFile = proj_;
+    o.DoProjection = true;
+    o.P3D = true;
+    RunStop stop;
+    const StopPointsOf points(stop);
+    HookLog log;
+    log.onAdd = [&](const std::string& line) {
+      if (StartsWith(line, c.stopAt)) stop.Request();
+    };
+    EXPECT_THROW(c.run(o, log), RunStopped);
+    EXPECT_TRUE(stop.Requested());
+    EXPECT_EQ(CountPrefix(log.lines, c.counted), c.count);
+    EXPECT_TRUE(StartsWith(log.lines.back(), c.stopAt)) << log.lines.back();
+    EXPECT_EQ(CountPrefix(log.lines, "WARNING: File "), 0);
+    EXPECT_EQ(Results(), before_);
+  }
+}
+
 TEST_F(FailedRun, AStopAskedForDuringTheCleanUpLetsTheRunWriteItsResults) {
   RunStop stop;
   const StopPointsOf points(stop);
