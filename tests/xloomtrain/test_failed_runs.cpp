@@ -332,22 +332,31 @@ TEST_F(FailedRun, TrainingThatTurnsToNaNWritesNothing) {
 }
 
 // An instance to project so far from the map that its squared distances
-// overflow has a log-likelihood of -Inf: the run ends with its error and no
-// file holds the infinity. (The projection is computed once the clean-up has
-// made room for its results, so these are gone.)
-TEST_F(FailedRun, ProjectionWhoseLikelihoodIsInfinite) {
-  const std::string far =
-      WriteLines("far.svm", WithLine15(DenseSet(30, 1000), "1 1:1e200 2:1 3:1 4:1"));
-  HookLog log;
-  EXPECT_THROW(RunTrainRequest(UseForm(far), log), Failure);
-  ASSERT_FALSE(log.lines.empty());
-  EXPECT_EQ(log.lines.back(),
-            "ERROR: the log-likelihoods of the instances hold -Inf at [15], not a finite number: "
-            "no result file is written");
-  EXPECT_EQ(CountPrefix(log.lines, kSuccessLine), 0);
-  for (const auto& [name, text] : Results()) {
-    EXPECT_EQ(text.find("Inf"), std::string::npos) << name;
-    EXPECT_EQ(text.find("Nan"), std::string::npos) << name;
+// overflow has a log-likelihood of -Inf, and one further still overflows its
+// coordinates on the principal axes: the run ends with its error and no file
+// holds the infinity. (The projection is computed once the clean-up has made
+// room for its results, so these are gone.)
+TEST_F(FailedRun, ProjectionWhoseNumbersOverflow) {
+  const struct {
+    const char* line;
+    std::string error;
+  } cases[] = {{"1 1:1e200 2:1 3:1 4:1",
+                "ERROR: the log-likelihoods of the instances hold -Inf at [15], not a finite "
+                "number: no result file is written"},
+               {"1 1:1.7e308 2:1.7e308 3:1.7e308 4:1.7e308", "ERROR: the scaled data"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    const std::string far = WriteLines("far.svm", WithLine15(DenseSet(30, 1000), c.line));
+    HookLog log;
+    EXPECT_THROW(RunTrainRequest(UseForm(far), log), Failure);
+    ASSERT_FALSE(log.lines.empty());
+    EXPECT_TRUE(StartsWith(log.lines.back(), c.error)) << log.lines.back();
+    EXPECT_NE(log.lines.back().find(", not a finite number: no "), std::string::npos);
+    EXPECT_EQ(CountPrefix(log.lines, kSuccessLine), 0);
+    for (const auto& [name, text] : Results()) {
+      EXPECT_EQ(text.find("Inf"), std::string::npos) << name;
+      EXPECT_EQ(text.find("Nan"), std::string::npos) << name;
+    }
   }
 }
 
