@@ -121,16 +121,7 @@ void TGTMXML::WriteGTMModel(const TGTMBase& AGTM, const std::string& XMLNme) {
   const auto* dense = dynamic_cast<const TGTMFull*>(&AGTM);
   const auto* sparse = dynamic_cast<const TGTMSparse*>(&AGTM);
   const int N = AGTM.N(), D = AGTM.D(), K = AGTM.K(), M = AGTM.M();
-
-  if (dense || sparse) RequireCells(AGTM.W(), D, M, "W");
-  if (classic) {
-    RequireCells(classic->Mean().Length(), 1, D, 0, "Mean");
-    RequireCells(classic->SD().Length(), 1, D, 0, "SD");
-    RequireCells(classic->PC123(), D, 3, "PC123");
-  }
-  RequireCells(AGTM.MatX(), K, 2, "MatX");
-  RequireCells(AGTM.MatM(), M, 2, "MatM");
-  RequireFiniteModel(AGTM);
+  CheckModelToWrite(AGTM);
 
   FDoc = std::make_unique<pugi::xml_document>();
   pugi::xml_node decl = FDoc->append_child(pugi::node_declaration);
@@ -593,9 +584,20 @@ void RequireFiniteCells(const TMatrix& A, int Lb1, int Ub1, int Lb2, int Ub2,
   }
 }
 
-void RequireFiniteModel(const TGTMBase& AGTM) {
+void CheckModelToWrite(const TGTMBase& AGTM) {
   const auto* classic = dynamic_cast<const TcGTM*>(&AGTM);
+  const bool weights =
+      dynamic_cast<const TGTMFull*>(&AGTM) || dynamic_cast<const TGTMSparse*>(&AGTM);
   const int D = AGTM.D(), K = AGTM.K(), M = AGTM.M();
+  if (weights) RequireCells(AGTM.W(), D, M, "W");
+  if (classic) {
+    RequireCells(classic->Mean().Length(), 1, D, 0, "Mean");
+    RequireCells(classic->SD().Length(), 1, D, 0, "SD");
+    RequireCells(classic->PC123(), D, 3, "PC123");
+  }
+  RequireCells(AGTM.MatX(), K, 2, "MatX");
+  RequireCells(AGTM.MatM(), M, 2, "MatM");
+
   if (classic) {
     RequireFiniteVector(classic->Mean(), 1, D, "the column shifts of the model", kNoModelFile);
     RequireFiniteVector(classic->SD(), 1, D, "the column scales of the model", kNoModelFile);
@@ -604,8 +606,7 @@ void RequireFiniteModel(const TGTMBase& AGTM) {
     RequireFiniteValue(classic->Beta(), "the noise precision of the model", kNoModelFile);
     RequireFiniteValue(classic->Alpha(), "the regularisation of the model", kNoModelFile);
   }
-  if (dynamic_cast<const TGTMFull*>(&AGTM) || dynamic_cast<const TGTMSparse*>(&AGTM))
-    RequireFiniteCells(AGTM.W(), 1, D, 0, M, "the weights of the model", kNoModelFile);
+  if (weights) RequireFiniteCells(AGTM.W(), 1, D, 0, M, "the weights of the model", kNoModelFile);
   RequireFiniteValue(AGTM.Sigma(), "the width of the model", kNoModelFile);
   RequireFiniteCells(AGTM.MatX(), 1, K, 1, 2, "the latent samples of the model", kNoModelFile);
   RequireFiniteCells(AGTM.MatM(), 1, M, 1, 2, "the latent traits of the model", kNoModelFile);

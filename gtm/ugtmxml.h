@@ -50,7 +50,7 @@ class TGTMXML {
   // Writes the model to XMLNme, replacing it. Every write starts a new
   // document, so an object that was read from can still write a clean file.
   // FileError when the file cannot be written; Failure, before the file is
-  // touched, when a real it would hold is not finite (RequireFiniteModel).
+  // touched, when a real it would hold is not finite (CheckModelToWrite).
   void WriteGTMModel(const TGTMBase& AGTM, const std::string& XMLNme);
 
   // Dense reader: N, D, nIter, ISTD ("Preprocess"; a file without it, such as
@@ -92,10 +92,11 @@ class TGTMXML {
 // a finite number, what holds it and `consequence` (what is not written).
 void RequireFiniteCells(const TMatrix& A, int Lb1, int Ub1, int Lb2, int Ub2,
                         const std::string& what, const char* consequence);
-// Throws Failure when a real that the model file would hold is not finite; a
-// run checks it before it deletes the previous results, and the writer
-// before it writes.
-void RequireFiniteModel(const TGTMBase& AGTM);
+// Throws Failure when the model's arrays hold fewer cells than its sizes call
+// for, or when a real that the model file would hold is not finite: a run
+// checks it before it deletes the previous results, and the writer before it
+// writes.
+void CheckModelToWrite(const TGTMBase& AGTM);
 
 // Writes the result files of what AGTM holds now, named from the output base
 // FleName: "R.mat" (when BRMat and R is not empty), "R.svm" (when R is not

@@ -93,7 +93,7 @@ void ReplaceResults(const TGTMBase& model, const TRGtmOptions& o, RunLog& SLog) 
   const std::string xml = TrainedModelFile(o);
   // A model holding NaN or an infinity is refused while the previous results
   // are still there.
-  if (!xml.empty()) RequireFiniteModel(model);
+  if (!xml.empty()) CheckModelToWrite(model);
   // The last point where a stop keeps the previous results; once they start
   // to go, the run must write its own.
   StopPoint();
