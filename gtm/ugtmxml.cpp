@@ -81,8 +81,8 @@ void RequireFiniteVector(const TVector& V, int Lb, int Ub, const std::string& wh
 
 void RequireFiniteValue(double v, const std::string& what, const char* consequence) {
   if (!std::isfinite(v))
-    throw Failure("ERROR: " + what + " is " + FloatToStr(v) + ", not a finite number: " +
-                  consequence);
+    throw Failure("ERROR: " + what + " is " + FloatToStr(v) +
+                  ", not a finite number: " + consequence);
 }
 
 constexpr const char* kNoModelFile = "the model file is not written";
@@ -643,10 +643,11 @@ void WriteGTMMat(const TGTMBase& AGTM, const std::string& FleName, bool B3D, boo
   if (!Prj.Empty()) RequireFiniteCells(Prj, 1, N, 1, 2, "the projections", kNoResultFile);
   TMatrix Y3;
   if (manifold) {
-    RequireFiniteCells(classic->MatY(), 1, K, 1, D, "the manifold", kNoResultFile);
+    RequireFiniteCells(classic->MatY(), 1, K, 1, D, "the nodes of the manifold", kNoResultFile);
     RequireFiniteCells(classic->PC123(), 1, D, 1, 3, "the principal axes", kNoResultFile);
     Y3 = CoordinatesOnAxes(classic->MatY(), K, D, classic->PC123(), 3);
-    RequireFiniteCells(Y3, 1, K, 1, 3, "the manifold on the principal axes", kNoResultFile);
+    RequireFiniteCells(Y3, 1, K, 1, 3, "the nodes of the manifold on the principal axes",
+                       kNoResultFile);
   }
 
   using Mode = LineWriter::Mode;

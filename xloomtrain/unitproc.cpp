@@ -140,8 +140,8 @@ void RefuseOneLineLastBlock(const std::string& file, int NBlocks, RunLog& SLog) 
   const long lines = RF.LineNumber();
   const long last = lines % NBlocks == 0 ? NBlocks : lines % NBlocks;
   if (lines >= 1 && last == 1)
-    StopRun(SLog, "ERROR: File " + file + " has " + IntToStr(lines) + " lines: with a block size of " +
-                      IntToStr(NBlocks) +
+    StopRun(SLog, "ERROR: File " + file + " has " + IntToStr(lines) +
+                      " lines: with a block size of " + IntToStr(NBlocks) +
                       " its last block would hold one line, too few to train on; choose a "
                       "block size that leaves two lines or more in the last block");
 }

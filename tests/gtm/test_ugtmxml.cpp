@@ -462,10 +462,10 @@ TEST_F(ModelFileTest, EveryRealThatIsNotFiniteIsRefusedWithItsLine) {
     }
   // The largest and smallest doubles are finite and read.
   TcGTM g;
-  TGTMXML().ReadGTMModel(
-      g, Write("m.xml", Edit(Edit(kClassicText, "0,1.5,-0.125", "1.7976931348623157e308,1.5,"
-                                                                "-4.9e-324"),
-                             "0.5,-2.25", "0.5,-1.7976931348623157e308")));
+  TGTMXML().ReadGTMModel(g, Write("m.xml", Edit(Edit(kClassicText, "0,1.5,-0.125",
+                                                     "1.7976931348623157e308,1.5,"
+                                                     "-4.9e-324"),
+                                                "0.5,-2.25", "0.5,-1.7976931348623157e308")));
   EXPECT_EQ(g.W()[1][0], 1.7976931348623157e308);
   EXPECT_EQ(g.W()[1][2], -4.9e-324);
   EXPECT_EQ(g.Mean()[2], -1.7976931348623157e308);
@@ -924,12 +924,15 @@ TEST_F(ModelFileTest, ValuesThatAreNotFiniteAreRefusedBeforeWriting) {
   } model[] = {
       {[&](TcGTM& g) { g.Mean()[2] = nan; }, "the column shifts of the model hold Nan at [2]"},
       {[&](TcGTM& g) { g.SD()[1] = inf; }, "the column scales of the model hold +Inf at [1]"},
-      {[&](TcGTM& g) { g.PC123()[2][3] = nan; }, "the principal axes of the model hold Nan at [2][3]"},
+      {[&](TcGTM& g) { g.PC123()[2][3] = nan; },
+       "the principal axes of the model hold Nan at [2][3]"},
       {[&](TcGTM& g) { g.W()[1][0] = -inf; }, "the weights of the model hold -Inf at [1][0]"},
       {[&](TcGTM& g) { g.Beta() = inf; }, "the noise precision of the model is +Inf"},
       {[&](TcGTM& g) { g.Sigma() = nan; }, "the width of the model is Nan"},
-      {[&](TcGTM& g) { g.MatX()[4][2] = nan; }, "the latent samples of the model hold Nan at [4][2]"},
-      {[&](TcGTM& g) { g.MatM()[2][1] = inf; }, "the latent traits of the model hold +Inf at [2][1]"},
+      {[&](TcGTM& g) { g.MatX()[4][2] = nan; },
+       "the latent samples of the model hold Nan at [4][2]"},
+      {[&](TcGTM& g) { g.MatM()[2][1] = inf; },
+       "the latent traits of the model hold +Inf at [2][1]"},
   };
   const std::string file = Write("m.xml", "the previous model");
   for (const auto& c : model) {
@@ -952,12 +955,13 @@ TEST_F(ModelFileTest, ValuesThatAreNotFiniteAreRefusedBeforeWriting) {
     const char* message;
   } results[] = {
       {[&](TcGTM& g) { g.R()[3][5] = nan; }, "the responsibilities hold Nan at [3][5]"},
-      {[&](TcGTM& g) { g.LLM()[4] = -inf; }, "the log-likelihoods of the instances hold -Inf at [4]"},
+      {[&](TcGTM& g) { g.LLM()[4] = -inf; },
+       "the log-likelihoods of the instances hold -Inf at [4]"},
       {[&](TcGTM& g) { g.MatPrj()[5][2] = nan; }, "the projections hold Nan at [5][2]"},
-      {[&](TcGTM& g) { g.MatY()[2][1] = inf; }, "the manifold hold +Inf at [2][1]"},
+      {[&](TcGTM& g) { g.MatY()[2][1] = inf; }, "the nodes of the manifold hold +Inf at [2][1]"},
       {[&](TcGTM& g) { g.PC123()[1][3] = nan; }, "the principal axes hold Nan at [1][3]"},
       {[&](TcGTM& g) { g.MatY()[1][1] = 1e308, g.PC123()[1][1] = 1e10; },
-       "the manifold on the principal axes hold +Inf at [1][1]"},
+       "the nodes of the manifold on the principal axes hold +Inf at [1][1]"},
   };
   for (const auto& c : results) {
     SCOPED_TRACE(c.message);

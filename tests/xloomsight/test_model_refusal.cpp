@@ -14,22 +14,25 @@ using namespace suite;
 namespace {
 
 // A map of four nodes and two traits; `sample` stands for the second
-// coordinate of the third latent sample, on line 9.
+// coordinate of the fourth latent sample, on line 9.
 std::string ModelText(const std::string& sample) {
-  return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
-         "<GTM D=\"2\" N=\"5\" Type=\"BISHOP\" nIter=\"7\" Preprocess=\"1\">\n"
-         "  <Manifold D=\"2\" K=\"4\" M=\"2\" beta=\"12.5\" alpha=\"0.01\" sigma=\"0.5\">0,1.5,-0.125\n"
-         "2,1e-06,3\n"
-         "</Manifold>\n"
-         "  <LatentSamples>-1,-1\n"
-         "1,-1\n"
-         "-1,1\n"
-         "1," + sample + "\n"
-         "</LatentSamples>\n"
-         "  <LatentTraits>-0.5,0\n"
-         "0.5,0\n"
-         "</LatentTraits>\n"
-         "</GTM>\n";
+  std::string text =
+      "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+      "<GTM D=\"2\" N=\"5\" Type=\"BISHOP\" nIter=\"7\" Preprocess=\"1\">\n"
+      "  <Manifold D=\"2\" K=\"4\" M=\"2\" beta=\"12.5\" alpha=\"0.01\" sigma=\"0.5\">"
+      "0,1.5,-0.125\n"
+      "2,1e-06,3\n"
+      "</Manifold>\n"
+      "  <LatentSamples>-1,-1\n"
+      "1,-1\n"
+      "-1,1\n"
+      "1,SAMPLE\n"
+      "</LatentSamples>\n"
+      "  <LatentTraits>-0.5,0\n"
+      "0.5,0\n"
+      "</LatentTraits>\n"
+      "</GTM>\n";
+  return text.replace(text.find("SAMPLE"), 6, sample);
 }
 
 class ViewerModelRefusal : public TempFolderTest {};

@@ -260,8 +260,8 @@ TEST_F(FailedRun, ModelWithARealThatIsNotFinite) {
     SCOPED_TRACE(c.what + " " + c.value);
     std::string edited = model;
     edited.replace(c.place.first, c.place.second, c.value);
-    const long line = 1 + static_cast<long>(std::count(model.begin(),
-                                                       model.begin() + c.place.first, '\n'));
+    const long line =
+        1 + static_cast<long>(std::count(model.begin(), model.begin() + c.place.first, '\n'));
     const std::string file = Write("edited.xml", edited);
     const std::string message = file + ", line " + IntToStr(line) + ": " + c.what + ": \"" +
                                 c.value + "\" is not a finite number";
@@ -393,8 +393,8 @@ TEST_F(FailedRun, StoppedDuringABlockOrAnIncrementalRun) {
   const struct {
     const char* name;
     void (*run)(TRGtmOptions&, RunLog&);
-    const char* stopAt;    // the stop is asked for once this line is logged
-    const char* counted;   // lines of this kind logged before the run stops
+    const char* stopAt;   // the stop is asked for once this line is logged
+    const char* counted;  // lines of this kind logged before the run stops
     int count;
   } cases[] = {
       // One block of 30 lines: its "End block" is the last line before the clean-up.

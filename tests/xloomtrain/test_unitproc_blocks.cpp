@@ -135,8 +135,10 @@ TEST_F(BlockRuns, ClassicRunWithALastBlockOfOneLineIsRefused) {
   const struct {
     std::string file;
     int lines, blocks;
-  } refused[] = {{train163, 163, 54}, {WriteLines("train55.svm", DenseSet(55)), 55, 54},
-                 {WriteLines("train1.svm", DenseSet(1)), 1, 54}, {train163, 163, 1}};
+  } refused[] = {{train163, 163, 54},
+                 {WriteLines("train55.svm", DenseSet(55)), 55, 54},
+                 {WriteLines("train1.svm", DenseSet(1)), 1, 54},
+                 {train163, 163, 1}};
   for (const auto& c : refused) {
     SCOPED_TRACE(IntToStr(c.lines) + " in blocks of " + IntToStr(c.blocks));
     const auto before = Folder();
