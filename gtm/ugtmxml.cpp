@@ -1,8 +1,10 @@
 #include "ugtmxml.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -65,6 +67,27 @@ void RequireCells(const TMatrix& A, int needRows, int needCols, const std::strin
   RequireCells(A.Rows(), A.Cols(), needRows, needCols, what);
 }
 
+[[noreturn]] void NotFinite(const std::string& what, double v, const std::string& cell,
+                            const char* consequence) {
+  throw Failure("ERROR: " + what + " hold " + FloatToStr(v) + " at " + cell +
+                ", not a finite number: " + consequence);
+}
+
+void RequireFiniteVector(const TVector& V, int Lb, int Ub, const std::string& what,
+                         const char* consequence) {
+  for (int i = Lb; i <= Ub; ++i)
+    if (!std::isfinite(V[i])) NotFinite(what, V[i], "[" + IntToStr(i) + "]", consequence);
+}
+
+void RequireFiniteValue(double v, const std::string& what, const char* consequence) {
+  if (!std::isfinite(v))
+    throw Failure("ERROR: " + what + " is " + FloatToStr(v) +
+                  ", not a finite number: " + consequence);
+}
+
+constexpr const char* kNoModelFile = "the model file is not written";
+constexpr const char* kNoResultFile = "no result file is written";
+
 // ---- writer ------------------------------------------------------------------
 
 void AddAttribute(pugi::xml_node node, const char* name, const std::string& value) {
@@ -98,15 +121,7 @@ void TGTMXML::WriteGTMModel(const TGTMBase& AGTM, const std::string& XMLNme) {
   const auto* dense = dynamic_cast<const TGTMFull*>(&AGTM);
   const auto* sparse = dynamic_cast<const TGTMSparse*>(&AGTM);
   const int N = AGTM.N(), D = AGTM.D(), K = AGTM.K(), M = AGTM.M();
-
-  if (dense || sparse) RequireCells(AGTM.W(), D, M, "W");
-  if (classic) {
-    RequireCells(classic->Mean().Length(), 1, D, 0, "Mean");
-    RequireCells(classic->SD().Length(), 1, D, 0, "SD");
-    RequireCells(classic->PC123(), D, 3, "PC123");
-  }
-  RequireCells(AGTM.MatX(), K, 2, "MatX");
-  RequireCells(AGTM.MatM(), M, 2, "MatM");
+  CheckModelToWrite(AGTM);
 
   FDoc = std::make_unique<pugi::xml_document>();
   pugi::xml_node decl = FDoc->append_child(pugi::node_declaration);
@@ -212,11 +227,14 @@ class ElementReader {
     }
   }
   double StrictReal(const char* name) const {
+    const char* text = node_.attribute(name).value();
+    double v;
     try {
-      return ParseReal(node_.attribute(name).value());
+      v = ParseReal(text);
     } catch (const Failure&) {
-      Rethrow(line_, std::string("attribute ") + name + " of " + node_.name());
+      Rethrow(line_, AttributeName(name));
     }
+    return Finite(v, text, line_, AttributeName(name));
   }
   // A size that indexes an array: below 1 there is nothing to read, beyond
   // the array cap it could never be dimensioned.
@@ -231,7 +249,8 @@ class ElementReader {
     return v;
   }
   double LenientReal(const char* name) const {
-    return suite::LenientReal(node_.attribute(name).value());
+    const char* text = node_.attribute(name).value();
+    return Finite(suite::LenientReal(text), text, line_, AttributeName(name));
   }
   bool HasText(const char* name) const { return *node_.attribute(name).value() != '\0'; }
 
@@ -266,16 +285,50 @@ class ElementReader {
     return items_;
   }
   double StrictItem(int j) const {
+    double v;
     try {
-      return ParseReal(items_[j]);
+      v = ParseReal(items_[j]);
     } catch (const Failure&) {
-      Rethrow(RowLine(row_), std::string(node_.name()) + " row " + IntToStr(row_ + 1));
+      Rethrow(RowLine(row_), RowName());
     }
+    return Finite(v, items_[j], RowLine(row_), RowName());
   }
-  double LenientItem(int j) const { return suite::LenientReal(items_[j]); }
+  double LenientItem(int j) const {
+    return Finite(suite::LenientReal(items_[j]), items_[j], RowLine(row_), RowName());
+  }
+  // Value `index` (from 1) of the element's text read as one comma list;
+  // `item` is a view into the text, or into a buffer of unquoted values.
+  double LenientListItem(std::string_view item, int index) const {
+    return Finite(suite::LenientReal(item), item, LineOfValue(item),
+                  std::string(node_.name()) + " value " + IntToStr(index));
+  }
 
  private:
   std::string Place(long line) const { return FilePlace(file_, line) + ": "; }
+  std::string AttributeName(const char* name) const {
+    return std::string("attribute ") + name + " of " + node_.name();
+  }
+  std::string RowName() const { return std::string(node_.name()) + " row " + IntToStr(row_ + 1); }
+  // A real that is not finite, however it was written ("nan", "inf", a
+  // magnitude beyond the range of doubles), would turn everything computed
+  // from the model into NaN: refused where it stands.
+  double Finite(double v, std::string_view text, long line, const std::string& what) const {
+    if (!std::isfinite(v))
+      throw Failure(Place(line) + what + ": " + Quoted(text) + " is not a finite number");
+    return v;
+  }
+  // The line of the file on which a value of the element's text starts: the
+  // rows before it in the text, as LoadRows counts them.
+  long LineOfValue(std::string_view item) const {
+    const char* text = node_.child_value();
+    const char* end = text + std::strlen(text);
+    const std::less<const char*> before;
+    if (before(item.data(), text) || before(end, item.data())) return RowLine(0);  // unquoted copy
+    int row = 0;
+    for (const char* p = text; p < item.data(); ++p)
+      if (*p == '\n' || (*p == '\r' && p[1] != '\n')) ++row;
+    return RowLine(row);
+  }
   long RowLine(int r) const {
     return r < static_cast<int>(rowLines_.size()) ? rowLines_[r] : rowLines_.back();
   }
@@ -415,6 +468,7 @@ void TGTMXML::ReadNode(TGTMFull& AGTMFull) {
       AGTMFull.DimMean();
     else
       AGTMFull.DimSD();
+    loadRows();
     // The whole text is one comma list, whatever its line breaks.
     std::string unquoted;
     const std::vector<std::string_view> items = SplitCommaText(FNode.child_value(), unquoted);
@@ -422,12 +476,14 @@ void TGTMXML::ReadNode(TGTMFull& AGTMFull) {
       throw ListIndexError(PlaceOf(FNode.offset_debug()) + ": " + std::string(name) + " holds " +
                            IntToStr(static_cast<long long>(items.size())) + " values, " +
                            IntToStr(D) + " are needed");
-    for (int i = 1; i <= D; ++i) v[i] = LenientReal(items[i - 1]);
+    for (int i = 1; i <= D; ++i) v[i] = el.LenientListItem(items[i - 1], i);
   } else if (name == "Manifold") {
     AGTMFull.K() = el.StrictSize("K");
     AGTMFull.M() = el.StrictSize("M");
     AGTMFull.Sigma() = el.LenientReal("sigma");
     AGTMFull.Beta() = el.HasText("beta") ? el.LenientReal("beta") : 0.0;
+    // Not kept, but refused like every other real when it is not finite.
+    if (el.HasText("alpha")) (void)el.LenientReal("alpha");
     const int M = AGTMFull.M();
     el.RequireTextFor(static_cast<long long>(D) * (M + 1));
     AGTMFull.DimW();
@@ -516,12 +572,47 @@ void TGTMXML::ReadGTMModel(TRGtmOptions& AGTMOpt, const std::string& XMLNme) {
   if (classic && el.HasText("alpha")) AGTMOpt.Alpha = el.StrictReal("alpha");
 }
 
+// ---- finite numbers only ------------------------------------------------------
+
+void RequireFiniteCells(const TMatrix& A, int Lb1, int Ub1, int Lb2, int Ub2,
+                        const std::string& what, const char* consequence) {
+  for (int i = Lb1; i <= Ub1; ++i) {
+    const double* row = A[i];
+    for (int j = Lb2; j <= Ub2; ++j)
+      if (!std::isfinite(row[j]))
+        NotFinite(what, row[j], "[" + IntToStr(i) + "][" + IntToStr(j) + "]", consequence);
+  }
+}
+
+void CheckModelToWrite(const TGTMBase& AGTM) {
+  const auto* classic = dynamic_cast<const TcGTM*>(&AGTM);
+  const bool weights =
+      dynamic_cast<const TGTMFull*>(&AGTM) || dynamic_cast<const TGTMSparse*>(&AGTM);
+  const int D = AGTM.D(), K = AGTM.K(), M = AGTM.M();
+  if (weights) RequireCells(AGTM.W(), D, M, "W");
+  if (classic) {
+    RequireCells(classic->Mean().Length(), 1, D, 0, "Mean");
+    RequireCells(classic->SD().Length(), 1, D, 0, "SD");
+    RequireCells(classic->PC123(), D, 3, "PC123");
+  }
+  RequireCells(AGTM.MatX(), K, 2, "MatX");
+  RequireCells(AGTM.MatM(), M, 2, "MatM");
+
+  if (classic) {
+    RequireFiniteVector(classic->Mean(), 1, D, "the column shifts of the model", kNoModelFile);
+    RequireFiniteVector(classic->SD(), 1, D, "the column scales of the model", kNoModelFile);
+    RequireFiniteCells(classic->PC123(), 1, D, 1, 3, "the principal axes of the model",
+                       kNoModelFile);
+    RequireFiniteValue(classic->Beta(), "the noise precision of the model", kNoModelFile);
+    RequireFiniteValue(classic->Alpha(), "the regularisation of the model", kNoModelFile);
+  }
+  if (weights) RequireFiniteCells(AGTM.W(), 1, D, 0, M, "the weights of the model", kNoModelFile);
+  RequireFiniteValue(AGTM.Sigma(), "the width of the model", kNoModelFile);
+  RequireFiniteCells(AGTM.MatX(), 1, K, 1, 2, "the latent samples of the model", kNoModelFile);
+  RequireFiniteCells(AGTM.MatM(), 1, M, 1, 2, "the latent traits of the model", kNoModelFile);
+}
+
 // ---- result files ------------------------------------------------------------
-
-namespace {
-
-
-}  // namespace
 
 void WriteGTMMat(const TGTMBase& AGTM, const std::string& FleName, bool B3D, bool BRMat) {
   const auto* classic = dynamic_cast<const TcGTM*>(&AGTM);
@@ -541,6 +632,22 @@ void WriteGTMMat(const TGTMBase& AGTM, const std::string& FleName, bool B3D, boo
   if (manifold) {
     RequireCells(classic->MatY(), K, D, "MatY");
     RequireCells(classic->PC123(), D, 3, "PC123");
+  }
+  // Nor is a set of files written that holds NaN or an infinity.
+  if (!R.Empty()) {
+    RequireFiniteCells(R, 1, K, 1, N, "the responsibilities", kNoResultFile);
+    if (classic)
+      RequireFiniteVector(classic->LLM(), 1, N, "the log-likelihoods of the instances",
+                          kNoResultFile);
+  }
+  if (!Prj.Empty()) RequireFiniteCells(Prj, 1, N, 1, 2, "the projections", kNoResultFile);
+  TMatrix Y3;
+  if (manifold) {
+    RequireFiniteCells(classic->MatY(), 1, K, 1, D, "the nodes of the manifold", kNoResultFile);
+    RequireFiniteCells(classic->PC123(), 1, D, 1, 3, "the principal axes", kNoResultFile);
+    Y3 = CoordinatesOnAxes(classic->MatY(), K, D, classic->PC123(), 3);
+    RequireFiniteCells(Y3, 1, K, 1, 3, "the nodes of the manifold on the principal axes",
+                       kNoResultFile);
   }
 
   using Mode = LineWriter::Mode;
@@ -602,7 +709,6 @@ void WriteGTMMat(const TGTMBase& AGTM, const std::string& FleName, bool B3D, boo
       WriteMatBlock(w, P, "PC123", 1, D, 1, 3);
       w.Close();
     }
-    const TMatrix Y3 = CoordinatesOnAxes(Y, K, D, P, 3);
     LineWriter w(ChangeFileExt(FleName, "WPhi3D.mat"));
     WriteMatBlock(w, Y3, "WPhi3D", 1, K, 1, 3);
     w.Close();

@@ -16,7 +16,10 @@
 // Readers. Sizes, counts and the latent coordinates are read strictly (a text
 // that is not a number throws ConvertError naming the file, the line and the
 // text); the dense reader takes Mean, SD, PC123, W, sigma and beta leniently (a
-// text that is not a number reads as 0). Too few rows or items throw
+// text that is not a number reads as 0). Every reader refuses a real that is
+// a number but not a finite one ("nan", "inf", "1e400"), wherever it stands,
+// with a Failure naming the file, the line and the text: a model holding one
+// would project every instance to NaN. Too few rows or items throw
 // ListIndexError. A data element met before the sizes it needs ends the program
 // through the FatalSetupError of the Dim operation concerned.
 //
@@ -27,6 +30,8 @@
 #include <string>
 
 #include <pugixml.hpp>
+
+#include "utypes.h"
 
 namespace suite {
 
@@ -44,7 +49,8 @@ class TGTMXML {
 
   // Writes the model to XMLNme, replacing it. Every write starts a new
   // document, so an object that was read from can still write a clean file.
-  // FileError when the file cannot be written.
+  // FileError when the file cannot be written; Failure, before the file is
+  // touched, when a real it would hold is not finite (CheckModelToWrite).
   void WriteGTMModel(const TGTMBase& AGTM, const std::string& XMLNme);
 
   // Dense reader: N, D, nIter, ISTD ("Preprocess"; a file without it, such as
@@ -82,11 +88,22 @@ class TGTMXML {
   std::string FText;      // the file as read, for line numbers in messages
 };
 
+// Throws Failure naming the first cell of A[Lb1..Ub1][Lb2..Ub2] that is not
+// a finite number, what holds it and `consequence` (what is not written).
+void RequireFiniteCells(const TMatrix& A, int Lb1, int Ub1, int Lb2, int Ub2,
+                        const std::string& what, const char* consequence);
+// Throws Failure when the model's arrays hold fewer cells than its sizes call
+// for, or when a real that the model file would hold is not finite: a run
+// checks it before it deletes the previous results, and the writer before it
+// writes.
+void CheckModelToWrite(const TGTMBase& AGTM);
+
 // Writes the result files of what AGTM holds now, named from the output base
 // FleName: "R.mat" (when BRMat and R is not empty), "R.svm" (when R is not
 // empty), "Prj.mat" (when MatPrj is not empty) and, for a classic model with
 // B3D, "WPhi.mat", "PC123.mat" and "WPhi3D.mat". A matrix holding fewer cells
-// than the model's sizes call for throws Failure before anything is written.
+// than the model's sizes call for, or a value that is not a finite number,
+// throws Failure before anything is written.
 void WriteGTMMat(const TGTMBase& AGTM, const std::string& FleName, bool B3D, bool BRMat);
 
 }  // namespace suite

@@ -173,8 +173,16 @@ bool OneAxis(const Table& Z, TVector& C, double& L, int Lb, int Ub, int Nvar, do
     }
   if (count > 0) var = var / count;
   if (Ub > Lb) var = var / (Ub - Lb);
-  L = var;
   if (run.iter > IterMax) SetErrCode(MatNonConv);
+  if (var < 0.0) {
+    // No true variance is negative: the axis is rounding noise left after
+    // the axes the data have, and its root would be NaN for whoever scales
+    // by it. It is no axis of the data.
+    for (int j = 1; j <= Nvar; ++j) c[j] = 0.0;
+    L = 0.0;
+    return false;
+  }
+  L = var;
   // The scores of the last pass are the projections on the final axis.
   return true;
 }

@@ -39,7 +39,9 @@ void ScaleVar(const TMatrix& X, int Lb, int Ub, int Nvar, const TVector& M, cons
 // when the iteration limit is passed (at most IterMax + 1 passes); otherwise
 // leaves the error code as it was. Data with no variance left (the column
 // sums of the scores all zero) give a zero C, L = 0, Z unchanged and
-// MatNonConv.
+// MatNonConv. An axis whose variance comes out negative (rounding noise once
+// the data's own axes are taken out, as for data of lower rank than asked
+// for) is no axis of the data: a zero C, L = 0 and Z unchanged as well.
 void NIPALS(const TMatrix& Z, TVector& C, double& L, int Lb, int Ub, int Nvar, double CEps,
             int IterMax);
 // The first NPC axes of a private copy of Z (Z unchanged): T is replaced by a

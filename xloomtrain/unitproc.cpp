@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <system_error>
 
@@ -89,12 +90,15 @@ std::string TrainedModelFile(const TRGtmOptions& o) {
 // Everything is read and trained: only now may the previous results go. A
 // run that trained writes its model first.
 void ReplaceResults(const TGTMBase& model, const TRGtmOptions& o, RunLog& SLog) {
+  const std::string xml = TrainedModelFile(o);
+  // A model holding NaN or an infinity is refused while the previous results
+  // are still there.
+  if (!xml.empty()) CheckModelToWrite(model);
   // The last point where a stop keeps the previous results; once they start
   // to go, the run must write its own.
   StopPoint();
   EndStopPoints();
   FileCleanup(o.OutputFile, SLog);
-  const std::string xml = TrainedModelFile(o);
   if (!xml.empty()) TGTMXML().WriteGTMModel(model, xml);
 }
 
@@ -110,16 +114,36 @@ void WriteCoordinateFiles(const TGTMFull& g, const std::string& S3DFile) {
   if (P.Rows() <= D || P.Cols() <= 3)
     throw Failure("ERROR: the model holds no principal axes for its " + IntToStr(D) +
                   " descriptors: " + AppendSuffix(S3DFile, "Z3D.mat") + " cannot be written");
+  const char* const noFile = "no coordinate file is written";
+  RequireFiniteCells(Z, 1, N, 1, D, "the scaled data", noFile);
+  RequireFiniteCells(P, 1, D, 1, 3, "the principal axes", noFile);
+  const TMatrix Z3D = CoordinatesOnAxes(Z, N, D, P, 3);
+  RequireFiniteCells(Z3D, 1, N, 1, 3, "the scaled data on the principal axes", noFile);
   using Mode = LineWriter::Mode;
   {
     LineWriter w(AppendSuffix(S3DFile, "Z.mat"), Mode::Append);
     WriteMatBlock(w, Z, "Z", 1, N, 1, D);
     w.Close();
   }
-  const TMatrix Z3D = CoordinatesOnAxes(Z, N, D, P, 3);
   LineWriter w(AppendSuffix(S3DFile, "Z3D.mat"), Mode::Append);
   WriteMatBlock(w, Z3D, "Z3D", 1, N, 1, 3);
   w.Close();
+}
+
+// A classic block of one line drives the noise precision without bound,
+// until the weight system is no longer positive definite: the run would
+// fail at its end, after every earlier block was trained.
+void RefuseOneLineLastBlock(const std::string& file, int NBlocks, RunLog& SLog) {
+  if (NBlocks < 1) return;
+  LineReader RF(file);
+  SkipLines(RF, std::numeric_limits<int>::max());
+  const long lines = RF.LineNumber();
+  const long last = lines % NBlocks == 0 ? NBlocks : lines % NBlocks;
+  if (lines >= 1 && last == 1)
+    StopRun(SLog, "ERROR: File " + file + " has " + IntToStr(lines) +
+                      " lines: with a block size of " + IntToStr(NBlocks) +
+                      " its last block would hold one line, too few to train on; choose a "
+                      "block size that leaves two lines or more in the last block");
 }
 
 // The model-specific steps of the classic loop.
@@ -435,6 +459,7 @@ void DoClassicGTMB(TRGtmOptions& GTMOpt, RunLog& SLog) {
   const bool project = o.DoProjection && !o.ProjFile.empty();
   CheckRunFiles(o.OutputFile, {o.InputFile, o.ModelFile, project ? o.ProjFile : ""},
                 {TrainedModelFile(o)}, SLog);
+  if (!o.InputFile.empty()) RefuseOneLineLastBlock(o.InputFile, o.NBlocks, SLog);
   // The projection blocks are written as they are read: a bad line found in
   // a later block must stop the run before the clean-up. Every reader is
   // opened now, so that a file removed during training cannot fail the run

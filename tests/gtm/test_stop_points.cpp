@@ -15,7 +15,9 @@
 #include "gtmfull.h"
 #include "gtmloops.h"
 #include "numtext.h"
+#include "readhelpers.h"
 #include "runstop.h"
+#include "textfiles.h"
 #include "upca.h"
 
 using namespace suite;
@@ -154,6 +156,28 @@ TEST(StopPoints, TheLongStepsStopWhileTheyWork) {
       gtmloops::SquaredDistanceSum(gtmloops::Rows(a), gtmloops::Rows(b), kSlabbed.I, kSlabbed.J,
                                    kSlabbed.T, c);
     }));
+  }
+}
+
+// The reading takes its stop point at every 4096th line of the file, not
+// once: a reading that starts past line 4096 stops at the next multiple,
+// however far into the file it started.
+TEST(StopPoints, ReadingStopsAtEveryMultipleOf4096Lines) {
+  std::vector<std::string> lines;
+  for (int n = 1; n <= 13000; ++n) lines.push_back("0 1:" + IntToStr(n % 17) + " 2:1");
+  const std::string svm = engine_test::WriteSvm("long.svm", lines);
+  const struct {
+    int skipped;    // lines passed before the reading starts
+    long stopLine;  // the line read last, where the stop is taken
+  } cases[] = {{0, 4096}, {4095, 4096}, {4096, 8192}, {5000, 8192}, {8192, 12288}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.skipped);
+    LineReader RF(svm);
+    SkipLines(RF, c.skipped);
+    Asked asked;
+    TGTMFull g;
+    EXPECT_TRUE(Stops([&] { g.ReadMols(RF, -1); }));
+    EXPECT_EQ(RF.LineNumber(), c.stopLine);
   }
 }
 

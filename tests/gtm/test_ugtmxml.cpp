@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -405,6 +406,71 @@ TEST_F(ModelFileTest, DenseReaderTakesEachValueLenientlyOrStrictly) {
   }
 }
 
+// A real that is a number but not a finite one is refused by every reader,
+// wherever it stands, naming the file, its line and its text: read, it would
+// project every instance to NaN. Each case puts `X` where a real stands.
+TEST_F(ModelFileTest, EveryRealThatIsNotFiniteIsRefusedWithItsLine) {
+  enum Reader { Dense, Sparse, Options };
+  const struct {
+    Reader reader;
+    const char* from;
+    const char* to;
+    long line;
+    const char* what;
+  } cases[] = {
+      {Dense, "0.5,-2.25", "0.5,X", 3, "Mean value 2"},
+      {Dense, "0.5,-2.25\n", "0.5,\nX\n", 4, "Mean value 2"},  // the list goes on a line below
+      {Dense, "1,1e-06\n</SD>", "X,1e-06\n</SD>", 5, "SD value 1"},
+      {Dense, "0.3333333333333333,-4,0", "0.3333333333333333,X,0", 8, "PC123 row 2"},
+      {Dense, "sigma=\"2.82\"", "sigma=\"X\"", 10, "attribute sigma of Manifold"},
+      {Dense, "beta=\"12.5\"", "beta=\"X\"", 10, "attribute beta of Manifold"},
+      {Dense, "alpha=\"0.01\"", "alpha=\"X\"", 10, "attribute alpha of Manifold"},
+      {Dense, "0,1.5,-0.125", "X,1.5,-0.125", 10, "Manifold row 1"},
+      {Dense, "2,1e-06,3", "2,1e-06,X", 11, "Manifold row 2"},
+      {Dense, "1,-0.75", "1,X", 16, "LatentSamples row 4"},
+      {Dense, "1,1\n</LatentTraits>", "X,1\n</LatentTraits>", 19, "LatentTraits row 2"},
+      {Sparse, "sigma=\"0.5\"", "sigma=\"X\"", 3, "attribute sigma of Manifold"},
+      {Sparse, "2,1e-06,3", "2,X,3", 4, "Manifold row 2"},
+      {Sparse, "-1,0.25", "X,0.25", 6, "LatentSamples row 1"},
+      {Sparse, "-1,-1", "-1,X", 11, "LatentTraits row 1"},
+      {Options, "sigma=\"2.82\"", "sigma=\"X\"", 10, "attribute sigma of Manifold"},
+      {Options, "alpha=\"0.01\"", "alpha=\"X\"", 10, "attribute alpha of Manifold"},
+  };
+  for (const auto& c : cases)
+    for (const std::string value : {"1e400", "nan", "inf", "-inf", "-1E+999", "NaN"}) {
+      SCOPED_TRACE(std::string(c.to) + " with " + value);
+      std::string to = c.to;
+      to.replace(to.find('X'), 1, value);
+      const std::string file =
+          Write("m.xml", Edit(c.reader == Sparse ? kMultinomialText : kClassicText, c.from, to));
+      try {
+        if (c.reader == Dense) {
+          TcGTM g;
+          TGTMXML().ReadGTMModel(g, file);
+        } else if (c.reader == Sparse) {
+          TuGTMMN g;
+          TGTMXML().ReadGTMModel(g, file);
+        } else {
+          TRGtmOptions o;
+          TGTMXML().ReadGTMModel(o, file);
+        }
+        ADD_FAILURE() << "read without error";
+      } catch (const Failure& e) {
+        EXPECT_EQ(std::string(e.what()), file + ", line " + IntToStr(c.line) + ": " + c.what +
+                                             ": \"" + value + "\" is not a finite number");
+      }
+    }
+  // The largest and smallest doubles are finite and read.
+  TcGTM g;
+  TGTMXML().ReadGTMModel(g, Write("m.xml", Edit(Edit(kClassicText, "0,1.5,-0.125",
+                                                     "1.7976931348623157e308,1.5,"
+                                                     "-4.9e-324"),
+                                                "0.5,-2.25", "0.5,-1.7976931348623157e308")));
+  EXPECT_EQ(g.W()[1][0], 1.7976931348623157e308);
+  EXPECT_EQ(g.W()[1][2], -4.9e-324);
+  EXPECT_EQ(g.Mean()[2], -1.7976931348623157e308);
+}
+
 // 121 bytes that declare a Manifold of 32767 x 32768 weights: refused from
 // the length of its text, before 8 GiB of weights are dimensioned.
 TEST_F(ModelFileTest, SizesTheTextCannotFillAreRefusedBeforeDimensioning) {
@@ -549,6 +615,10 @@ TEST_F(ModelFileTest, RowErrorsNameTheLineOfTheFileTheyStandOn) {
       {"&#13;&#10;", model("-1,0&#13;&#10;0,0&#13;&#10;1,x&#13;&#10;1,1", "&#13;"), 2},
       {"&#13; alone", model("-1,0&#13;0,0&#0013;1,x&#13;1,1", "&#13;"), 2},
       {"a reference, then a line feed", model("-1,0&#10;0,0\n1,x\n1,1", "&#10;"), 3},
+      {"&#xA;, then a line feed", model("-1,0&#xA;0,0\n1,x\n1,1", "&#xA;"), 3},
+      {"&#x0A;, then a line feed", model("-1,0&#x0A;0,0\n1,x\n1,1", "&#x0A;"), 3},
+      {"&#xD;&#xA;, then a line feed", model("-1,0&#xD;&#xA;0,0\n1,x\n1,1", "&#xD;&#xA;"), 3},
+      {"&#xD; alone, then a line feed", model("-1,0&#xD;0,0\n1,x\n1,1", "&#xD;"), 3},
       {"&#13; before a line feed", model("-1,0\n0,0&#13;\n1,x\n1,1", "&#10;"), 4},
       {"line feeds", model("-1,0\n0,0\n1,x\n1,1", "\n"), 5},
       {"CR LF", model("-1,0\r\n0,0\r\n1,x\r\n1,1", "\r\n"), 5},
@@ -841,4 +911,71 @@ TEST_F(ModelFileTest, ArraysSmallerThanTheSizesAreRefusedBeforeWriting) {
   FillClassic(w);
   w.M() = 3;  // W has columns 0..2 only
   EXPECT_THROW(TGTMXML().WriteGTMModel(w, Path("m.xml")), Failure);
+}
+
+// A model or a set of results holding NaN or an infinity is refused before
+// any file is touched, naming what holds it and where: written, it would
+// pass for a result.
+TEST_F(ModelFileTest, ValuesThatAreNotFiniteAreRefusedBeforeWriting) {
+  const double nan = std::nan(""), inf = HUGE_VAL;
+  const struct {
+    std::function<void(TcGTM&)> spoil;
+    const char* message;
+  } model[] = {
+      {[&](TcGTM& g) { g.Mean()[2] = nan; }, "the column shifts of the model hold Nan at [2]"},
+      {[&](TcGTM& g) { g.SD()[1] = inf; }, "the column scales of the model hold +Inf at [1]"},
+      {[&](TcGTM& g) { g.PC123()[2][3] = nan; },
+       "the principal axes of the model hold Nan at [2][3]"},
+      {[&](TcGTM& g) { g.W()[1][0] = -inf; }, "the weights of the model hold -Inf at [1][0]"},
+      {[&](TcGTM& g) { g.Beta() = inf; }, "the noise precision of the model is +Inf"},
+      {[&](TcGTM& g) { g.Sigma() = nan; }, "the width of the model is Nan"},
+      {[&](TcGTM& g) { g.MatX()[4][2] = nan; },
+       "the latent samples of the model hold Nan at [4][2]"},
+      {[&](TcGTM& g) { g.MatM()[2][1] = inf; },
+       "the latent traits of the model hold +Inf at [2][1]"},
+  };
+  const std::string file = Write("m.xml", "the previous model");
+  for (const auto& c : model) {
+    SCOPED_TRACE(c.message);
+    TcGTM g;
+    FillClassic(g);
+    c.spoil(g);
+    try {
+      TGTMXML().WriteGTMModel(g, file);
+      ADD_FAILURE() << "written";
+    } catch (const Failure& e) {
+      EXPECT_EQ(std::string(e.what()), std::string("ERROR: ") + c.message +
+                                           ", not a finite number: the model file is not written");
+    }
+    EXPECT_EQ(Read(file), "the previous model");
+  }
+
+  const struct {
+    std::function<void(TcGTM&)> spoil;
+    const char* message;
+  } results[] = {
+      {[&](TcGTM& g) { g.R()[3][5] = nan; }, "the responsibilities hold Nan at [3][5]"},
+      {[&](TcGTM& g) { g.LLM()[4] = -inf; },
+       "the log-likelihoods of the instances hold -Inf at [4]"},
+      {[&](TcGTM& g) { g.MatPrj()[5][2] = nan; }, "the projections hold Nan at [5][2]"},
+      {[&](TcGTM& g) { g.MatY()[2][1] = inf; }, "the nodes of the manifold hold +Inf at [2][1]"},
+      {[&](TcGTM& g) { g.PC123()[1][3] = nan; }, "the principal axes hold Nan at [1][3]"},
+      {[&](TcGTM& g) { g.MatY()[1][1] = 1e308, g.PC123()[1][1] = 1e10; },
+       "the nodes of the manifold on the principal axes hold +Inf at [1][1]"},
+  };
+  for (const auto& c : results) {
+    SCOPED_TRACE(c.message);
+    TcGTM g;
+    FillResults(g);
+    c.spoil(g);
+    try {
+      WriteGTMMat(g, Path("run"), true, true);
+      ADD_FAILURE() << "written";
+    } catch (const Failure& e) {
+      EXPECT_EQ(std::string(e.what()), std::string("ERROR: ") + c.message +
+                                           ", not a finite number: no result file is written");
+    }
+    for (const char* suffix : {"R.svm", "R.mat", "Prj.mat", "WPhi.mat", "PC123.mat", "WPhi3D.mat"})
+      EXPECT_FALSE(FileExists(Path(std::string("run") + suffix))) << suffix;
+  }
 }

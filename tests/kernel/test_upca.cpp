@@ -577,6 +577,45 @@ TEST(Nipals, DataWithoutVarianceGivesAZeroAxis) {
   EXPECT_EQ(C[2], 0.0);
 }
 
+// Data of rank two asked for three axes: the third is what rounding leaves
+// after the two, and the sign of its variance follows the start scores. As
+// the draws go on from one call to the next (as from one map to the next in
+// one process), some calls gave a negative variance, whose root is NaN for
+// the map built on it. It comes out as no axis at all, whatever the draws.
+TEST(Nipals, AnAxisTheDataLackIsZeroWhateverTheStartScores) {
+  const int n = 60;
+  TMatrix X = Zeros(n, 3), Z = Zeros(n, 3);
+  for (int i = 1; i <= n; ++i) {
+    const double a = (i * 37 % 17) - 8, b = (i * 11 % 13) - 6;
+    X[i][1] = a;
+    X[i][2] = b;
+    X[i][3] = 0.5 * a - 0.25 * b;
+  }
+  TVector M = Vec({0, 0, 0}), S = Vec({0, 0, 0});
+  VecMean(X, 1, n, 3, M);
+  VecSD(X, 1, n, 3, M, S);
+  ScaleVar(X, 1, n, 3, M, S, Z, 1);
+  ResetRng();
+  int zeroAxes = 0;
+  for (int run = 1; run <= 50; ++run) {
+    SCOPED_TRACE(run);
+    TMatrix T;
+    TVector L;
+    NIPALS(Z, T, L, 3, 1, n, 3, 1e-16, 1000);
+    // The two axes the data have, with the variances of the two directions.
+    EXPECT_NEAR(L[1] + L[2], 3.0, 1e-12);
+    EXPECT_GT(L[2], 0.5);
+    ASSERT_GE(L[3], 0.0);
+    EXPECT_LT(L[3], 1e-25);
+    if (L[3] == 0.0) {
+      ++zeroAxes;
+      for (int j = 1; j <= 3; ++j) EXPECT_EQ(T[j][3], 0.0) << j;
+    }
+  }
+  // The fault showed in some of these calls: the case stays covered.
+  EXPECT_GT(zeroAxes, 0);
+}
+
 // ---- statistics without a caller ---------------------------------------------
 
 TEST(Statistics, CovarianceCorrelationPcaAndFactorScores) {

@@ -2,6 +2,8 @@
 // byte, and their log ends with the error, never with the success line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -208,9 +210,7 @@ TEST_F(FailedRun, ModelWithoutUsablePrecisionOrWidth) {
   } cases[] = {{attribute("beta"), "", "beta"},
                {attribute("beta"), " beta=\"x\"", "beta"},
                {attribute("beta"), " beta=\"-2\"", "beta"},
-               {attribute("beta"), " beta=\"nan\"", "beta"},
-               {attribute("sigma"), " sigma=\"0\"", "sigma"},
-               {attribute("sigma"), " sigma=\"inf\"", "sigma"}};
+               {attribute("sigma"), " sigma=\"0\"", "sigma"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.to);
     std::string edited = model;
@@ -223,6 +223,140 @@ TEST_F(FailedRun, ModelWithoutUsablePrecisionOrWidth) {
                         "ERROR: " + file + ": attribute " + c.attribute +
                             " of Manifold is missing or not a positive finite number",
                         log);
+  }
+}
+
+// Applied, a model holding a real that is not a finite number would project
+// every instance to NaN and report success: the run is refused naming the
+// file, the line and the text, and nothing is written. The width and the
+// regularisation are refused as the options are read, every other real when
+// the model is.
+TEST_F(FailedRun, ModelWithARealThatIsNotFinite) {
+  const std::string model = Read("run.xml");
+  // The first value of an element's text, or the value of an attribute.
+  const auto firstValue = [&](const std::string& element) {
+    const size_t at = model.find('>', model.find("<" + element)) + 1;
+    return std::make_pair(at, model.find_first_of(",\n", at) - at);
+  };
+  const auto attributeValue = [&](const std::string& name) {
+    const size_t at = model.find(" " + name + "=\"") + name.size() + 3;
+    return std::make_pair(at, model.find('"', at) - at);
+  };
+  const struct {
+    std::pair<size_t, size_t> place;
+    const char* value;
+    std::string what;
+    bool logged;  // refused by the model reader, after the options' report
+  } cases[] = {{firstValue("Mean"), "1e400", "Mean value 1", true},
+               {firstValue("SD"), "-inf", "SD value 1", true},
+               {firstValue("PC123"), "nan", "PC123 row 1", true},
+               {firstValue("Manifold"), "nan", "Manifold row 1", true},
+               {firstValue("Manifold"), "1e400", "Manifold row 1", true},
+               {firstValue("LatentSamples"), "inf", "LatentSamples row 1", true},
+               {attributeValue("beta"), "nan", "attribute beta of Manifold", true},
+               {attributeValue("sigma"), "inf", "attribute sigma of Manifold", false},
+               {attributeValue("alpha"), "-inf", "attribute alpha of Manifold", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what + " " + c.value);
+    std::string edited = model;
+    edited.replace(c.place.first, c.place.second, c.value);
+    const long line =
+        1 + static_cast<long>(std::count(model.begin(), model.begin() + c.place.first, '\n'));
+    const std::string file = Write("edited.xml", edited);
+    const std::string message = file + ", line " + IntToStr(line) + ": " + c.what + ": \"" +
+                                c.value + "\" is not a finite number";
+    suite::TrainForm f = UseForm(proj_);
+    f.Model = file;
+    HookLog log;
+    try {
+      RunTrainRequest(f, log);
+      ADD_FAILURE() << "applied without error";
+    } catch (const Failure& e) {
+      EXPECT_EQ(std::string(e.what()), message);
+    }
+    if (c.logged) {
+      ASSERT_FALSE(log.lines.empty());
+      EXPECT_EQ(log.lines.back(), "ERROR: " + message);
+    }
+    EXPECT_EQ(CountPrefix(log.lines, kSuccessLine), 0);
+    EXPECT_EQ(CountPrefix(log.lines, "WARNING: File "), 0);
+    EXPECT_EQ(Results(), before_);
+  }
+}
+
+// A run whose numbers turn into NaN (a regularisation or a width given as
+// "nan" reads as such) is refused before the clean-up, in every mode: the
+// earlier results stay and no success line follows.
+TEST_F(FailedRun, TrainingThatTurnsToNaNWritesNothing) {
+  suite::TrainForm f = Train(train_);
+  f.Regularization = "nan";
+  HookLog log;
+  ExpectFailedRequest(f,
+                      "ERROR: the noise precision of the model is Nan, not a finite number: the "
+                      "model file is not written",
+                      log);
+
+  const std::string counts = WriteLines("counts.svm", CountSet(30));
+  const double nan = std::nan("");
+  const struct {
+    const char* name;
+    void (*run)(TRGtmOptions&, RunLog&);
+    bool multinomial;
+  } modes[] = {{"classic", DoClassicGTM, false},
+               {"incremental", DoIncrementalGTM, false},
+               {"classic blocks", DoClassicGTMB, false},
+               {"multinomial", DoMultinomialGTM, true},
+               {"multinomial blocks", DoMultinomialGTMB, true}};
+  for (const auto& m : modes) {
+    SCOPED_TRACE(m.name);
+    TRGtmOptions o = Training(m.multinomial ? counts : train_, Path("run"));
+    o.NBlocks = 10;
+    o.P3D = true;
+    if (m.multinomial)
+      o.Sigma = nan;
+    else
+      o.Alpha = nan;
+    RecordingLog runLog;
+    try {
+      m.run(o, runLog);
+      ADD_FAILURE() << "ran without error";
+    } catch (const Failure& e) {
+      EXPECT_TRUE(StartsWith(e.what(), "ERROR: the ")) << e.what();
+      EXPECT_NE(std::string(e.what()).find(", not a finite number: the model file is not written"),
+                std::string::npos)
+          << e.what();
+    }
+    EXPECT_EQ(CountPrefix(runLog.lines, "WARNING: File "), 0);
+    EXPECT_EQ(Results(), before_);
+  }
+}
+
+// An instance to project so far from the map that its squared distances
+// overflow has a log-likelihood of -Inf, and one further still overflows its
+// coordinates on the principal axes: the run ends with its error and no file
+// holds the infinity. (The projection is computed once the clean-up has made
+// room for its results, so these are gone.)
+TEST_F(FailedRun, ProjectionWhoseNumbersOverflow) {
+  const struct {
+    const char* line;
+    std::string error;
+  } cases[] = {{"1 1:1e200 2:1 3:1 4:1",
+                "ERROR: the log-likelihoods of the instances hold -Inf at [15], not a finite "
+                "number: no result file is written"},
+               {"1 1:1.7e308 2:1.7e308 3:1.7e308 4:1.7e308", "ERROR: the scaled data"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    const std::string far = WriteLines("far.svm", WithLine15(DenseSet(30, 1000), c.line));
+    HookLog log;
+    EXPECT_THROW(RunTrainRequest(UseForm(far), log), Failure);
+    ASSERT_FALSE(log.lines.empty());
+    EXPECT_TRUE(StartsWith(log.lines.back(), c.error)) << log.lines.back();
+    EXPECT_NE(log.lines.back().find(", not a finite number: no "), std::string::npos);
+    EXPECT_EQ(CountPrefix(log.lines, kSuccessLine), 0);
+    for (const auto& [name, text] : Results()) {
+      EXPECT_EQ(text.find("Inf"), std::string::npos) << name;
+      EXPECT_EQ(text.find("Nan"), std::string::npos) << name;
+    }
   }
 }
 
@@ -249,6 +383,44 @@ TEST_F(FailedRun, StoppedByTheUser) {
     ExpectFailedRequest(c.use ? UseForm(proj_) : Train(train_), kRunStoppedMessage, log);
     EXPECT_EQ(log.lines.back(), kRunStoppedMessage);
     EXPECT_EQ(CountPrefix(log.lines, "Iter.: "), c.iterations);
+  }
+}
+
+// The runs that the window cannot start (blocks, increments) stop the same
+// way: a stop asked for once the last block has ended is taken before the
+// clean-up, and one asked for during an increment right after it.
+TEST_F(FailedRun, StoppedDuringABlockOrAnIncrementalRun) {
+  const struct {
+    const char* name;
+    void (*run)(TRGtmOptions&, RunLog&);
+    const char* stopAt;   // the stop is asked for once this line is logged
+    const char* counted;  // lines of this kind logged before the run stops
+    int count;
+  } cases[] = {
+      // One block of 30 lines: its "End block" is the last line before the clean-up.
+      {"classic blocks", DoClassicGTMB, "End block", "New block. ", 1},
+      // Three increments of 10 instances per iteration.
+      {"incremental", DoIncrementalGTM, "*Iter.: 1 Increment:1 ", "*Iter.: ", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TRGtmOptions o = Training(train_, Path("run"));
+    o.NBlocks = c.run == DoClassicGTMB ? 100 : 10;
+    o.ProjFile = proj_;
+    o.DoProjection = true;
+    o.P3D = true;
+    RunStop stop;
+    const StopPointsOf points(stop);
+    HookLog log;
+    log.onAdd = [&](const std::string& line) {
+      if (StartsWith(line, c.stopAt)) stop.Request();
+    };
+    EXPECT_THROW(c.run(o, log), RunStopped);
+    EXPECT_TRUE(stop.Requested());
+    EXPECT_EQ(CountPrefix(log.lines, c.counted), c.count);
+    EXPECT_TRUE(StartsWith(log.lines.back(), c.stopAt)) << log.lines.back();
+    EXPECT_EQ(CountPrefix(log.lines, "WARNING: File "), 0);
+    EXPECT_EQ(Results(), before_);
   }
 }
 

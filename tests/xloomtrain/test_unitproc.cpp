@@ -3,10 +3,12 @@
 
 #include <cctype>
 #include <cmath>
+#include <filesystem>
 
 #include "cgtm.h"
 #include "errors.h"
 #include "numtext.h"
+#include "rng.h"
 #include "ugtmmn.h"
 #include "unitfs.h"
 #include "unitproc.h"
@@ -337,6 +339,41 @@ TEST_F(ApplyModel, CoordinateFilesHoldOnlyTheLastRun) {
   EXPECT_EQ(BlockRows(Lines("applyZ.mat")), std::vector<int>{30});
   EXPECT_EQ(BlockRows(Lines("applyZ3D.mat")), std::vector<int>{30});
   EXPECT_EQ(Lines("applyR.svm").size(), 30u);
+}
+
+// Descriptors that span two directions only: the third principal axis is
+// what rounding leaves, and the draws that start its iteration go on from
+// one map to the next. Trained and applied again and again in one process,
+// no map may write NaN or an infinity anywhere, and every run ends with its
+// success line.
+TEST_F(UnitProc, MapsOfRankTwoDataNeverHoldNaN) {
+  std::vector<std::string> lines;
+  for (int i = 1; i <= 60; ++i) {
+    const double a = (i * 37 % 17) - 8, b = (i * 11 % 13) - 6;
+    lines.push_back("0 1:" + FormatFixed5(a) + " 2:" + FormatFixed5(b) +
+                    " 3:" + FormatFixed5(0.5 * a - 0.25 * b));
+  }
+  const std::string svm = WriteLines("rank2.svm", lines);
+  TrainForm train = TrainingForm(svm, Path("run"));
+  train.SaveInfo = true;
+  TrainForm use = train;
+  use.TrainUse = 1;
+  use.Model = Path("run.xml");
+  ResetRng();  // the draws of this test do not depend on the tests run before
+  for (int run = 1; run <= 50; ++run) {
+    SCOPED_TRACE(run);
+    for (const TrainForm& form : {train, use}) {
+      RecordingLog log;
+      ASSERT_EQ(RunTrainRequest(form, log).Outcome, RequestOutcome::Finished);
+      ASSERT_EQ(log.lines.back(), kSuccessLine);
+    }
+    for (const auto& e : std::filesystem::directory_iterator(Dir())) {
+      std::string text = ReadFile(e.path().string());
+      for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      EXPECT_EQ(text.find("nan"), std::string::npos) << e.path();
+      EXPECT_EQ(text.find("inf"), std::string::npos) << e.path();
+    }
+  }
 }
 
 TEST_F(UnitProc, ChecksBeforeDeletingAnything) {

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <map>
 
 #include "errors.h"
 #include "numtext.h"
@@ -23,6 +24,13 @@ class BlockRuns : public RunFolder {
     o.NIter = 2;
     o.ConvCriteria = -1e300;  // every block runs its two iterations
     return o;
+  }
+  // Every file of the test folder, name to bytes.
+  std::map<std::string, std::string> Folder() const {
+    std::map<std::string, std::string> files;
+    for (const auto& e : std::filesystem::directory_iterator(Dir()))
+      files[e.path().filename().string()] = ReadFile(e.path().string());
+    return files;
   }
 };
 
@@ -109,6 +117,65 @@ TEST_F(BlockRuns, ProjectionBlockByBlockMatchesTheBatchProjection) {
   for (const auto& l : ap)
     if (!StartsWith(l, "*.*") && !StartsWith(l, ".*.")) rowsA.push_back(l);
   EXPECT_EQ(rowsB, rowsA);
+}
+
+// A classic block of one line cannot be trained (its noise precision grows
+// without bound until the weight system fails): a run whose last block would
+// hold one line is refused before any work, and the folder stays as it was.
+// A last block of two lines trains as before; the multinomial runs train
+// such a block.
+TEST_F(BlockRuns, ClassicRunWithALastBlockOfOneLineIsRefused) {
+  const std::string train163 = WriteLines("train163.svm", DenseSet(163));
+  {
+    TRGtmOptions earlier = Blocks(WriteLines("train162.svm", DenseSet(162)), Path("run"));
+    earlier.NBlocks = 54;
+    RecordingLog log;
+    DoClassicGTMB(earlier, log);
+  }
+  const struct {
+    std::string file;
+    int lines, blocks;
+  } refused[] = {{train163, 163, 54},
+                 {WriteLines("train55.svm", DenseSet(55)), 55, 54},
+                 {WriteLines("train1.svm", DenseSet(1)), 1, 54},
+                 {train163, 163, 1}};
+  for (const auto& c : refused) {
+    SCOPED_TRACE(IntToStr(c.lines) + " in blocks of " + IntToStr(c.blocks));
+    const auto before = Folder();
+    TRGtmOptions o = Blocks(c.file, Path("run"));
+    o.NBlocks = c.blocks;
+    o.ProjFile = c.file;
+    o.DoProjection = true;
+    RecordingLog log;
+    EXPECT_THROW(DoClassicGTMB(o, log), RunFailed);
+    EXPECT_EQ(log.lines, (std::vector<std::string>{
+                             "block classical",
+                             "ERROR: File " + c.file + " has " + IntToStr(c.lines) +
+                                 " lines: with a block size of " + IntToStr(c.blocks) +
+                                 " its last block would hold one line, too few to train on; "
+                                 "choose a block size that leaves two lines or more in the last "
+                                 "block"}));
+    EXPECT_EQ(Folder(), before);
+  }
+  const struct {
+    int lines, blocks, trainedBlocks;
+  } trained[] = {{164, 54, 4}, {162, 54, 3}, {2, 54, 1}};
+  for (const auto& c : trained) {
+    SCOPED_TRACE(c.lines);
+    TRGtmOptions o =
+        Blocks(WriteLines("t" + IntToStr(c.lines) + ".svm", DenseSet(c.lines)), Path("ok"));
+    o.NBlocks = c.blocks;
+    RecordingLog log;
+    DoClassicGTMB(o, log);
+    EXPECT_EQ(CountPrefix(log.lines, "New block. "), c.trainedBlocks);
+    EXPECT_EQ(log.lines.back(), "End block");
+  }
+  TRGtmOptions mn = Blocks(WriteLines("counts163.svm", CountSet(163)), Path("mn"));
+  mn.NBlocks = 54;
+  RecordingLog log;
+  DoMultinomialGTMB(mn, log);
+  EXPECT_EQ(CountPrefix(log.lines, "Iter.: 1 "), 4);
+  EXPECT_TRUE(Exists("mn.xml"));
 }
 
 TEST_F(BlockRuns, ProjectionNeedsBothTheSwitchAndAFile) {
