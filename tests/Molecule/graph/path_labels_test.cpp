@@ -22,8 +22,8 @@ namespace {
 std::string Msg(const std::string& text) { return "Unite: U_GRAPHES, Message : " + text; }
 
 std::string CircuitText(const char* method, NODE s) {
-  return Msg(std::string(method) + ": circuit de cout negatif atteint depuis s=" +
-             T_GRAPHE::EdInt(s));
+  return Msg(std::string(method) +
+             ": circuit de cout negatif atteint depuis s=" + T_GRAPHE::EdInt(s));
 }
 
 constexpr int32_t kHuge = 2'000'000'000;
@@ -63,10 +63,18 @@ std::vector<Routine> LabelRoutines() {
       const NODE t = g.GraphOrder();
       constexpr int32_t kAny = std::numeric_limits<int32_t>::max();
       switch (which) {
-        case 0: rows = g.Yen(w, s, t, 1, kAny, *pm, last, pmv); break;
-        case 1: g.YenEq(w, s, t, kAny, *pm, last, pmv, rows); break;
-        case 2: rows = g.YenP(&w, s, t, 1, kAny, *pm, last, pmv); break;
-        default: g.YenEqP(&w, s, t, kAny, *pm, last, pmv, rows); break;
+        case 0:
+          rows = g.Yen(w, s, t, 1, kAny, *pm, last, pmv);
+          break;
+        case 1:
+          g.YenEq(w, s, t, kAny, *pm, last, pmv, rows);
+          break;
+        case 2:
+          rows = g.YenP(&w, s, t, 1, kAny, *pm, last, pmv);
+          break;
+        default:
+          g.YenEqP(&w, s, t, kAny, *pm, last, pmv, rows);
+          break;
       }
       v.fill(MAXCOST);
       if (rows > 0) v[1] = pmv[1];
@@ -117,7 +125,7 @@ TEST(PathLabels, NegativeCircuitsAreReportedBeforeTheLabelsWrap) {
     NODE order;
   };
   const Case cases[] = {
-      {998, -32767, 999}, {998, -2200, 999}, {260, -32767, 261},
+      {998, -32767, 999}, {998, -2200, 999},  {260, -32767, 261},
       {300, -32767, 301}, {600, -32767, 601}, {260, -32767, 999},
   };
   for (const Case& c : cases) {
@@ -204,9 +212,9 @@ TEST(PathLabels, TotalsBeyondThirtyTwoBitsAreRefused) {
        4,
        {{1, 2, -kHuge}, {2, 3, kHuge}, {3, 4, -kHuge}},
        {// An arc of MAXCOST or more ends Floyd's walks; Schedule's labels stay
-       // at or above -MAXCOST.
-       {"Floyd", no, {0, -kHuge, inf, inf}},
-       {"Schedule", no, {0, -inf, kHuge - inf, -inf}},
+        // at or above -MAXCOST.
+        {"Floyd", no, {0, -kHuge, inf, inf}},
+        {"Schedule", no, {0, -inf, kHuge - inf, -inf}},
         {"Bucket", Msg("Bucket: cout -2000000000 de l'arc 1 hors de 0..1023"), {}},
         {"DijHeapK", Msg("DijHeapK: cout -2000000000 de l'arc 1 non positif"), {}},
         {"Yen", no, {-kHuge, inf, inf, inf}},
