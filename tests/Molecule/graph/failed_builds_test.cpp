@@ -123,25 +123,21 @@ TEST_F(FailedBuilds, LeaveNoStoreThatALaterRoutineMisreads) {
       return m->Pack(&W);
     };
   };
+  // A loopless random graph of costs 1..9, seeded.
+  auto random = [](NODE nx, NODE ny, bool simple, double p) {
+    return [=](T_GRAPHE_LISTE& g, TARCCOST& W) {
+      g.RandGraph(nx, ny, simple, true, false, &W, 1, 9, p, 4, false);
+    };
+  };
   const std::vector<Case> cases = {
-      {"a random graph past the store's capacity",
-       list_build(false,
-                  [](T_GRAPHE_LISTE& g, TARCCOST& W) {
-                    g.RandGraph(999, 0, false, false, false, &W, 1, 9, 1.0, 4, false);
-                  }),
+      {"a random graph past the store's capacity", list_build(false, random(999, 0, false, 1.0)),
        "RandGraph: plus de 99900 arcs", 999, false, 0},
       {"an undirected random graph past the capacity once simple",
-       list_build(true,
-                  [](T_GRAPHE_LISTE& g, TARCCOST& W) {
-                    g.RandGraph(999, 0, true, true, false, &W, 1, 9, 0.15, 4, false);
-                  }),
-       "MakeGraphSimple: plus de 99900 arcs", 999, true, 0},
+       list_build(true, random(999, 0, true, 0.15)), "MakeGraphSimple: plus de 99900 arcs", 999,
+       true, 0},
       {"a bipartite random graph past the capacity once simple",
-       list_build(false,
-                  [](T_GRAPHE_LISTE& g, TARCCOST& W) {
-                    g.RandGraph(250, 200, true, true, false, &W, 1, 9, 1.0, 4, false);
-                  }),
-       "MakeGraphSimple: plus de 99900 arcs", 450, true, 0},
+       list_build(false, random(250, 200, true, 1.0)), "MakeGraphSimple: plus de 99900 arcs", 450,
+       true, 0},
       {"a bipartite file past the capacity once simple",
        list_build(true, read(moltest::WideBipartiteText())), "MakeGraphSimple: plus de 99900 arcs",
        450, true, 0},

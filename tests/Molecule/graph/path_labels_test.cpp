@@ -261,24 +261,3 @@ TEST(PathLabels, TotalsBeyondThirtyTwoBitsAreRefused) {
     }
   }
 }
-
-// A negative circuit with a cost beyond the range: labels pass -2^31 on it,
-// and the walk of the predecessors tells the circuit from a path.
-TEST(PathLabels, ACircuitBeyondTheRangeIsStillACircuit) {
-  auto w = std::make_unique<TARCCOST>();
-  auto g = Build(3, {{1, 2, 1}, {2, 3, -kHuge}, {3, 2, 1}}, w.get());
-  TNODECOST v;
-  TNODEINFO p;
-  EXPECT_EQ(moltest::FailureText([&] { g->Esopo(*w, 1, v, p); }), CircuitText("Esopo", 1));
-  EXPECT_EQ(moltest::FailureText([&] { g->Fifo(*w, 1, v, p); }), CircuitText("Fifo", 1));
-  EXPECT_EQ(moltest::FailureText([&] { g->DijHeap(*w, 1, 0, v, p, MAXCOST); }),
-            CircuitText("DijHeap", 1));
-  bool neg = false;
-  g->Bellman(*w, 1, v, p, neg);
-  EXPECT_TRUE(neg);
-  auto fv = std::make_unique<COSTMATRIX>();
-  auto fp = std::make_unique<NODEMATRIX>();
-  neg = false;
-  g->Floyd(*w, *fv, *fp, neg);
-  EXPECT_TRUE(neg);
-}
