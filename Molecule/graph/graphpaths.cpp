@@ -158,13 +158,13 @@ void T_GRAPHE_LISTE::DijHeap(const TARCCOST& W, NODE S, NODE T, TNODECOST& V, TN
   T_Heap heap;
   heap.HeapInsert(V, S);
   NODE x = 0;
-  do {
-    heap.HeapMin(V, x);
+  auto scan = [&](int32_t vx, auto checked) {
     for (ARCNUM k = HEAD[x]; k < HEAD[x + 1]; ++k) {
       const NODE y = SUCC[k];
-      const int64_t label = int64_t{V[x]} + W[k];
+      const int64_t label = int64_t{vx} + W[k];
       if (label >= V[y] || label > VMAX) continue;
-      V[y] = guard.Checked(label, x, y, P);
+      if constexpr (checked) guard.CheckLabel(label, x, y, P);
+      V[y] = static_cast<int32_t>(label);
       P[y] = x;
       guard.LabelChanged(y, P);
       if (heap.InHeap(y))
@@ -172,6 +172,10 @@ void T_GRAPHE_LISTE::DijHeap(const TARCCOST& W, NODE S, NODE T, TNODECOST& V, TN
       else
         heap.HeapInsert(V, y);
     }
+  };
+  do {
+    heap.HeapMin(V, x);
+    graphsearch::ScanFrom(V[x], scan);
   } while (!heap.HeapIsEmpty() && x != T);
 }
 
@@ -193,18 +197,22 @@ void LabelCorrecting(const THEAD& head, const TSUCC& succ, NODE order, ARCNUM m,
   NegativeCircuitGuard guard(order, S, method, W, m);
   T_PILE_FILE set;
   set.EnQueue(S);
-  do {
-    NODE x = 0;
-    set.DeQueue(x);
+  NODE x = 0;
+  auto scan = [&](int32_t vx, auto checked) {
     for (ARCNUM k = head[x]; k < head[x + 1]; ++k) {
       const NODE y = succ[k];
-      const int64_t label = int64_t{V[x]} + W[k];
+      const int64_t label = int64_t{vx} + W[k];
       if (label >= V[y]) continue;
-      V[y] = guard.Checked(label, x, y, P);
+      if constexpr (checked) guard.CheckLabel(label, x, y, P);
+      V[y] = static_cast<int32_t>(label);
       file(set, y, P[y] == 0);
       P[y] = x;
       guard.LabelChanged(y, P);
     }
+  };
+  do {
+    set.DeQueue(x);
+    graphsearch::ScanFrom(V[x], scan);
   } while (!set.SetIsEmpty());
 }
 

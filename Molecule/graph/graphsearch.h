@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <type_traits>
 
 #include "graphstore.h"
 
@@ -85,12 +86,11 @@ class NegativeCircuitGuard {
   NegativeCircuitGuard(NODE order, NODE source, const char* method, const TARCCOST& W, ARCNUM m)
       : order_(order), source_(source), method_(method), range_(order, source, W, m) {}
 
-  // LABEL, better than HEAD's label, from TAIL, as the 32-bit label to store;
-  // raises on a circuit or on a label beyond 32 bits.
-  int32_t Checked(int64_t label, NODE tail, NODE head, const TNODEINFO& P) {
+  // LABEL, better than HEAD's label, from TAIL: raises on a circuit or on a
+  // label beyond 32 bits; otherwise it may be stored.
+  void CheckLabel(int64_t label, NODE tail, NODE head, const TNODEINFO& P) {
     if (label < range_.Floor()) [[unlikely]]
       CheckLow(label, tail, head, P);
-    return static_cast<int32_t>(label);
   }
 
   // Call after V[y] was lowered and P[y] set.
@@ -106,7 +106,9 @@ class NegativeCircuitGuard {
   }
 
  private:
-  void CheckLow(int64_t label, NODE tail, NODE head, const TNODEINFO& P) {
+  // Out of the search's loop: it runs at most once on costs within the range.
+  [[gnu::noinline, gnu::cold]] void CheckLow(int64_t label, NODE tail, NODE head,
+                                             const TNODEINFO& P) {
     switch (range_.Classify(label, tail, head, P)) {
       case LabelRange::Low::kFits:
         return;
@@ -128,5 +130,21 @@ class NegativeCircuitGuard {
   LabelRange range_;
   std::array<int32_t, kNodeSlots> changes_{};
 };
+
+// Runs SCAN(VX, checked) over the arcs of a node whose label is VX, with
+// `checked` true when their labels must go through CheckLabel. From a label
+// of 0 or more no arc leads below -2^31, nor below LabelRange's floor with a
+// cost within the files' range (and one below it from a cost beyond the range
+// proves nothing): only a negative label needs the check, so the scans of the
+// others are those of a search without it. VX is the label when the scan
+// starts: only a loop of negative cost, which is a negative circuit, could
+// lower it during the scan.
+template <typename Scan>
+void ScanFrom(int32_t vx, Scan& scan) {
+  if (vx < 0)
+    scan(vx, std::true_type{});
+  else
+    scan(vx, std::false_type{});
+}
 
 }  // namespace suite::graphsearch
