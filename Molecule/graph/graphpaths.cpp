@@ -320,11 +320,16 @@ void T_GRAPHE_LISTE::Schedule(const TARCCOST& W, NODE ALPHA, NODE OMEGA, TNODECO
   V[ALPHA] = 0;
   for (NODE i = 1; i <= order; ++i) {
     const NODE x = sorted[i];
+    // No arc of an acyclic graph leads back to x: its label is final.
+    const int64_t vx = V[x];
     for (ARCNUM k = HEAD[x]; k < HEAD[x + 1]; ++k) {
       const NODE y = SUCC[k];
-      const int64_t label = int64_t{V[x]} + W[k];
+      const int64_t label = vx + W[k];
       if (V[y] < label) {
-        V[y] = CheckedTotal(label, "Schedule");
+        // Labels start at -MAXCOST: only the upper side can be passed.
+        if (label > std::numeric_limits<int32_t>::max()) [[unlikely]]
+          graphlib::TotalOutOfRange("Schedule");
+        V[y] = static_cast<int32_t>(label);
         P[y] = x;
       }
     }
