@@ -212,9 +212,7 @@ void T_GRAPHE_LISTE::RandGraph(NODE nx, NODE ny, bool simple, bool loopless, boo
   };
   auto too_many = [&] { Error("RandGraph: plus de " + EdInt(MAXARCNUM) + " arcs"); };
 
-  // The nodes whose lists are begun: a failure part way leaves the arcs made
-  // so far as a well-formed graph (the sparse draws store none before all of
-  // them are made).
+  // The nodes whose lists are begun.
   NODE made = 0;
   try {
     if (order > 50 && std::sqrt(static_cast<double>(mns)) >= mns * p) {
@@ -317,14 +315,17 @@ void T_GRAPHE_LISTE::RandGraph(NODE nx, NODE ny, bool simple, bool loopless, boo
         }
       }
     }
-  } catch (...) {
     EndListsAfter(made);
+    if (W != nullptr)
+      for (ARCNUM k = 1; k <= M; ++k) (*W)[k] = graphlib::DrawCost(CMIN, CMAX);
+    if (simple) MakeGraphSimple(W, nullptr, nullptr);
+  } catch (...) {
+    // A graph cut short is none of the family asked for, its costs come only
+    // once every arc is drawn, and an undirected one lacks its reverse arcs:
+    // it keeps its nodes and no arc.
+    DropArcs();
     throw;
   }
-  EndListsAfter(made);
-  if (W != nullptr)
-    for (ARCNUM k = 1; k <= M; ++k) (*W)[k] = graphlib::DrawCost(CMIN, CMAX);
-  if (simple) MakeGraphSimple(W, nullptr, nullptr);
 }
 
 }  // namespace suite

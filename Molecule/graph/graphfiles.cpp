@@ -164,17 +164,22 @@ void T_GRAPHE_LISTE::ReadGraph(const std::string& FILENAME, PTARCCOST W1, PTARCC
       SeekDataLine();
       if (HoldsDataLine()) ReadAdjList(w, ncosts, kept, lasthead);
     }
-  } catch (...) {
-    // The nodes and arcs read so far stay, as a well-formed graph: the lists
-    // after the last head read are empty, none of the graph held before.
     EndListsAfter(lasthead);
+    if (NY > 0 && lasthead <= NX) {
+      MakeGraphSimple(W1, W2, W3);
+    } else if (SIMPLE && !GraphIsSimple(W1, W2, W3)) {
+      Error("ReadGraph: graphe non simple");
+    }
+  } catch (...) {
+    // A directed graph keeps the nodes and arcs read so far, as a
+    // well-formed graph: the lists after the last head read are empty, none
+    // of the graph held before. An undirected one (simple or bipartite)
+    // keeps no arc: those read so far need not pair up.
+    if (SIMPLE)
+      DropArcs();
+    else
+      EndListsAfter(lasthead);
     throw;
-  }
-  EndListsAfter(lasthead);
-  if (NY > 0 && lasthead <= NX) {
-    MakeGraphSimple(W1, W2, W3);
-  } else if (SIMPLE && !GraphIsSimple(W1, W2, W3)) {
-    Error("ReadGraph: graphe non simple");
   }
 }
 
@@ -219,6 +224,11 @@ void T_GRAPHE_LISTE::ReadAdjList(const TPTARCCOST& W, COSTNB NCOSTS, COSTNB NKEP
 
 void T_GRAPHE_LISTE::EndListsAfter(NODE LAST) {
   for (int x = LAST + 1; x <= GraphOrder() + 1; ++x) HEAD[x] = M + 1;
+}
+
+void T_GRAPHE_LISTE::DropArcs() {
+  M = 0;
+  EndListsAfter(0);
 }
 
 namespace {

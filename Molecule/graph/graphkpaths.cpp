@@ -8,6 +8,7 @@
 #include "graphcontainers.h"
 #include "graphsearch.h"
 #include "graphstore.h"
+#include "graphtotals.h"
 
 namespace suite {
 
@@ -136,7 +137,9 @@ NODE YenRun::Run(NODE S, NODE T, int32_t ceiling, int32_t VMAX, int max_rows, Ac
         g_.GetPath(spur, T, pred, path, path_len);
         candidate.assign(root + 1, root + x + 1);
         candidate.insert(candidate.end(), path.begin() + 2, path.begin() + path_len + 1);
-        const int32_t total = static_cast<int32_t>(cost + labels[T]);
+        // Within the files' range a total always fits; beyond it a wrapped
+        // one would pass for a cheap path.
+        const int32_t total = graphlib::CheckedTotal(cost + labels[T], method_);
         // A path met before, as a row or as a waiting candidate, is dropped:
         // it would otherwise be accepted twice.
         bool known = false;

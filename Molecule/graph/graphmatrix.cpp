@@ -42,15 +42,17 @@ bool T_GRAPHE_MATRICIEL::MatrixIsSimple() const {
 
 void T_GRAPHE_MATRICIEL::MakeMatrixSimple() {
   if (NY > 0) return;
+  // Checked before anything changes: a conflict leaves the matrix as it was.
+  for (int i = 2; i <= NX; ++i)
+    for (int j = 1; j < i; ++j)
+      if (A[i][j] != NOARC && A[j][i] != NOARC && A[j][i] != A[i][j])
+        Error("MakeMatrixSimple: conflit de cout ligne" + EdInt(i) + ", colonne " + EdInt(j));
   for (int i = 2; i <= NX; ++i) {
     for (int j = 1; j < i; ++j) {
-      if (A[i][j] == NOARC) {
+      if (A[i][j] == NOARC)
         A[i][j] = A[j][i];
-      } else {
-        if (A[j][i] != NOARC && A[j][i] != A[i][j])
-          Error("MakeMatrixSimple: conflit de cout ligne" + EdInt(i) + ", colonne " + EdInt(j));
+      else
         A[j][i] = A[i][j];
-      }
     }
   }
   for (int i = 1; i <= NX; ++i) A[i][i] = NOARC;

@@ -52,6 +52,9 @@ void T_GRAPHE_MATRICIEL::ReadMatrix(const std::string& FILENAME) {
         Error("ReadMatrix: boucle dans graphe simple, i=" + EdInt(i));
     }
   } catch (...) {
+    // A symmetric matrix cut short is not symmetric: it keeps no arc. (A
+    // bipartite one keeps its cells: each is an edge.)
+    if (symmetric) row = col = 1;
     for (int i = row; i <= NX; ++i)
       for (int j = i == row ? col : 1; j <= cols; ++j) A[i][j] = NOARC;
     throw;

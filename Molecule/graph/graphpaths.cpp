@@ -1,16 +1,22 @@
 // Single-source shortest paths in six disciplines, all pairs, and longest
 // paths of an acyclic graph. Labels start at MAXCOST, which also bounds every
-// recorded path; sums are formed in 64 bits and stored in 32.
+// recorded path; sums are formed in 64 bits and stored in 32 only when they
+// fit (LabelRange).
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <memory>
 
 #include "graphcontainers.h"
 #include "graphsearch.h"
 #include "graphstore.h"
+#include "graphtotals.h"
 
 namespace suite {
 
+using graphlib::CheckedTotal;
 using graphsearch::CheckNode;
+using graphsearch::LabelRange;
 using graphsearch::NegativeCircuitGuard;
 
 namespace {
@@ -41,6 +47,9 @@ void T_GRAPHE_LISTE::Bellman(const TARCCOST& W, NODE S, TNODECOST& V, TNODEINFO&
   StartLabels(order, S, V, P);
   const THEAD& head = preds->HEAD;
   const TSUCC& succ = preds->SUCC;
+  // Only a label that would leave 32 bits is looked at: the passes, and so
+  // the labels left with NEGCIRC, stay those of every other input.
+  LabelRange range(order, S, W, M);
   int step = 0;
   bool stable = true;
   do {
@@ -52,6 +61,12 @@ void T_GRAPHE_LISTE::Bellman(const TARCCOST& W, NODE S, TNODECOST& V, TNODEINFO&
         if (V[y] >= MAXCOST) continue;
         const int64_t label = int64_t{V[y]} + W[(*inv)[k]];
         if (label < V[x]) {
+          if (label < std::numeric_limits<int32_t>::min()) [[unlikely]] {
+            if (range.Classify(label, y, x, P) == LabelRange::Low::kTooLow)
+              Error("Bellman: total hors limites");
+            NEGCIRC = true;
+            return;
+          }
           V[x] = static_cast<int32_t>(label);
           P[x] = y;
           stable = false;
@@ -123,7 +138,9 @@ void T_GRAPHE_LISTE::Dijkstra(const TARCCOST& W, NODE S, NODE T, TNODECOST& V,
       const NODE y = SUCC[k];
       const int64_t label = int64_t{vmin} + W[k];
       if (label < V[y]) {
-        V[y] = static_cast<int32_t>(label);
+        // Its settled labels are costs of paths: only a cost beyond the
+        // files' range takes one below 32 bits.
+        V[y] = CheckedTotal(label, "Dijkstra");
         P[y] = x;
       }
     }
@@ -137,16 +154,16 @@ void T_GRAPHE_LISTE::DijHeap(const TARCCOST& W, NODE S, NODE T, TNODECOST& V, TN
   StartLabels(GraphOrder(), S, V, P);
   // Nodes taken earlier go back into the heap when improved, so a negative
   // circuit would keep it from ever emptying.
-  NegativeCircuitGuard guard(GraphOrder(), S, "DijHeap");
+  NegativeCircuitGuard guard(GraphOrder(), S, "DijHeap", W, M);
   T_Heap heap;
   heap.HeapInsert(V, S);
   NODE x = 0;
-  do {
-    heap.HeapMin(V, x);
+  auto scan = [&](int32_t vx, auto checked) {
     for (ARCNUM k = HEAD[x]; k < HEAD[x + 1]; ++k) {
       const NODE y = SUCC[k];
-      const int64_t label = int64_t{V[x]} + W[k];
+      const int64_t label = int64_t{vx} + W[k];
       if (label >= V[y] || label > VMAX) continue;
+      if constexpr (checked) guard.CheckLabel(label, x, y, P);
       V[y] = static_cast<int32_t>(label);
       P[y] = x;
       guard.LabelChanged(y, P);
@@ -155,6 +172,10 @@ void T_GRAPHE_LISTE::DijHeap(const TARCCOST& W, NODE S, NODE T, TNODECOST& V, TN
       else
         heap.HeapInsert(V, y);
     }
+  };
+  do {
+    heap.HeapMin(V, x);
+    graphsearch::ScanFrom(V[x], scan);
   } while (!heap.HeapIsEmpty() && x != T);
 }
 
@@ -170,24 +191,28 @@ namespace {
 // set as `file(set, y, first_label)` decides, with first_label true when y
 // never had a label before.
 template <typename File>
-void LabelCorrecting(const THEAD& head, const TSUCC& succ, NODE order, const TARCCOST& W, NODE S,
-                     TNODECOST& V, TNODEINFO& P, const char* method, File file) {
+void LabelCorrecting(const THEAD& head, const TSUCC& succ, NODE order, ARCNUM m, const TARCCOST& W,
+                     NODE S, TNODECOST& V, TNODEINFO& P, const char* method, File file) {
   StartLabels(order, S, V, P);
-  NegativeCircuitGuard guard(order, S, method);
+  NegativeCircuitGuard guard(order, S, method, W, m);
   T_PILE_FILE set;
   set.EnQueue(S);
-  do {
-    NODE x = 0;
-    set.DeQueue(x);
+  NODE x = 0;
+  auto scan = [&](int32_t vx, auto checked) {
     for (ARCNUM k = head[x]; k < head[x + 1]; ++k) {
       const NODE y = succ[k];
-      const int64_t label = int64_t{V[x]} + W[k];
+      const int64_t label = int64_t{vx} + W[k];
       if (label >= V[y]) continue;
+      if constexpr (checked) guard.CheckLabel(label, x, y, P);
       V[y] = static_cast<int32_t>(label);
       file(set, y, P[y] == 0);
       P[y] = x;
       guard.LabelChanged(y, P);
     }
+  };
+  do {
+    set.DeQueue(x);
+    graphsearch::ScanFrom(V[x], scan);
   } while (!set.SetIsEmpty());
 }
 
@@ -196,7 +221,7 @@ void LabelCorrecting(const THEAD& head, const TSUCC& succ, NODE order, const TAR
 void T_GRAPHE_LISTE::Esopo(const TARCCOST& W, NODE S, TNODECOST& V, TNODEINFO& P) const {
   CheckNode(*this, S, "Esopo", "s");
   // A node seen before goes to the front, a new one to the rear.
-  LabelCorrecting(HEAD, SUCC, GraphOrder(), W, S, V, P, "Esopo",
+  LabelCorrecting(HEAD, SUCC, GraphOrder(), M, W, S, V, P, "Esopo",
                   [](T_PILE_FILE& set, NODE y, bool first_label) {
                     if (first_label)
                       set.EnQueue(y);
@@ -207,7 +232,7 @@ void T_GRAPHE_LISTE::Esopo(const TARCCOST& W, NODE S, TNODECOST& V, TNODEINFO& P
 
 void T_GRAPHE_LISTE::Fifo(const TARCCOST& W, NODE S, TNODECOST& V, TNODEINFO& P) const {
   CheckNode(*this, S, "Fifo", "s");
-  LabelCorrecting(HEAD, SUCC, GraphOrder(), W, S, V, P, "Fifo",
+  LabelCorrecting(HEAD, SUCC, GraphOrder(), M, W, S, V, P, "Fifo",
                   [](T_PILE_FILE& set, NODE y, bool) { set.EnQueue(y); });
 }
 
@@ -236,15 +261,30 @@ void T_GRAPHE_LISTE::Floyd(const TARCCOST& W, COSTMATRIX& V, NODEMATRIX& P, bool
       }
     }
   }
+  int costs_in_range = -1;  // looked at only when a sum could leave 32 bits
   for (NODE k = 1; k <= n; ++k) {
     const int32_t* vk = V[k].data();
     const NODE* pk = P[k].data();
+    const int64_t lowest_k = *std::min_element(vk + 1, vk + n + 1);
     for (NODE i = 1; i <= n; ++i) {
       const int32_t vik = V[i][k];
       if (vik >= MAXCOST) continue;
       if (vk[i] < MAXCOST && int64_t{vik} + vk[i] < 0) return;
       int32_t* vi = V[i].data();
       NODE* pi = P[i].data();
+      if (vik + lowest_k < std::numeric_limits<int32_t>::min()) [[unlikely]] {
+        // Every value is the cost of a walk; with every cost within the
+        // files' range one this low goes round a negative circuit. With
+        // costs beyond it a walk is no proof, and the sum is refused.
+        for (NODE j = 1; j <= n; ++j) {
+          const int64_t sum = int64_t{vik} + vk[j];
+          if (vk[j] >= MAXCOST || sum >= vi[j] || sum >= std::numeric_limits<int32_t>::min())
+            continue;
+          if (costs_in_range < 0) costs_in_range = graphsearch::CostsInFileRange(W, M) ? 1 : 0;
+          if (costs_in_range == 1) return;
+          Error("Floyd: total hors limites");
+        }
+      }
       // Branch-free over the contiguous rows so that the compiler can
       // vectorise it; row k itself is unchanged by its own pass (V[k][k] is
       // not negative here), so reading it while writing row i is safe.
@@ -280,10 +320,15 @@ void T_GRAPHE_LISTE::Schedule(const TARCCOST& W, NODE ALPHA, NODE OMEGA, TNODECO
   V[ALPHA] = 0;
   for (NODE i = 1; i <= order; ++i) {
     const NODE x = sorted[i];
+    // No arc of an acyclic graph leads back to x: its label is final.
+    const int64_t vx = V[x];
     for (ARCNUM k = HEAD[x]; k < HEAD[x + 1]; ++k) {
       const NODE y = SUCC[k];
-      const int64_t label = int64_t{V[x]} + W[k];
+      const int64_t label = vx + W[k];
       if (V[y] < label) {
+        // Labels start at -MAXCOST: only the upper side can be passed.
+        if (label > std::numeric_limits<int32_t>::max()) [[unlikely]]
+          graphlib::TotalOutOfRange("Schedule");
         V[y] = static_cast<int32_t>(label);
         P[y] = x;
       }

@@ -350,6 +350,10 @@ class T_GRAPHE_LISTE : public T_GRAPHE {
   // Ends a graph built list by list: the nodes after LAST get empty lists and
   // the sentinel is set. Builders call it on every way out, errors included.
   void EndListsAfter(NODE LAST);
+  // Keeps the NX + NY nodes and no arc: what a failed build leaves when the
+  // arcs it made so far would be misread (costs never drawn, or a store
+  // marked undirected whose arcs do not pair up).
+  void DropArcs();
 
   // Both arrays live at full capacity for the object's whole life: no query
   // or builder allocates per node or arc.

@@ -440,9 +440,9 @@ TEST(GraphBuild, RandGraphDenseDrawOrderAndSeeds) {
   for (const Pair& a : ArcSet(*h)) EXPECT_NE(a.first <= 20, a.second <= 20);
   ExpectWellFormed(*h);
 
-  // A dense graph past the store's capacity is refused, part way: the arcs
-  // made so far stay as a well-formed graph, the later nodes without arcs
-  // (none of the lists of the graph held before).
+  // A dense graph past the store's capacity is refused, part way: the store
+  // keeps the nodes asked for and no arc (none of the graph held before, none
+  // of the arcs drawn, whose costs were never drawn).
   h->RandGraph(999, 0, false, false, false, nullptr, 0, 0, 0.05, 4, false);
   ASSERT_GT(h->Lire_M(), 40000u);
   EXPECT_EQ(
@@ -450,11 +450,8 @@ TEST(GraphBuild, RandGraphDenseDrawOrderAndSeeds) {
       kPrefix + "RandGraph: plus de 99900 arcs");
   ExpectWellFormed(*h);
   EXPECT_EQ(h->Lire_NX(), 999);
-  EXPECT_EQ(h->Lire_M(), static_cast<ARCNUM>(MAXARCNUM));
-  for (ARCNUM k = 1; k <= h->Lire_M(); ++k) ASSERT_LE(h->Lire_SUCC(k), 999) << k;
-  EXPECT_EQ(h->OutArcs(100), 999u);
-  EXPECT_EQ(h->OutArcs(101), 0u);
-  EXPECT_EQ(h->OutArcs(999), 0u);
+  EXPECT_EQ(h->Lire_M(), 0u);
+  EXPECT_EQ(h->MaxOutArcs(), 0u);
 }
 
 TEST(GraphBuild, ClosureAndTestAgreeWithPairSets) {

@@ -821,24 +821,6 @@ void ExpectSoundStore(const T_GRAPHE_LISTE& g, const Groups& groups) {
   for (int y = 2; y <= order; ++y) EXPECT_EQ((*V)[1][y] < MAXCOST, reached[y]) << y;
 }
 
-// A bipartite file whose 50 000 arcs from the left side would be 100 000
-// once made simple.
-std::string WideBipartiteText() {
-  std::string text = "NX=250, NY=200\n";
-  for (int x = 1; x <= 250; ++x) {
-    text += IntToStr(x) + ":";
-    for (int y = 251; y <= 450; ++y) text += IntToStr(y) + (y % 50 == 0 ? "\n" : ",");
-  }
-  return text;
-}
-
-Groups WideBipartiteGroups() {
-  Groups groups(450);
-  for (int x = 1; x <= 250; ++x)
-    for (int y = 251; y <= 450; ++y) groups[x - 1].push_back(static_cast<NODE>(y));
-  return groups;
-}
-
 // 99 900 arcs 1 -> 2 in lines of 100, then one more.
 std::string FullGraphText() {
   std::string row;
@@ -850,10 +832,12 @@ std::string FullGraphText() {
 
 }  // namespace
 
-// A failed read keeps the nodes and arcs read so far; they must also be all
-// the store holds: the lists after the last one read are empty, and no list head
-// of the graph held before is left. Each failure after the header, of the
-// list form, on a store that held the 999-node graph.
+// A failed read of a directed graph keeps the nodes and arcs read so far;
+// they must also be all the store holds: the lists after the last one read
+// are empty, and no list head of the graph held before is left. One of an
+// undirected graph (simple or bipartite) keeps its nodes and no arc. Each
+// failure after the header, of the list form, on a store that held the
+// 999-node graph.
 TEST_F(GraphFiles, AFailedReadLeavesTheArcsReadSoFarAsAWellFormedGraph) {
   struct Case {
     const char* what;
@@ -960,7 +944,7 @@ TEST_F(GraphFiles, AFailedReadLeavesTheArcsReadSoFarAsAWellFormedGraph) {
        "NX=2, NY=2\n1: 3\n2: 4, 1\n",
        0,
        "ReadGraph: graphe non biparti ligne 3",
-       {{3}, {4}, {}, {}},
+       {{}, {}, {}, {}},
        {},
        {}},
       {"a line too long",
@@ -981,29 +965,37 @@ TEST_F(GraphFiles, AFailedReadLeavesTheArcsReadSoFarAsAWellFormedGraph) {
        "NX=3, SIMPLE\n1: 2\n2: 3\n",
        0,
        "ReadGraph: graphe non simple",
-       {{2}, {3}, {}},
+       {{}, {}, {}},
        {},
        {}},
       {"marked simple with multiple arcs",
        "NX=2, SIMPLE\n1: 2, 2\n2: 1, 1\n",
        0,
        "GraphIsSimple: arcs multiples detectes",
-       {{2, 2}, {1, 1}},
+       {{}, {}},
        {},
        {}},
       {"bipartite with multiple arcs",
        "NX=2, NY=2\n1: 3, 3\n",
        0,
        "MakeGraphSimple: arcs multiples detectes",
-       {{3, 3}, {}, {}, {}},
+       {{}, {}, {}, {}},
        {},
        {}},
       {"bipartite beyond the capacity once simple",
-       WideBipartiteText(),
+       moltest::WideBipartiteText(),
        0,
        "MakeGraphSimple: plus de 99900 arcs",
-       WideBipartiteGroups(),
+       Groups(450),
        {},
+       {}},
+      // The costs of the arcs dropped stay in the cost array, past M.
+      {"a simple graph cut short",
+       "NX=3, SIMPLE, COSTS=1\n1: 2(4), 3(5)\n2: 1(4), x\n",
+       1,
+       "Lecture de graphe: caract\x8Are ill\x82gal ligne 3",
+       {{}, {}, {}},
+       {4, 5, 4},
        {}},
       // Refused before anything is stored: the graph held before stays.
       {"more cost arrays than costs",
@@ -1030,7 +1022,8 @@ TEST_F(GraphFiles, AFailedReadLeavesTheArcsReadSoFarAsAWellFormedGraph) {
               kPrefix + c.message);
     EXPECT_FALSE(g->FileOpen());
     ExpectSoundStore(*g, c.groups);
-    // Each arc kept has its costs, and no cost is written past the arcs kept.
+    // Each arc kept has its costs, and no other cost is written but those of
+    // the arcs an undirected read dropped.
     const ARCNUM m = g->Lire_M();
     const std::pair<const TARCCOST*, const std::vector<int32_t>*> costs[] = {{w1.get(), &c.costs1},
                                                                              {w2.get(), &c.costs2}};
@@ -1179,20 +1172,21 @@ TEST_F(GraphFiles, AFailedMatrixReadLeavesTheCellsReadSoFar) {
        0,
        false,
        {first, {5, -1, 7}, none}},
+      // A symmetric matrix keeps no arc: the cells read so far need not pair up.
       {"asymmetric",
        "NX=3, NOARC=-1, SIMPLE\n1: -1,5,-1\n2: 4,-1,7\n3: -1,7,-1\n",
        "ReadMatrix: asymetrie en i=2,j=1",
        3,
        0,
        true,
-       {first, {4, -1, -1}, none}},
+       {none, none, none}},
       {"a loop",
        "NX=3, NOARC=-1, SIMPLE\n1: -1,5,-1\n2: 5,3,7\n3: -1,7,-1\n",
        "ReadMatrix: boucle dans graphe simple, i=2",
        3,
        0,
        true,
-       {first, {5, 3, 7}, none}},
+       {none, none, none}},
       {"bipartite",
        "NX=2, NY=3, NOARC=-1\n1: 1,-1,2\n2: 3,x,1\n",
        "Lecture de graphe: caract\x8Are ill\x82gal ligne 3",

@@ -37,6 +37,17 @@ inline std::vector<std::vector<suite::NODE>> ArcGroups(const suite::T_GRAPHE_LIS
   return out;
 }
 
+// A bipartite graph file whose 50 000 arcs from the left side would be
+// 100 000 once made simple.
+inline std::string WideBipartiteText() {
+  std::string text = "NX=250, NY=200\n";
+  for (int x = 1; x <= 250; ++x) {
+    text += suite::IntToStr(x) + ":";
+    for (int y = 251; y <= 450; ++y) text += suite::IntToStr(y) + (y % 50 == 0 ? "\n" : ",");
+  }
+  return text;
+}
+
 // A cost array filled with junk, so that "written" and "untouched" show.
 inline std::unique_ptr<suite::TARCCOST> JunkCosts(int32_t junk = -999) {
   auto w = std::make_unique<suite::TARCCOST>();

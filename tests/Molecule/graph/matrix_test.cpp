@@ -119,6 +119,11 @@ TEST(CostMatrix, SimpleTestAndRepair) {
   EXPECT_EQ(FailureText([&] { g->MakeMatrixSimple(); }),
             kPrefix + "MakeMatrixSimple: conflit de cout ligne2, colonne 1");
   EXPECT_FALSE(g->Lire_SIMPLE());
+  // A conflict met after a cell to copy leaves the matrix as it was.
+  g = MatrixOf({{0, 0, 0}, {5, 0, 6}, {0, 7, 0}}, 0);
+  EXPECT_EQ(FailureText([&] { g->MakeMatrixSimple(); }),
+            kPrefix + "MakeMatrixSimple: conflit de cout ligne3, colonne 2");
+  EXPECT_EQ(Block(*g), (AIARRAY{{0, 0, 0}, {5, 0, 6}, {0, 7, 0}}));
 
   g = MatrixOf({{0, 7}, {5, 0}}, 0, 1);
   g->MakeMatrixSimple();  // bipartite: untouched

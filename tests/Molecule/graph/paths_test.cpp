@@ -106,26 +106,32 @@ TEST(ShortestPaths, EveryMethodAgreesOnKnownAnswers) {
 }
 
 TEST(ShortestPaths, NegativeCircuits) {
-  auto w = std::make_unique<TARCCOST>();
-  std::vector<Arc> arcs = kNegative;
-  arcs.push_back({3, 4, 1});  // 3 -> 4 -> 3 costs -2
-  auto g = Build(5, arcs, w.get());
+  std::vector<Arc> small = kNegative;
+  small.push_back({3, 4, 1});  // 3 -> 4 -> 3 costs -2
+  // A cost beyond the files' range: the labels pass -2^31 on the circuit 2 -> 3
+  // -> 2, and the walk of the predecessors tells it from a path.
+  const std::vector<Arc> beyond = {{1, 2, 1}, {2, 3, -2'000'000'000}, {3, 2, 1}};
   TNODECOST v;
   TNODEINFO p;
+  for (const auto& [n, arcs] : {std::pair{NODE{5}, small}, std::pair{NODE{3}, beyond}}) {
+    auto w = std::make_unique<TARCCOST>();
+    auto g = Build(n, arcs, w.get());
+    bool neg = false;
+    g->Bellman(*w, 1, v, p, neg);
+    EXPECT_TRUE(neg);
+    auto fv = std::make_unique<COSTMATRIX>();
+    auto fp = std::make_unique<NODEMATRIX>();
+    neg = false;
+    g->Floyd(*w, *fv, *fp, neg);
+    EXPECT_TRUE(neg);
+    EXPECT_EQ(moltest::FailureText([&] { g->Esopo(*w, 1, v, p); }),
+              Msg("Esopo: circuit de cout negatif atteint depuis s=1"));
+    EXPECT_EQ(moltest::FailureText([&] { g->Fifo(*w, 1, v, p); }),
+              Msg("Fifo: circuit de cout negatif atteint depuis s=1"));
+    EXPECT_EQ(moltest::FailureText([&] { g->DijHeap(*w, 1, 0, v, p, MAXCOST); }),
+              Msg("DijHeap: circuit de cout negatif atteint depuis s=1"));
+  }
   bool neg = false;
-  g->Bellman(*w, 1, v, p, neg);
-  EXPECT_TRUE(neg);
-  auto fv = std::make_unique<COSTMATRIX>();
-  auto fp = std::make_unique<NODEMATRIX>();
-  neg = false;
-  g->Floyd(*w, *fv, *fp, neg);
-  EXPECT_TRUE(neg);
-  EXPECT_EQ(moltest::FailureText([&] { g->Esopo(*w, 1, v, p); }),
-            Msg("Esopo: circuit de cout negatif atteint depuis s=1"));
-  EXPECT_EQ(moltest::FailureText([&] { g->Fifo(*w, 1, v, p); }),
-            Msg("Fifo: circuit de cout negatif atteint depuis s=1"));
-  EXPECT_EQ(moltest::FailureText([&] { g->DijHeap(*w, 1, 0, v, p, MAXCOST); }),
-            Msg("DijHeap: circuit de cout negatif atteint depuis s=1"));
 
   // A negative circuit through the source itself, and one that the source
   // cannot reach (which changes nothing).
