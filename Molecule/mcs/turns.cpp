@@ -1,0 +1,126 @@
+#include <algorithm>
+#include <memory>
+
+#include "localclique.h"
+#include "mcsinternal.h"
+#include "numtext.h"
+#include "ordered.h"
+#include "twostep.h"
+
+namespace suite {
+namespace mcs_detail {
+
+[[noreturn]] void BudgetExhausted(uint64_t budget) {
+  T_GRAPHE::Error("MCS: recherche interrompue apres " + IntToStr(static_cast<long long>(budget)) +
+                  " noeuds");
+}
+
+bool HasEdge(const AAoB& graph, NODE size_graph) {
+  const uint64_t first_word_mask = ~uint64_t{1};  // column 0 is unused
+  const size_t last_word = WordOf(size_graph);
+  const uint64_t last_word_mask = ~BitsAbove(size_graph);
+  for (NODE p = 1; p <= size_graph; ++p) {
+    const uint64_t* row = graph[p].Words();
+    for (size_t w = 0; w <= last_word; ++w) {
+      uint64_t bits = row[w];
+      if (w == 0) bits &= first_word_mask;
+      if (w == last_word) bits &= last_word_mask;
+      if (bits != 0) return true;
+    }
+  }
+  return false;
+}
+
+void CheckGraphs(const AAoB& Graph, const AAoB& DynGraph, size_t vertices, const char* caller) {
+  if (Graph.Size() < vertices + 1 || DynGraph.Size() != Graph.Size())
+    T_GRAPHE::Error(std::string(caller) + ": graphes de tailles incompatibles");
+}
+
+bool StartSearch(const AAoB& Graph, const AAoB& DynGraph, NODE SizeGraph, TVertexList& MaxClique,
+                 NODE& MaxSizeClique, uint64_t& Nodes, const char* caller) {
+  CheckGraphs(Graph, DynGraph, SizeGraph, caller);
+  if (MaxClique.size() < static_cast<size_t>(SizeGraph) + 1) MaxClique.resize(SizeGraph + 1, 0);
+  MaxSizeClique = 1;
+  Nodes = 0;
+  // An accepted clique needs a dynamic edge, and every dynamic edge is itself a
+  // compatible pair that the search would meet: without one the answer is 1.
+  return HasEdge(DynGraph, SizeGraph);
+}
+
+}  // namespace mcs_detail
+
+using namespace mcs_detail;
+
+bool SearchClique(const AAoB& Graph, const AAoB& DynGraph, NODE SizeGraph, TVertexList& MaxClique,
+                  uint64_t Budget, NODE& MaxSizeClique, uint64_t& Nodes) {
+  return SearchClique(Graph, DynGraph, SizeGraph, MaxClique, Budget, MaxSizeClique, Nodes,
+                      TCliqueSearchOptions{});
+}
+
+bool SearchClique(const AAoB& Graph, const AAoB& DynGraph, NODE SizeGraph, TVertexList& MaxClique,
+                  uint64_t Budget, NODE& MaxSizeClique, uint64_t& Nodes,
+                  const TCliqueSearchOptions& Options) {
+  if (!StartSearch(Graph, DynGraph, SizeGraph, MaxClique, MaxSizeClique, Nodes, "SearchClique"))
+    return true;
+  std::unique_ptr<AtomGroups> groups;
+  if (Options.Index1 != nullptr && Options.Index2 != nullptr)
+    groups = AtomGroups::Make(Graph, SizeGraph, *Options.Index1, *Options.Index2);
+  // The search in vertex order decides the answer. Either way may be the one
+  // that reaches it within the budget, so the two take turns on shares that
+  // double: the search in vertex order resumes where its last turn stopped;
+  // the two-step search starts again, keeping the largest size once found.
+  TVertexList ordered_clique(MaxClique.size(), 0);
+  NODE ordered_size = 1;
+  uint64_t ordered_used = 0;
+  OrderedSearch ordered(Graph, DynGraph, SizeGraph, ordered_clique, ordered_size, ordered_used,
+                        kWordsPerUnit);
+  TwoStepSearch two_step(Graph, DynGraph, SizeGraph, groups.get(), MaxClique.size());
+  uint64_t two_step_used = 0;
+  // A first share that is a fixed count, not a fraction, so that a budget
+  // equal to the units a search used takes the same way again.
+  uint64_t share = Options.Guard ? std::min(kCliqueGuardNodes, Budget) : 0;
+  auto left = [&] { return Budget - ordered_used - two_step_used; };
+  while (true) {
+    const bool last = share >= left();
+    if (share > 0 && ordered.Resume(ordered_used + std::min(share, left()))) {
+      MaxSizeClique = ordered_size;
+      if (ordered_size >= 2)
+        std::copy(ordered_clique.begin() + 1, ordered_clique.begin() + ordered_size + 1,
+                  MaxClique.begin() + 1);
+      Nodes = ordered_used + two_step_used;
+      return true;
+    }
+    // Without the first way, the second has the whole budget.
+    const uint64_t grant = Options.Guard ? std::min(share, left()) : Budget;
+    if (grant > 0) {
+      uint64_t used = 0;
+      const bool done = two_step.Run(grant, MaxClique, MaxSizeClique, used);
+      two_step_used += used;
+      if (done) {
+        Nodes = ordered_used + two_step_used;
+        return true;
+      }
+    }
+    if (last || !Options.Guard || left() == 0) break;
+    share = std::min(2 * share, Budget);
+  }
+  Nodes = ordered_used + two_step_used;
+  // Not completed: the larger of the cliques the two ways met.
+  std::vector<NODE> best = two_step.Best();
+  if (ordered_size >= 2 && static_cast<size_t>(ordered_size) >= best.size())
+    best.assign(ordered_clique.begin() + 1, ordered_clique.begin() + ordered_size + 1);
+  MaxSizeClique = static_cast<NODE>(std::max<size_t>(best.size(), 1));
+  std::copy(best.begin(), best.end(), MaxClique.begin() + 1);
+  return false;
+}
+
+NODE SearchClique(const AAoB& Graph, const AAoB& DynGraph, NODE SizeGraph, TVertexList& MaxClique,
+                  uint64_t Budget) {
+  NODE size = 1;
+  uint64_t nodes = 0;
+  if (!SearchClique(Graph, DynGraph, SizeGraph, MaxClique, Budget, size, nodes))
+    BudgetExhausted(Budget);
+  return size;
+}
+
+}  // namespace suite
