@@ -142,6 +142,9 @@ struct TCliqueSearchOptions {
   // Whether the search in vertex order takes its turns (off only to time the
   // two-step search on its own, on the whole budget).
   bool Guard = true;
+  // Whether the two-step search takes its turns (off only to time the search
+  // in vertex order on its own, on the whole budget, charged as it is here).
+  bool TwoStep = true;
 };
 // The same without raising: Nodes is the budget used, never more than Budget.
 // Returns whether the search completed; when it did not, MaxSizeClique and

@@ -78,7 +78,9 @@ bool SearchClique(const AAoB& Graph, const AAoB& DynGraph, NODE SizeGraph, TVert
   uint64_t two_step_used = 0;
   // A first share that is a fixed count, not a fraction, so that a budget
   // equal to the units a search used takes the same way again.
-  uint64_t share = Options.Guard ? std::min(kCliqueGuardNodes, Budget) : 0;
+  uint64_t share = !Options.Guard    ? 0
+                   : Options.TwoStep ? std::min(kCliqueGuardNodes, Budget)
+                                     : Budget;
   auto left = [&] { return Budget - ordered_used - two_step_used; };
   while (true) {
     const bool last = share >= left();
@@ -91,7 +93,7 @@ bool SearchClique(const AAoB& Graph, const AAoB& DynGraph, NODE SizeGraph, TVert
       return true;
     }
     // Without the first way, the second has the whole budget.
-    const uint64_t grant = Options.Guard ? std::min(share, left()) : Budget;
+    const uint64_t grant = !Options.TwoStep ? 0 : Options.Guard ? std::min(share, left()) : Budget;
     if (grant > 0) {
       uint64_t used = 0;
       const bool done = two_step.Run(grant, MaxClique, MaxSizeClique, used);
