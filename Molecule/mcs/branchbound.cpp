@@ -6,6 +6,11 @@
 namespace suite {
 namespace mcs_detail {
 
+// Colouring a candidate costs a pass over the words of its set and about this
+// many more for finding it and listing it, as measured: on short sets that is
+// most of the work.
+constexpr uint64_t kColourReadsPerVertex = 4;
+
 CliqueSearch::CliqueSearch(const AAoB& graph, const AAoB& dyn, TVertexList& max_clique,
                            NODE& max_size, uint64_t budget, uint64_t& nodes, NODE stop_at,
                            uint64_t work_per_unit)
@@ -34,7 +39,9 @@ bool CliqueSearch::Resume() {
       uint64_t units = 1;
       if (work_per_unit_ != 0)
         units = std::max<uint64_t>(
-            1, (work_per_unit_ + uint64_t{level.count} * (level.hi - level.lo)) / work_per_unit_);
+            1, (work_per_unit_ +
+                uint64_t{level.count} * (level.hi - level.lo + kColourReadsPerVertex)) /
+                   work_per_unit_);
       if (!Charge(budget_, nodes_, units)) {
         exhausted_ = true;
         return false;

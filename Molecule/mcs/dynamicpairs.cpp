@@ -34,9 +34,6 @@ bool DynamicCliques::Largest(const std::vector<uint64_t>& within, NODE goal, NOD
                              std::vector<NODE>& clique) {
   size = 1;
   clique.clear();
-  // Each pair's common neighbours are counted, and those of the pairs
-  // searched taken again: passes over the graph's words.
-  if (!meter_.Charge((1 + 2 * pairs_.size()) * words_)) return false;
   struct Candidate {
     size_t pair;
     int common;
@@ -47,6 +44,11 @@ bool DynamicCliques::Largest(const std::vector<uint64_t>& within, NODE goal, NOD
     if ((within[WordOf(u)] & BitOf(u)) != 0 && (within[WordOf(v)] & BitOf(v)) != 0)
       candidates.push_back({k, Common(u, v, within)});
   }
+  // Charged for the pairs weighed, the common neighbours counted (a pass
+  // over the graph's words each) and the sort.
+  const uint64_t listed = candidates.size();
+  if (!meter_.Charge(1 + pairs_.size() + listed * words_ + listed * std::bit_width(listed)))
+    return false;
   if (candidates.empty()) return true;
   std::stable_sort(candidates.begin(), candidates.end(),
                    [](const Candidate& a, const Candidate& b) { return a.common > b.common; });
@@ -59,6 +61,8 @@ bool DynamicCliques::Largest(const std::vector<uint64_t>& within, NODE goal, NOD
     // The later pairs have no more common neighbours.
     if (2 + c.common <= size) return true;
     const auto [u, v] = pairs_[c.pair];
+    // Its common neighbours again, without those of the pairs searched.
+    if (!meter_.Charge(words_ + pairs_at_[u].size() + pairs_at_[v].size())) return false;
     Common(u, v, within);
     for (NODE end : {u, v})
       for (size_t j : pairs_at_[end])

@@ -23,8 +23,8 @@ class DynamicCliques {
 
   // The largest size of a clique among the vertices of `within` that holds a
   // dynamic pair, looking no further once `goal` is reached (1 when there is
-  // none), with such a clique in `clique` (increasing). Charges a pass over
-  // the graph's words for each dynamic pair it weighs, and the work of its
+  // none), with such a clique in `clique` (increasing). Charges the pairs it
+  // weighs, the common neighbours it counts and sorts, and the work of its
   // searches; false when the budget ran out, `size` and `clique` then holding
   // the best clique met.
   bool Largest(const std::vector<uint64_t>& within, NODE goal, NODE& size,

@@ -6,15 +6,19 @@
 
 namespace suite::mcs_detail {
 
-size_t GroupsMet(const uint64_t* masks, size_t groups, size_t words, const uint64_t* set) {
+// Making the subgraph of m members reads the matrix bit by bit a few times
+// over: this many word reads for each of its m * m cells, as measured.
+constexpr uint64_t kLoadReadsPerCell = 32;
+
+size_t GroupsMet(const uint64_t* masks, size_t groups, size_t words, const uint64_t* set,
+                 uint64_t& reads) {
   size_t met = 0;
   for (size_t g = 0; g < groups; ++g) {
     const uint64_t* mask = masks + g * words;
-    for (size_t w = 0; w < words; ++w)
-      if ((mask[w] & set[w]) != 0) {
-        ++met;
-        break;
-      }
+    size_t w = 0;
+    while (w < words && (mask[w] & set[w]) == 0) ++w;
+    reads += w + 1;
+    if (w < words) ++met;
   }
   return met;
 }
@@ -46,9 +50,9 @@ std::unique_ptr<AtomGroups> AtomGroups::Make(const AAoB& graph, NODE size_graph,
   return groups;
 }
 
-size_t AtomGroups::Bound(const std::vector<uint64_t>& set) const {
-  return std::min(GroupsMet(&masks1[words], count, words, set.data()),
-                  GroupsMet(&masks2[words], count, words, set.data()));
+size_t AtomGroups::Bound(const std::vector<uint64_t>& set, uint64_t& reads) const {
+  return std::min(GroupsMet(&masks1[words], count, words, set.data(), reads),
+                  GroupsMet(&masks2[words], count, words, set.data(), reads));
 }
 
 bool LocalCliqueSearch::Search(const std::vector<uint64_t>& set, NODE floor, NODE goal,
@@ -56,12 +60,13 @@ bool LocalCliqueSearch::Search(const std::vector<uint64_t>& set, NODE floor, NOD
   found.clear();
   size_t members = 0;
   for (uint64_t w : set) members += std::popcount(w);
-  if (members <= floor) return true;
-  if (groups_ != nullptr && groups_->Bound(set) <= floor) return true;
+  uint64_t reads = set.size();
+  const bool cut = members <= floor || (groups_ != nullptr && groups_->Bound(set, reads) <= floor);
   // Making the subgraph reads the matrix once for each two members, a few
   // times over.
-  exhausted_ = !meter_.Charge(4 * members * members);
-  if (exhausted_) return false;
+  if (!cut) reads += kLoadReadsPerCell * members * members;
+  exhausted_ = !meter_.Charge(reads);
+  if (exhausted_ || cut) return !exhausted_;
   Load(set);
   best_ = floor;
   goal_ = goal;
@@ -132,28 +137,21 @@ void LocalCliqueSearch::LoadGroups() {
   }
 }
 
-size_t LocalCliqueSearch::GroupBound(const uint64_t* set) const {
+size_t LocalCliqueSearch::GroupBound(const uint64_t* set, uint64_t& reads) const {
   if (groups_ == nullptr) return size_;
   const size_t total = group_masks_.size() / std::max<size_t>(words_, 1);
-  return std::min(
-      GroupsMet(group_masks_.data(), side_groups_, words_, set),
-      GroupsMet(group_masks_.data() + side_groups_ * words_, total - side_groups_, words_, set));
+  return std::min(GroupsMet(group_masks_.data(), side_groups_, words_, set, reads),
+                  GroupsMet(group_masks_.data() + side_groups_ * words_, total - side_groups_,
+                            words_, set, reads));
 }
 
 bool LocalCliqueSearch::Expand(size_t depth, bool grouped) {
   Level& level = LevelAt(depth);
   uint64_t* candidates = level.set.data();
-  // The work of a branch grows with its candidates: each is coloured and may
-  // be branched on, a pass over the set's words each time, and before each
-  // the groups the candidates meet are counted, a pass over every group.
-  uint64_t candidate_count = 0;
-  for (size_t w = 0; w < words_; ++w) candidate_count += std::popcount(candidates[w]);
-  const uint64_t group_words = group_masks_.size();
-  if (!meter_.Charge((1 + candidate_count) * (2 * words_ + group_words))) {
-    exhausted_ = true;
-    return false;
-  }
-  if (!grouped && depth + GroupBound(candidates) <= best_) return true;
+  // Charged for the words it reads: the candidates, their groups, the
+  // colouring, and each branch's candidates and groups.
+  uint64_t reads = words_ + 1;
+  if (!grouped && depth + GroupBound(candidates, reads) <= best_) return Charged(reads);
   NODE* order = level.order.data();
   NODE* colour = level.colour.data();
   // Greedy colouring class by class; the list comes out sorted by colour.
@@ -165,6 +163,7 @@ bool LocalCliqueSearch::Expand(size_t depth, bool grouped) {
   for (bool any = true; any;) {
     any = false;
     ++classes;
+    reads += words_;
     std::copy(uncoloured, uncoloured + words_, open);
     for (size_t w = 0; w < words_; ++w)
       while (open[w] != 0) {
@@ -174,17 +173,21 @@ bool LocalCliqueSearch::Expand(size_t depth, bool grouped) {
         uncoloured[w] &= ~BitOf(v);
         const uint64_t* row = Row(v);
         for (size_t x = w; x < words_; ++x) open[x] &= ~row[x];
+        reads += words_ - w;
         order[count] = static_cast<NODE>(v);
         colour[count] = classes;
         ++count;
       }
   }
+  if (!Charged(reads)) return false;
   uint64_t* next = Set(depth + 1);
   for (size_t k = count; k-- > 0;) {
     // The candidates left are order[0..k], coloured with colour[k] colours,
     // and they meet fewer groups as they go.
     if (depth + colour[k] <= best_) return true;
-    if (k + 1 < count && depth + GroupBound(candidates) <= best_) return true;
+    reads = words_;
+    if (k + 1 < count && depth + GroupBound(candidates, reads) <= best_) return Charged(reads);
+    if (!Charged(reads)) return false;
     const NODE v = order[k];
     members_[depth] = v;
     const uint64_t* row = Row(v);
@@ -206,6 +209,11 @@ bool LocalCliqueSearch::Expand(size_t depth, bool grouped) {
     candidates[WordOf(v)] &= ~BitOf(v);
   }
   return true;
+}
+
+bool LocalCliqueSearch::Charged(uint64_t reads) {
+  exhausted_ = exhausted_ || !meter_.Charge(reads);
+  return !exhausted_;
 }
 
 }  // namespace suite::mcs_detail

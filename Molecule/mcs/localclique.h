@@ -8,8 +8,9 @@
 namespace suite::mcs_detail {
 
 // How many of `groups` masks of `words` words each, one after the other,
-// share a vertex with `set`.
-size_t GroupsMet(const uint64_t* masks, size_t groups, size_t words, const uint64_t* set);
+// share a vertex with `set`; `reads` counts the words read.
+size_t GroupsMet(const uint64_t* masks, size_t groups, size_t words, const uint64_t* set,
+                 uint64_t& reads);
 
 // The vertices of a compatibility graph grouped by their atom on each side.
 // Two vertices of one atom are never joined (MakeCompatibilityGraph pairs
@@ -27,7 +28,7 @@ struct AtomGroups {
                                           const TVertexList& index1, const TVertexList& index2);
 
   // The fewer of the two sides' groups that `set` meets.
-  size_t Bound(const std::vector<uint64_t>& set) const;
+  size_t Bound(const std::vector<uint64_t>& set, uint64_t& reads) const;
 };
 
 // Largest cliques inside a set of vertices of a graph, by branch and bound
@@ -47,8 +48,8 @@ class LocalCliqueSearch {
   // found; the largest one found goes to `found` (graph vertices, increasing),
   // which stays empty when there is none. False when the budget ran out;
   // `found` then holds the best clique met so far. The budget is charged for
-  // the work, not the calls: 4 m * m for the subgraph of m vertices, and for
-  // each branch its candidates times the words of the set and of its groups.
+  // the work, not the calls: 4 m * m for the subgraph of m vertices, and the
+  // words each branch reads.
   bool Search(const std::vector<uint64_t>& set, NODE floor, NODE goal, std::vector<NODE>& found);
 
  private:
@@ -82,7 +83,11 @@ class LocalCliqueSearch {
 
   // The fewer of the two sides' groups that `set` meets: no clique among its
   // vertices is larger. Without groups, the subgraph's size.
-  size_t GroupBound(const uint64_t* set) const;
+  size_t GroupBound(const uint64_t* set, uint64_t& reads) const;
+
+  // Charges the words read; false, the search then exhausted, when the budget
+  // ran out.
+  bool Charged(uint64_t reads);
 
   // The clique members_[0..depth-1] with the candidates Set(depth); false once
   // the budget ran out or the goal is reached. `grouped`: the group bound of

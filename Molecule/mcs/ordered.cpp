@@ -15,8 +15,7 @@ OrderedSearch::OrderedSearch(const AAoB& graph, const AAoB& dyn, NODE size_graph
       work_per_unit_(work_per_unit),
       colouring_{0, nodes, work_per_unit},
       search_(graph, dyn, max_clique, max_size, 0, nodes, 0, work_per_unit),
-      colour_(graph.Size(), 0),
-      seen_(graph.Size() + 1, 0) {}
+      words_(graph.Size() == 0 ? 0 : graph[0].WordCount()) {}
 
 bool OrderedSearch::Resume(uint64_t budget) {
   search_.SetBudget(budget);
@@ -31,6 +30,11 @@ bool OrderedSearch::Resume(uint64_t budget) {
     const uint64_t* row = graph_[I_].Words();
     const size_t lo = WordOf(I_);
     if (fresh_) {
+      // The last vertex's colour classes are cleared where this one's list
+      // can lie.
+      if (work_per_unit_ != 0 && !colouring_.Charge(1 + (colours_ + 1) * (end - lo))) return false;
+      for (NODE c = 0; c < colours_; ++c)
+        std::fill(classes_.begin() + c * words_ + lo, classes_.begin() + c * words_ + end, 0);
       std::fill(root.words.begin() + lo, root.words.begin() + end, 0);
       root.lo = lo;
       root.count = 0;
@@ -50,18 +54,26 @@ bool OrderedSearch::Resume(uint64_t budget) {
         // A first-fit colouring of the growing candidate list bounds each
         // prefix's cliques; a prefix whose bound cannot beat the best is
         // not searched.
-        if (work_per_unit_ != 0 && !colouring_.Charge((w_ - lo + 1) + listed_)) return false;
-        bits_ &= bits_ - 1;
-        // Smallest colour that no earlier candidate joined to J has.
-        ++stamp_;
+        // The smallest colour that no earlier candidate joined to J has: the
+        // first class that J's row misses. Charged for the words read, before
+        // anything changes, so that a turn that runs out here resumes here.
         const uint64_t* row_j = graph_[J].Words();
-        for (size_t x = lo; x <= w_; ++x)
-          for (uint64_t both = root.words[x] & row_j[x]; both != 0; both &= both - 1)
-            seen_[colour_[x * 64 + std::countr_zero(both)]] = stamp_;
-        NODE c = 1;
-        while (seen_[c] == stamp_) ++c;
-        colour_[J] = c;
-        colours_ = std::max(colours_, c);
+        NODE c = 0;
+        size_t read = 1;
+        for (; c < colours_; ++c) {
+          const uint64_t* members = &classes_[c * words_];
+          size_t x = lo;
+          while (x <= w_ && (members[x] & row_j[x]) == 0) ++x;
+          read += x - lo + 1;
+          if (x > w_) break;
+        }
+        if (work_per_unit_ != 0 && !colouring_.Charge(read)) return false;
+        bits_ &= bits_ - 1;
+        if (c == colours_) {
+          ++colours_;
+          if (classes_.size() < colours_ * words_) classes_.resize(colours_ * words_, 0);
+        }
+        classes_[c * words_ + w_] |= BitOf(J);
         root.words[w_] |= BitOf(J);
         root.count = ++listed_;
         root.hi = w_ + 1;

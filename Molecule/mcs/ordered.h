@@ -27,9 +27,10 @@ class OrderedSearch {
   const uint64_t work_per_unit_;
   Meter colouring_;  // charges the colouring, when work_per_unit_ is set
   CliqueSearch search_;
-  std::vector<NODE> colour_;
-  std::vector<uint32_t> seen_;
-  uint32_t stamp_ = 0;
+  const size_t words_;
+  // The first-fit colour classes of the list so far, words over the graph,
+  // class c at c * words_.
+  std::vector<uint64_t> classes_;
   // Where the search stands: vertex I_, the candidates after it still to be
   // listed (bits_ of word w_ and the words after), and whether a branch on the
   // list so far was left unfinished.

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "localclique.h"
 #include "mcsinternal.h"
@@ -36,6 +37,74 @@ void CheckGraphs(const AAoB& Graph, const AAoB& DynGraph, size_t vertices, const
     T_GRAPHE::Error(std::string(caller) + ": graphes de tailles incompatibles");
 }
 
+bool Meter::More() { return baton != nullptr && baton->Yield(); }
+
+void Baton::Start(std::function<void()> work) {
+  worker_ = std::thread([this, work = std::move(work)] {
+    bool run = false;
+    {
+      std::unique_lock lock(mutex_);
+      turn_.wait(lock, [&] { return worker_turn_; });
+      run = !stop_;
+    }
+    if (run) {
+      try {
+        work();
+      } catch (...) {
+        failure_ = std::current_exception();
+      }
+    }
+    std::lock_guard lock(mutex_);
+    ended_ = true;
+    worker_turn_ = false;
+    turn_.notify_all();
+  });
+}
+
+bool Baton::Grant(Meter& meter, uint64_t budget) {
+  std::unique_lock lock(mutex_);
+  if (ended_) return true;
+  meter.budget = budget;
+  worker_turn_ = true;
+  turn_.notify_all();
+  turn_.wait(lock, [&] { return !worker_turn_; });
+  return ended_;
+}
+
+bool Baton::Yield() {
+  std::unique_lock lock(mutex_);
+  if (stop_) return false;
+  worker_turn_ = false;
+  turn_.notify_all();
+  turn_.wait(lock, [&] { return worker_turn_; });
+  return !stop_;
+}
+
+void Baton::Stop() {
+  if (worker_.joinable()) {
+    {
+      std::unique_lock lock(mutex_);
+      stop_ = true;
+      if (!ended_) {
+        worker_turn_ = true;
+        turn_.notify_all();
+        turn_.wait(lock, [&] { return ended_; });
+      }
+    }
+    worker_.join();
+  }
+  if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
+}
+
+Baton::~Baton() {
+  try {
+    Stop();
+  } catch (...) {
+    // Reached only while the caller is already leaving with a failure of its
+    // own.
+  }
+}
+
 bool StartSearch(const AAoB& Graph, const AAoB& DynGraph, NODE SizeGraph, TVertexList& MaxClique,
                  NODE& MaxSizeClique, uint64_t& Nodes, const char* caller) {
   CheckGraphs(Graph, DynGraph, SizeGraph, caller);
@@ -67,45 +136,67 @@ bool SearchClique(const AAoB& Graph, const AAoB& DynGraph, NODE SizeGraph, TVert
     groups = AtomGroups::Make(Graph, SizeGraph, *Options.Index1, *Options.Index2);
   // The search in vertex order decides the answer. Either way may be the one
   // that reaches it within the budget, so the two take turns on shares that
-  // double: the search in vertex order resumes where its last turn stopped;
-  // the two-step search starts again, keeping the largest size once found.
+  // double, each going on where its last turn stopped: the search in vertex
+  // order by keeping its place, the two-step search on a thread of its own
+  // that waits while the other runs.
   TVertexList ordered_clique(MaxClique.size(), 0);
   NODE ordered_size = 1;
   uint64_t ordered_used = 0;
   OrderedSearch ordered(Graph, DynGraph, SizeGraph, ordered_clique, ordered_size, ordered_used,
                         kWordsPerUnit);
   TwoStepSearch two_step(Graph, DynGraph, SizeGraph, groups.get(), MaxClique.size());
+  TVertexList two_step_clique(MaxClique.size(), 0);
+  NODE two_step_size = 1;
   uint64_t two_step_used = 0;
+  bool two_step_complete = false;
+  Meter two_step_meter{0, two_step_used, kTwoStepWorkPerUnit};
+  // Last, so that a worker still running is ended before what it uses goes.
+  Baton baton;
+  if (Options.Guard) two_step_meter.baton = &baton;
   // A first share that is a fixed count, not a fraction, so that a budget
   // equal to the units a search used takes the same way again.
   uint64_t share = !Options.Guard    ? 0
                    : Options.TwoStep ? std::min(kCliqueGuardNodes, Budget)
                                      : Budget;
   auto left = [&] { return Budget - ordered_used - two_step_used; };
+  auto answer = [&](const TVertexList& clique, NODE size) {
+    MaxSizeClique = size;
+    if (size >= 2) std::copy(clique.begin() + 1, clique.begin() + size + 1, MaxClique.begin() + 1);
+    Nodes = ordered_used + two_step_used;
+  };
   while (true) {
     const bool last = share >= left();
     if (share > 0 && ordered.Resume(ordered_used + std::min(share, left()))) {
-      MaxSizeClique = ordered_size;
-      if (ordered_size >= 2)
-        std::copy(ordered_clique.begin() + 1, ordered_clique.begin() + ordered_size + 1,
-                  MaxClique.begin() + 1);
-      Nodes = ordered_used + two_step_used;
+      answer(ordered_clique, ordered_size);
       return true;
     }
-    // Without the first way, the second has the whole budget.
-    const uint64_t grant = !Options.TwoStep ? 0 : Options.Guard ? std::min(share, left()) : Budget;
-    if (grant > 0) {
-      uint64_t used = 0;
-      const bool done = two_step.Run(grant, MaxClique, MaxSizeClique, used);
-      two_step_used += used;
-      if (done) {
-        Nodes = ordered_used + two_step_used;
-        return true;
+    if (Options.TwoStep && left() > 0) {
+      bool ended = false;
+      if (!Options.Guard) {
+        // Without the first way, the second has the whole budget at once.
+        two_step_meter.budget = Budget;
+        two_step_complete = two_step.Run(two_step_meter, two_step_clique, two_step_size);
+        ended = true;
+      } else {
+        if (!baton.Started())
+          baton.Start([&] {
+            two_step_complete = two_step.Run(two_step_meter, two_step_clique, two_step_size);
+          });
+        ended = baton.Grant(two_step_meter, two_step_used + std::min(share, left()));
+      }
+      if (ended) {
+        baton.Stop();
+        if (two_step_complete) {
+          answer(two_step_clique, two_step_size);
+          return true;
+        }
+        break;
       }
     }
     if (last || !Options.Guard || left() == 0) break;
     share = std::min(2 * share, Budget);
   }
+  baton.Stop();
   Nodes = ordered_used + two_step_used;
   // Not completed: the larger of the cliques the two ways met.
   std::vector<NODE> best = two_step.Best();

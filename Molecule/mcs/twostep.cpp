@@ -72,8 +72,13 @@ bool FirstLargest(const AAoB& Graph, const AAoB& DynGraph, NODE SizeGraph, Dynam
         root.lo = WordOf(I);
         root.hi = w + 1;
         search.clique[1] = I;
-        search.Branch(1, false);
-        return !search.Exhausted();
+        search.Start(1, false);
+        search.SetBudget(meter.budget);
+        while (!search.Resume()) {
+          if (!meter.More()) return false;
+          search.SetBudget(meter.budget);
+        }
+        return true;
       }
   }
   return true;
@@ -81,28 +86,24 @@ bool FirstLargest(const AAoB& Graph, const AAoB& DynGraph, NODE SizeGraph, Dynam
 
 }  // namespace
 
-bool TwoStepSearch::Run(uint64_t budget, TVertexList& MaxClique, NODE& MaxSizeClique,
-                        uint64_t& used) {
-  Meter meter{budget, used, kTwoStepWorkPerUnit};
+bool TwoStepSearch::Run(Meter& meter, TVertexList& MaxClique, NODE& MaxSizeClique) {
   DynamicCliques sizer(graph_, dyn_, size_graph_, groups_, meter);
   std::vector<NODE> witness;
-  if (largest_ == 0) {
-    NODE size = 1;
-    const bool sized = sizer.Largest(sizer.All(), std::numeric_limits<NODE>::max(), size, witness);
-    Keep(witness);
-    if (!sized) return false;
-    largest_ = size;
-  }
-  if (largest_ < 2) {
+  NODE largest = 1;
+  const bool sized = sizer.Largest(sizer.All(), std::numeric_limits<NODE>::max(), largest, witness);
+  Keep(witness);
+  if (!sized) return false;
+  if (largest < 2) {
     MaxSizeClique = 1;
     return true;
   }
-  const bool done = FirstLargest(graph_, dyn_, size_graph_, sizer, largest_, clique_, size_, meter);
+  NODE size = 1;
+  const bool done = FirstLargest(graph_, dyn_, size_graph_, sizer, largest, clique_, size, meter);
   if (done) {
-    MaxSizeClique = size_;
-    std::copy(clique_.begin() + 1, clique_.begin() + size_ + 1, MaxClique.begin() + 1);
-  } else if (size_ >= 2 && size_ >= largest_) {
-    Keep(std::vector<NODE>(clique_.begin() + 1, clique_.begin() + size_ + 1));
+    MaxSizeClique = size;
+    std::copy(clique_.begin() + 1, clique_.begin() + size + 1, MaxClique.begin() + 1);
+  } else if (size >= 2 && size >= largest) {
+    Keep(std::vector<NODE>(clique_.begin() + 1, clique_.begin() + size + 1));
   }
   return done;
 }

@@ -879,12 +879,12 @@ TEST(CliqueSearch, TurnsAnswerWhereOneWayAloneFinishesWithinItsPart) {
     double factor;
   } cases[] = {
       {{"mcs_nci4663.sdf", 1, 2, 13, 8}, Ways::kOrderedAlone, 2.0},
-      {{"mcs_nci734.sdf", 1, 2, 22, 16}, Ways::kTwoStepAlone, 6.0},
+      {{"mcs_nci734.sdf", 1, 2, 22, 16}, Ways::kTwoStepAlone, 3.0},
       // Symmetric inputs: all of each matches, and only the search in vertex
       // order meets the answer soon.
-      {{"mcs_ring30.sdf", 1, 2, 2, 3}, Ways::kOrderedAlone, 2.0},
-      {{"mcs_lattice5x6.sdf", 1, 2, 1, 2}, Ways::kOrderedAlone, 2.0},
-      {{"mcs_strip30.sdf", 1, 2, 1, 2}, Ways::kOrderedAlone, 2.0},
+      {{"mcs_ring40.sdf", 1, 2, 2, 3}, Ways::kOrderedAlone, 2.0},
+      {{"mcs_lattice6x7.sdf", 1, 2, 1, 2}, Ways::kOrderedAlone, 2.0},
+      {{"mcs_strip42.sdf", 1, 2, 1, 2}, Ways::kOrderedAlone, 2.0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pair.file);
@@ -934,10 +934,10 @@ TEST(CommonSubstructure, SymmetricInputsAgainstThemselves) {
   // alone; MCS must give the first largest substructure of the search in
   // vertex order at the default budget.
   const FixturePair cases[] = {
-      {"mcs_ring30.sdf", 1, 2, 1, 2},
-      {"mcs_ring30.sdf", 1, 2, 2, 3},
-      {"mcs_lattice5x6.sdf", 1, 2, 1, 2},
-      {"mcs_strip30.sdf", 1, 2, 1, 2},
+      {"mcs_ring40.sdf", 1, 2, 1, 2},
+      {"mcs_ring40.sdf", 1, 2, 2, 3},
+      {"mcs_lattice6x7.sdf", 1, 2, 1, 2},
+      {"mcs_strip42.sdf", 1, 2, 1, 2},
   };
   for (const FixturePair& p : cases) {
     SCOPED_TRACE(std::string(p.file) + " bonds " + IntToStr(p.a1) + "-" + IntToStr(p.b1) + " / " +
