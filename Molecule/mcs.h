@@ -127,9 +127,9 @@ void MakeCompatibilityGraph(const TMoleculeBase& Mol1, const TMoleculeBase& Mol2
 // The budget counts the work of both ways together, charged for the work
 // each really does so that a unit takes about the same time in either and on
 // every input, and a refusal comes after a like time: one unit per 512 word
-// reads of the colourings, candidate sets and atom groups, pairs weighed and
-// matrix cells copied (a cell read bit by bit counts as 32 words), and at
-// least one unit per node of the search in vertex order.
+// reads of the colourings, candidate sets and atom groups, pairs weighed,
+// nodes entered and matrix cells copied (a node counts as 64 words, a cell
+// read bit by bit as 32).
 NODE SearchClique(const AAoB& Graph, const AAoB& DynGraph, NODE SizeGraph, TVertexList& MaxClique,
                   uint64_t Budget = kCliqueSearchBudget);
 

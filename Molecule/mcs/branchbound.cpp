@@ -9,7 +9,10 @@ namespace mcs_detail {
 // Colouring a candidate costs a pass over the words of its set and about this
 // many more for finding it and listing it, as measured: on short sets that is
 // most of the work.
-constexpr uint64_t kColourReadsPerVertex = 4;
+constexpr uint64_t kColourReadsPerVertex = 16;
+// A node's own steps (entering it, testing its clique, leaving it) come to
+// about this many word reads.
+constexpr uint64_t kNodeReads = 64;
 
 CliqueSearch::CliqueSearch(const AAoB& graph, const AAoB& dyn, TVertexList& max_clique,
                            NODE& max_size, uint64_t budget, uint64_t& nodes, NODE stop_at,
@@ -36,16 +39,19 @@ bool CliqueSearch::Resume() {
   while (true) {
     Level& level = LevelOf(top_);
     if (entering_) {
-      uint64_t units = 1;
-      if (work_per_unit_ != 0)
-        units = std::max<uint64_t>(
-            1, (work_per_unit_ +
-                uint64_t{level.count} * (level.hi - level.lo + kColourReadsPerVertex)) /
-                   work_per_unit_);
+      // A node's own work, then its colouring; the part of a unit left over
+      // is carried to the next node.
+      uint64_t units = 1, work = 0;
+      if (work_per_unit_ != 0) {
+        work = carry_ + kNodeReads +
+               uint64_t{level.count} * (level.hi - level.lo + kColourReadsPerVertex);
+        units = work / work_per_unit_;
+      }
       if (!Charge(budget_, nodes_, units)) {
         exhausted_ = true;
         return false;
       }
+      if (work_per_unit_ != 0) carry_ = work % work_per_unit_;
       exhausted_ = false;
       entering_ = false;
       if (level.count == 0) {

@@ -29,8 +29,7 @@ class CliqueSearch {
   // A search that stops once its best size reaches stop_at (0: never); the
   // best size may start above 1 when no smaller clique is wanted. With
   // work_per_unit 0 a branch counts one unit; otherwise one unit per
-  // work_per_unit word operations of its colouring and candidate sets, and
-  // at least one.
+  // work_per_unit word reads of its colouring and candidate sets.
   CliqueSearch(const AAoB& graph, const AAoB& dyn, TVertexList& max_clique, NODE& max_size,
                uint64_t budget, uint64_t& nodes, NODE stop_at = 0, uint64_t work_per_unit = 0);
 
@@ -88,6 +87,7 @@ class CliqueSearch {
   uint64_t& nodes_;
   const NODE stop_at_;
   const uint64_t work_per_unit_;
+  uint64_t carry_ = 0;  // work charged in part, below one unit
   bool exhausted_ = false, stopped_ = false, entering_ = false;
   NODE base_ = 0, top_ = 0;  // the started branch's depth, the depth now visited
   const size_t words_;

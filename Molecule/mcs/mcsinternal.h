@@ -29,10 +29,10 @@ inline bool Charge(uint64_t budget, uint64_t& used, uint64_t units) {
 
 // Inside SearchClique a unit of the budget stands for about the same time in
 // either search, so that the budget bounds time alike on every input: for the
-// search in vertex order, this many word operations of its colourings and
-// candidate sets (at least one unit a node; on its own it counts its nodes);
-// for the two-step search, this many of the steps it counts (a word read, a
-// pair weighed, a matrix cell read), which take about the same time.
+// search in vertex order, this many word reads of its colourings and
+// candidate sets and of its nodes' own steps (on its own it counts its
+// nodes); for the two-step search, this many of the steps it counts (a word
+// read, a pair weighed, a matrix cell read), which take about the same time.
 constexpr uint64_t kWordsPerUnit = 512;
 constexpr uint64_t kTwoStepWorkPerUnit = kWordsPerUnit;
 
