@@ -32,9 +32,10 @@ namespace suite {
 // about 100 MB.
 constexpr int32_t kMaxCompatibilityVertices = 20000;
 // Default budget of a clique search: the units of work it may use before it
-// gives up. The search in vertex order counts one unit per search-tree node
-// (call of RecursiveSearchClique); SearchClique counts as it says.
-constexpr uint64_t kCliqueSearchBudget = 100000000;
+// gives up, about a minute of processor time in SearchClique. The search in
+// vertex order on its own counts one unit per search-tree node (call of
+// RecursiveSearchClique); SearchClique counts as it says.
+constexpr uint64_t kCliqueSearchBudget = 120000000;
 // SearchClique's first share of its budget, for the search in vertex order
 // (all of a smaller budget); the shares after it double.
 constexpr uint64_t kCliqueGuardNodes = 100000;
@@ -101,18 +102,20 @@ void MakeCompatibilityGraph(const TMoleculeBase& Mol1, const TMoleculeBase& Mol2
 // The answer is that of the search in vertex order (SearchCliqueInOrder),
 // reached by whichever of two ways finishes first. They take turns on shares
 // of the budget, the first kCliqueGuardNodes (all of a smaller budget), each
-// share after that twice the last: the search in vertex order goes on each
-// turn where it stopped, so an input it finishes within about half the
-// budget is answered; it is quick on inputs whose largest clique it meets
-// early, however hard that clique is to prove largest. The other way is a
-// search in two steps, started again on each turn. First an exact search for
+// share after that twice the last, and each goes on each turn where it
+// stopped, so an input that either finishes within about half the budget is
+// answered. The search in vertex order is quick on inputs whose largest
+// clique it meets early, however hard that clique is to prove largest. The
+// other way is a search in two steps, which runs on a thread of its own that
+// waits while the other way has its turn (one processor at a time). First an
+// exact search for
 // the largest size of a clique that holds a dynamic pair: such a clique is the
 // pair and a clique of the pair's common neighbours, searched with the
 // vertices in smallest-last order and colour bounds. Every accepted clique
 // holds a dynamic pair and every clique holding one is accepted, so this is
 // the size the search in vertex order ends with (a clique without one is never
-// accepted, so the sizes of those do not count, whatever their subsets hold);
-// once found it is kept for the later turns. Then the first clique of that
+// accepted, so the sizes of those do not count, whatever their subsets hold).
+// Then the first clique of that
 // size in the search's order: the order meets cliques of one size by first
 // vertex, then last vertex, then vertex list, so the exact search finds the
 // first vertex and the last, and the search in vertex order runs on the
@@ -121,14 +124,12 @@ void MakeCompatibilityGraph(const TMoleculeBase& Mol1, const TMoleculeBase& Mol2
 // first one it meets is the one met from size 1.
 // With the atom lists of the options, the exact search also bounds a set's
 // cliques by the fewer of its distinct first and second atoms.
-// The budget counts the work of both ways together, charged so that a unit
-// takes about the same time in either and on every input, and a refusal comes
-// after a like time: the search in vertex order one unit per node and per
-// 512 word operations of its colourings and candidate sets; the two-step
-// search, in 32 times coarser steps, for each question the pairs it weighs,
-// for each common neighbourhood of m vertices its copy (4 m * m), and for
-// each branch its candidates times the words of the set and of the atom
-// groups it counts.
+// The budget counts the work of both ways together, charged for the work
+// each really does so that a unit takes about the same time in either and on
+// every input, and a refusal comes after a like time: one unit per 512 word
+// reads of the colourings, candidate sets and atom groups, pairs weighed,
+// nodes entered and matrix cells copied (a node counts as 64 words, a cell
+// read bit by bit as 32).
 NODE SearchClique(const AAoB& Graph, const AAoB& DynGraph, NODE SizeGraph, TVertexList& MaxClique,
                   uint64_t Budget = kCliqueSearchBudget);
 
@@ -142,6 +143,9 @@ struct TCliqueSearchOptions {
   // Whether the search in vertex order takes its turns (off only to time the
   // two-step search on its own, on the whole budget).
   bool Guard = true;
+  // Whether the two-step search takes its turns (off only to time the search
+  // in vertex order on its own, on the whole budget, charged as it is here).
+  bool TwoStep = true;
 };
 // The same without raising: Nodes is the budget used, never more than Budget.
 // Returns whether the search completed; when it did not, MaxSizeClique and

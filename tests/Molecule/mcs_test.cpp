@@ -744,9 +744,8 @@ namespace {
 // without the atom lists (which the other tests hold to the search in vertex
 // order), as only MCS hands the lists on. Returns whether the search in vertex
 // order was the reference.
-bool McsGivesTheAnswerOfTheSearchInVertexOrder(const TMoleculeBase& mol1,
-                                               const TMoleculeBase& mol2, bool use_dist,
-                                               uint64_t plain_budget,
+bool McsGivesTheAnswerOfTheSearchInVertexOrder(const TMoleculeBase& mol1, const TMoleculeBase& mol2,
+                                               bool use_dist, uint64_t plain_budget,
                                                uint64_t budget = kCliqueSearchBudget) {
   AAoB dyn, compat;
   TVertexList index1, index2;
@@ -810,4 +809,142 @@ TEST(CommonSubstructure, AnsweredWhereTheSearchInVertexOrderFinishesWithinHalfTh
   ASSERT_GT(plain.nodes, kCliqueGuardNodes);
 
   EXPECT_TRUE(McsGivesTheAnswerOfTheSearchInVertexOrder(*mol1, *mol2, false, budget / 2, budget));
+}
+
+namespace {
+
+// A record of a committed fixture with bond a1-b1 made a reaction change, and
+// the same record with bond a2-b2 made one.
+struct FixturePair {
+  const char* file;
+  int a1, b1, a2, b2;
+};
+
+struct PairGraphs {
+  std::unique_ptr<TMoleculeBase> mol1, mol2;
+  AAoB dyn, compat;
+  TVertexList index1, index2;
+  NODE n = 0;
+};
+
+PairGraphs Graphs(const FixturePair& p, bool use_dist = false) {
+  const TStringList record =
+      moltest::SplitRecords(std::string(SUITE_TEST_DATA) + "/graph/" + p.file).at(0);
+  PairGraphs g;
+  g.mol1 = Molecule(WithDynamicBond(record, p.a1, p.b1));
+  g.mol2 = Molecule(WithDynamicBond(record, p.a2, p.b2));
+  MakeCompatibilityGraph(*g.mol1, *g.mol2, use_dist, g.dyn, g.compat, g.index1, g.index2);
+  g.n = static_cast<NODE>(g.index1.size() - 1);
+  return g;
+}
+
+// SearchClique as MCS runs it (the atom lists handed on), or one of its two
+// ways alone on the whole budget.
+enum class Ways { kBoth, kOrderedAlone, kTwoStepAlone };
+
+SearchResult Turns(const PairGraphs& g, uint64_t budget, Ways ways = Ways::kBoth) {
+  SearchResult r{false, 0, TVertexList(g.n + 1, 777), 0};
+  TCliqueSearchOptions options;
+  options.Index1 = &g.index1;
+  options.Index2 = &g.index2;
+  options.Guard = ways != Ways::kTwoStepAlone;
+  options.TwoStep = ways != Ways::kOrderedAlone;
+  r.complete = SearchClique(g.compat, g.dyn, g.n, r.clique, budget, r.size, r.nodes, options);
+  return r;
+}
+
+// Whether clique[1..size] is a clique of the compatibility graph holding a
+// dynamic pair.
+bool IsAcceptedClique(const PairGraphs& g, const SearchResult& r) {
+  const std::vector<NODE> members(r.clique.begin() + 1, r.clique.begin() + 1 + r.size);
+  bool dynamic = false;
+  for (size_t a = 0; a < members.size(); ++a)
+    for (size_t b = a + 1; b < members.size(); ++b)
+      dynamic = dynamic || g.dyn[members[a]][members[b]];
+  return r.size >= 2 && IsClique(g.compat, members) && dynamic;
+}
+
+}  // namespace
+
+TEST(CliqueSearch, TurnsAnswerWhereOneWayAloneFinishesWithinItsPart) {
+  // Each way alone, charged as in the turns, finishes in `need` units; the
+  // turns must answer within `factor` times that, with the same clique.
+  // 4663: the search in vertex order finishes it, the two-step search is slow;
+  // its part of the turns is about half. 734: only the two-step search
+  // finishes it soon, and its part is at least a quarter while it is started
+  // again each turn.
+  struct Case {
+    FixturePair pair;
+    Ways alone;
+    double factor;
+  } cases[] = {
+      {{"mcs_nci4663.sdf", 1, 2, 13, 8}, Ways::kOrderedAlone, 2.0},
+      {{"mcs_nci734.sdf", 1, 2, 22, 16}, Ways::kTwoStepAlone, 3.0},
+      // Symmetric inputs: all of each matches, and only the search in vertex
+      // order meets the answer soon.
+      {{"mcs_ring40.sdf", 1, 2, 2, 3}, Ways::kOrderedAlone, 2.0},
+      {{"mcs_lattice6x7.sdf", 1, 2, 1, 2}, Ways::kOrderedAlone, 2.0},
+      {{"mcs_strip42.sdf", 1, 2, 1, 2}, Ways::kOrderedAlone, 2.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pair.file);
+    const PairGraphs g = Graphs(c.pair);
+    const SearchResult alone = Turns(g, kCliqueSearchBudget, c.alone);
+    ASSERT_TRUE(alone.complete);
+    // More than the first share, so that the later turns decide.
+    ASSERT_GT(alone.nodes, kCliqueGuardNodes);
+    const SearchResult turns = Turns(g, static_cast<uint64_t>(c.factor * alone.nodes));
+    EXPECT_TRUE(turns.complete);
+    EXPECT_EQ(turns.size, alone.size);
+    EXPECT_EQ(turns.clique, alone.clique);
+  }
+}
+
+TEST(CliqueSearch, EveryBudgetGivesTheAnswerOrAnAcceptedClique) {
+  // A record against itself with two different dynamic bonds: at budgets from
+  // well below to above what the turns need, a search that says it completed
+  // gives the answer, and one that ran out a clique it met that holds a
+  // dynamic pair.
+  const PairGraphs g = Graphs({"mcs_nci734.sdf", 1, 2, 22, 16});
+  const SearchResult answer = Turns(g, kCliqueSearchBudget, Ways::kTwoStepAlone);
+  ASSERT_TRUE(answer.complete);
+  int completed = 0, refused = 0;
+  for (uint64_t budget = 50000; budget <= 12 * answer.nodes; budget *= 3) {
+    SCOPED_TRACE("budget " + IntToStr(budget));
+    const SearchResult r = Turns(g, budget);
+    EXPECT_LE(r.nodes, budget);
+    if (r.complete) {
+      ++completed;
+      EXPECT_EQ(r.size, answer.size);
+      EXPECT_EQ(r.clique, answer.clique);
+    } else {
+      ++refused;
+      EXPECT_TRUE(IsAcceptedClique(g, r)) << r.size;
+      EXPECT_LE(r.size, answer.size);
+    }
+  }
+  EXPECT_GT(completed, 0);
+  EXPECT_GT(refused, 0);
+}
+
+TEST(CommonSubstructure, SymmetricInputsAgainstThemselves) {
+  // A ring, a lattice and a strip of fused rings (aromatic bonds), each
+  // against itself without the distance test, with a dynamic bond on each
+  // side: the whole molecule matches, which is hard to prove largest by size
+  // alone; MCS must give the first largest substructure of the search in
+  // vertex order at the default budget.
+  const FixturePair cases[] = {
+      {"mcs_ring40.sdf", 1, 2, 1, 2},
+      {"mcs_ring40.sdf", 1, 2, 2, 3},
+      {"mcs_lattice6x7.sdf", 1, 2, 1, 2},
+      {"mcs_strip42.sdf", 1, 2, 1, 2},
+  };
+  for (const FixturePair& p : cases) {
+    SCOPED_TRACE(std::string(p.file) + " bonds " + IntToStr(p.a1) + "-" + IntToStr(p.b1) + " / " +
+                 IntToStr(p.a2) + "-" + IntToStr(p.b2));
+    const PairGraphs g = Graphs(p);
+    EXPECT_TRUE(McsGivesTheAnswerOfTheSearchInVertexOrder(*g.mol1, *g.mol2, false, 100000));
+    TNODEINFO first = Junk(), second = Junk();
+    EXPECT_EQ(MCS(*g.mol1, *g.mol2, false, first, second), g.mol1->ReadPNX());
+  }
 }
