@@ -87,8 +87,28 @@ TEST(StopPoints, NeverInsideAParallelRegionNorOnceTheResultsAreReplaced) {
   }
   EXPECT_EQ(thrown, 0);
   EXPECT_TRUE(Stops([] { StopPoint(); }));
-  EndStopPoints();
+  // The last stop point takes a stop asked for until then.
+  EXPECT_TRUE(Stops([] { EndStopPoints(); }));
+}
+
+// Past the last stop point a run goes to its end: a request is refused, so
+// that the window can tell the user, and no stop point throws.
+TEST(StopPoints, ARequestPastTheLastStopPointIsRefused) {
+  RunStop stop;
+  const StopPointsOf points(stop);
+  EXPECT_FALSE(stop.Ended());
+  EXPECT_FALSE(Stops([] { EndStopPoints(); }));
+  EXPECT_TRUE(stop.Ended());
+  EXPECT_EQ(stop.Progress().step, RunStep::Writing);
+  EXPECT_FALSE(stop.Request());
+  EXPECT_FALSE(stop.Requested());
   EXPECT_FALSE(Stops([] { StopPoint(); }));
+  EXPECT_FALSE(Stops([] { EndStopPoints(); }));
+  // Before it, a request is granted, and granted again when repeated.
+  RunStop early;
+  EXPECT_TRUE(early.Request());
+  EXPECT_TRUE(early.Request());
+  EXPECT_FALSE(early.Ended());
 }
 
 // The reading of a large file, the principal axes, the responsibilities and

@@ -206,9 +206,11 @@ class HeldRun : public TempFolderTest {
     TrainWindowDesktop d = TrainWindowDesktop::Real();
     d.ShowMessage = [this](QWidget*, const QString&, const QString& t) { messages_.push_back(t); };
     d.EndProgram = [this](int status) { ended_ = status; };
-    d.Ask = [this, answer](QWidget*, const QString&, const QString& t) {
+    d.Ask = [this, answer](QWidget*, const QString&, const QString& t,
+                           std::function<void(bool)> a) {
       questions_.push_back(t);
-      return answer;
+      a(answer);
+      return [] {};
     };
     return d;
   }
@@ -304,10 +306,12 @@ TEST_F(HeldRun, CloseAnsweredNoLetsTheRunEndAsUsual) {
 }
 
 // A set-up that the engine refuses before anything is written shows its
-// message; nothing is deleted and the window stays with the user's settings.
+// message (logged too, but for a refusal of the form's own values); nothing
+// is deleted and the window stays with the user's settings.
 TEST_F(HeldRun, RefusedSetUpsKeepTheWindowAndTheEarlierResults) {
   struct Case {
     std::string name, content, traits, message;
+    bool logged = true;
   } cases[] = {
       {"empty", "", "1", "ERROR: dataset size (0) under the minimum required for training (2)"},
       {"one line", "0 1:1 2:3\n", "1",
@@ -315,8 +319,10 @@ TEST_F(HeldRun, RefusedSetUpsKeepTheWindowAndTheEarlierResults) {
       {"constant", "0 1:1 2:1\n0 1:1 2:1\n0 1:1 2:1\n", "1",
        "ERROR Init: the initial noise precision (+Inf) is not a positive finite number: the scaled "
        "data show no usable variance."},
-      {"no traits", GeneratedSet(30, 4), "0",
-       "ERROR TGTMBase.Init: number of samples K (0) must be at least 1."},
+      {"no traits", GeneratedSet(30, 4), "0", "ERROR: the number of traits must be at least 1.",
+       false},
+      {"fewer traits", GeneratedSet(30, 4), "-3",
+       "ERROR: the number of traits must be at least 1.", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -329,6 +335,7 @@ TEST_F(HeldRun, RefusedSetUpsKeepTheWindowAndTheEarlierResults) {
     ui.Edm->setText(QString::fromStdString(c.traits));
     w.show();
     const suite::TrainForm form = w.Form();
+    const QString logBefore = ui.MLog->toPlainText();
     ui.BtOK->click();
     w.WaitForRun();
     ASSERT_EQ(messages_.size(), 1u);
@@ -342,7 +349,10 @@ TEST_F(HeldRun, RefusedSetUpsKeepTheWindowAndTheEarlierResults) {
     EXPECT_EQ(after.M, form.M);
     EXPECT_EQ(after.NIter, form.NIter);
     EXPECT_EQ(after.Preprocess, form.Preprocess);
-    EXPECT_TRUE(ui.MLog->toPlainText().endsWith(QString::fromStdString(c.message)));
+    if (c.logged)
+      EXPECT_TRUE(ui.MLog->toPlainText().endsWith(QString::fromStdString(c.message)));
+    else
+      EXPECT_EQ(ui.MLog->toPlainText(), logBefore);
     EXPECT_TRUE(Folder() == before);
     messages_.clear();
   }
