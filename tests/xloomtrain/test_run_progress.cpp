@@ -93,6 +93,7 @@ TEST_F(RunProgressReports, TheReadingReportsTheLineItHasReached) {
     DoMultinomialGTM(o, log);
   }
   std::vector<std::string> lines = CountSet(9000);
+  lines[99] += " 9:1";    // line 100: the step is shown from the first line
   lines[4999] += " 7:1";  // line 5000
   lines[8999] += " 8:1";  // line 9000
   TrainForm use;
@@ -108,8 +109,31 @@ TEST_F(RunProgressReports, TheReadingReportsTheLineItHasReached) {
   testing::internal::GetCapturedStdout();
   ASSERT_EQ(r.Outcome, RequestOutcome::Finished) << r.Message;
   ExpectReports(log, {
+                         {"WARNING: Found a value for a new descriptor (9:", RunStep::Reading, 1},
                          {"WARNING: Found a value for a new descriptor (7:", RunStep::Reading, 4096},
                          {"WARNING: Found a value for a new descriptor (8:", RunStep::Reading, 8192},
                          {kSuccessLine, RunStep::Writing, 0},
+                     });
+}
+
+// A training that starts from a saved map computes no principal axes: its
+// set-up is reported as such.
+TEST_F(RunProgressReports, ATrainingFromASavedMapReportsItsSetUp) {
+  const std::string data = WriteLines("train.svm", DenseSet(300));
+  {
+    RecordingLog log;
+    TRGtmOptions first = Training(data, Path("first"));
+    DoClassicGTM(first, log);
+  }
+  TRGtmOptions o = Training(data, Path("again"));
+  o.ModelFile = Path("first.xml");
+  RunStop stop;
+  const StopPointsOf points(stop);
+  ProgressLog log(stop);
+  DoClassicGTM(o, log);
+  ExpectReports(log, {
+                         {"******************Reminder", RunStep::SettingUp, 0},
+                         {"First LLt=", RunStep::Responsibilities, 0},
+                         {"Iter.: 2 ", RunStep::Iterating, 2},
                      });
 }
