@@ -2,6 +2,7 @@
 // A run held at known lines of its log, so that a test looks at a window at
 // a known moment of a real run on any machine.
 #include <atomic>
+#include <chrono>
 #include <future>
 #include <string>
 #include <utility>
@@ -16,9 +17,11 @@ class Gate {
   void Open() {
     if (!done_.exchange(true)) open_.set_value();
   }
+  // A test that fails before it opens the gate lets the run go on after a
+  // long while, so that the window it closes is not left waiting for it.
   void Wait() {
     waiting_ = true;
-    opened_.wait();
+    opened_.wait_for(std::chrono::seconds(60));
   }
   bool Waiting() const { return waiting_; }
 

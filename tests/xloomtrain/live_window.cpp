@@ -18,6 +18,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <map>
 #include <memory>
@@ -441,59 +442,51 @@ TEST_F(HeldRun, ThePictureOutsideTheLogChangesDuringTheSilentSteps) {
   std::string large;
   for (const std::string& l : lines) large += l + "\n";
   const std::string svm = Write("large.svm", large);
-  {
-    SCOPED_TRACE("reading");
-    TFLoomtrain w(Desktop(false), HeldAt({"WARNING: Found a value for a new descriptor (7:",
-                                          "WARNING: Found a value for a new descriptor (8:"}));
+  const std::string big = Write("big.svm", GeneratedSet(2000, 200));
+  struct Run {
+    const char* what;
+    std::function<void(TFLoomtrain&)> fill;
+    std::vector<std::string> at;  // the lines the run is held at
+    std::vector<QString> shown;   // beside the buttons meanwhile (its start)
+  } runs[] = {
+      {"reading",
+       [&](TFLoomtrain& w) {
+         w.ui().RBUse->setChecked(true);
+         w.ui().EdModel->setText(QString::fromStdString(Path("mn.xml")));
+         FillTraining(w, svm, Path("apply"), nullptr, 1);
+       },
+       {"WARNING: Found a value for a new descriptor (7:",
+        "WARNING: Found a value for a new descriptor (8:"},
+       {"Reading the data, line 4096", "Reading the data, line 12288"}},
+      {"set-up", [&](TFLoomtrain& w) { FillTraining(w, big, Path("big"), "2", 1); },
+       {"******************Reminder", "First LLt="},
+       {"Principal axes, pass ", "Computing the responsibilities"}},
+  };
+  for (const Run& r : runs) {
+    SCOPED_TRACE(r.what);
+    TFLoomtrain w(Desktop(false), HeldAt(r.at));
     auto& ui = w.ui();
-    ui.RBUse->setChecked(true);
-    ui.EdModel->setText(QString::fromStdString(Path("mn.xml")));
-    ui.EdSVMfile->setText(QString::fromStdString(svm));
-    ui.EdOut->setText(QString::fromStdString(Path("apply")));
+    r.fill(w);
     w.show();
     const QImage before = OutsideTheLog(w);
+    QImage last = before, lastLabel = LabelPicture(w);
     ui.BtOK->click();
-    WaitHeld(0);
-    ProcessUntil([&] { return ui.LblProgress->text() == "Reading the data, line 4096"; });
-    EXPECT_EQ(ui.LblProgress->text(), "Reading the data, line 4096");
-    const QImage first = OutsideTheLog(w), firstLabel = LabelPicture(w);
-    EXPECT_NE(first, before);
-    gates_[0]->Open();
-    WaitHeld(1);
-    ProcessUntil([&] { return ui.LblProgress->text() == "Reading the data, line 12288"; });
-    EXPECT_EQ(ui.LblProgress->text(), "Reading the data, line 12288");
-    EXPECT_NE(OutsideTheLog(w), first);
-    EXPECT_NE(LabelPicture(w), firstLabel);
-    gates_[1]->Open();
+    for (size_t k = 0; k < r.at.size(); ++k) {
+      SCOPED_TRACE(r.at[k]);
+      WaitHeld(k);
+      ProcessUntil([&] { return ui.LblProgress->text().startsWith(r.shown[k]); });
+      EXPECT_TRUE(ui.LblProgress->text().startsWith(r.shown[k]))
+          << ui.LblProgress->text().toStdString();
+      const QImage now = OutsideTheLog(w), label = LabelPicture(w);
+      EXPECT_NE(now, last);
+      EXPECT_NE(label, lastLabel);
+      last = now;
+      lastLabel = label;
+      gates_[k]->Open();
+    }
     w.WaitForRun();
     ASSERT_TRUE(messages_.empty()) << messages_[0].toStdString();
     EXPECT_TRUE(ui.MLog->toPlainText().endsWith("***All calculations finished successfully!***"));
-    EXPECT_EQ(OutsideTheLog(w), before);
-  }
-  {
-    SCOPED_TRACE("set-up");
-    const std::string big = Write("big.svm", GeneratedSet(2000, 200));
-    TFLoomtrain w(Desktop(false), HeldAt({"******************Reminder", "First LLt="}));
-    auto& ui = w.ui();
-    FillTraining(w, big, Path("big"), "2", 1);
-    w.show();
-    const QImage before = OutsideTheLog(w);
-    ui.BtOK->click();
-    WaitHeld(0);
-    ProcessUntil([&] { return ui.LblProgress->text().startsWith("Principal axes, pass "); });
-    EXPECT_TRUE(ui.LblProgress->text().startsWith("Principal axes, pass "))
-        << ui.LblProgress->text().toStdString();
-    const QImage axes = OutsideTheLog(w), axesLabel = LabelPicture(w);
-    EXPECT_NE(axes, before);
-    gates_[0]->Open();
-    WaitHeld(1);
-    ProcessUntil([&] { return ui.LblProgress->text() == "Computing the responsibilities"; });
-    EXPECT_EQ(ui.LblProgress->text(), "Computing the responsibilities");
-    EXPECT_NE(OutsideTheLog(w), axes);
-    EXPECT_NE(LabelPicture(w), axesLabel);
-    gates_[1]->Open();
-    w.WaitForRun();
-    ASSERT_TRUE(messages_.empty()) << messages_[0].toStdString();
     EXPECT_EQ(OutsideTheLog(w), before);
   }
 }

@@ -416,6 +416,19 @@ TEST(TrainWindow, CloseDuringARunAnsweredYesStopsItAndCloses) {
   }
 }
 
+namespace {
+
+// Starts the run in the shown window and waits until it holds at point 1.
+void StartHeldAtFirstPoint(TFLoomtrain& w, Points& points) {
+  FillRunInputs(w);
+  w.show();
+  w.BtOKClick();
+  ProcessUntil([&] { return points.Reached(1); });
+  ASSERT_TRUE(points.Reached(1));
+}
+
+}  // namespace
+
 // The run may end while the question is open: the question then goes, and
 // the window closes as the user asked, after the message of a failed run.
 // An answer that comes after the question went changes nothing.
@@ -439,10 +452,7 @@ TEST(TrainWindow, ARunThatEndsWhileTheQuestionIsOpenTakesItBackAndCloses) {
       if (fails) throw Failure("ERROR: File /d/a.svm does not exist");
     };
     TFLoomtrain w(desk.Get(), p);
-    FillRunInputs(w);
-    w.show();
-    w.BtOKClick();
-    ProcessUntil([&] { return points.Reached(1); });
+    StartHeldAtFirstPoint(w, points);
     EXPECT_FALSE(w.close());
     ASSERT_EQ(desk.questions, std::vector<QString>{kStopQuestion});
     const std::function<void(bool)> answer = desk.open;
@@ -483,10 +493,7 @@ TEST(TrainWindow, AQuestionDuringTheWritingSaysSoAndClosesOnceWritten) {
       log.Add("WARNING: File /d/aR.svm is deleted");
     };
     TFLoomtrain w(desk.Get(), p);
-    FillRunInputs(w);
-    w.show();
-    w.BtOKClick();
-    ProcessUntil([&] { return points.Reached(1); });
+    StartHeldAtFirstPoint(w, points);
     EXPECT_FALSE(w.close());
     EXPECT_EQ(desk.questions, std::vector<QString>{kWritingQuestion});
     EXPECT_TRUE(w.isVisible());  // not before the results are written
@@ -520,10 +527,7 @@ TEST(TrainWindow, TheStopQuestionTurnsIntoTheWritingOneWhenTheStopsEnd) {
       points.Reach(2);
     };
     TFLoomtrain w(desk.Get(), p);
-    FillRunInputs(w);
-    w.show();
-    w.BtOKClick();
-    ProcessUntil([&] { return points.Reached(1); });
+    StartHeldAtFirstPoint(w, points);
     EXPECT_FALSE(w.close());
     ASSERT_EQ(desk.questions, std::vector<QString>{kStopQuestion});
     points.Pass(1);
@@ -569,10 +573,7 @@ TEST(TrainWindow, TheRealQuestionKeepsTheRunOnEnter) {
     points.Reach(2);
   };
   TFLoomtrain w(d, p);
-  FillRunInputs(w);
-  w.show();
-  w.BtOKClick();
-  ProcessUntil([&] { return points.Reached(1); });
+  StartHeldAtFirstPoint(w, points);
   const auto question = [] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); };
   EXPECT_FALSE(w.close());
   ProcessUntil([&] { return question() != nullptr; });
