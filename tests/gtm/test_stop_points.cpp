@@ -177,6 +177,34 @@ TEST(StopPoints, TheLongStepsStopWhileTheyWork) {
   }
 }
 
+// The reading and the principal axes tell how far they have come, alone or
+// with a team of threads.
+TEST(StopPoints, TheLongStepsReportHowFarTheyHaveCome) {
+  std::vector<std::string> lines;
+  for (int n = 1; n <= 5000; ++n)
+    lines.push_back("0 1:" + IntToStr(n % 17) + " 2:" + IntToStr(n % 5) + " 3:" + IntToStr(n % 3));
+  const std::string svm = engine_test::WriteSvm("progress.svm", lines);
+  RunStop stop;
+  const StopPointsOf points(stop);
+  TGTMFull g;
+  g.ReadMols(svm, 0, -1);
+  EXPECT_EQ(static_cast<int>(stop.Progress().step), static_cast<int>(RunStep::Reading));
+  EXPECT_EQ(stop.Progress().count, 4096);
+  TMatrix T;
+  TVector L;
+  TMatrix wide;
+  DimMatrix(wide, 4000, 10);
+  for (int i = 1; i <= 4000; ++i)
+    for (int j = 1; j <= 10; ++j) wide[i][j] = ((i * 7 + j * 3) % 23) / 5.0;
+  for (const TMatrix* table : {&g.Z(), &wide}) {
+    SCOPED_TRACE(table == &wide ? "a team" : "alone");
+    ReportProgress(RunStep::Starting);
+    NIPALS(*table, T, L, 3, 1, table->Rows() - 1, table->Cols() - 1, 1e-16, 1000);
+    EXPECT_EQ(static_cast<int>(stop.Progress().step), static_cast<int>(RunStep::PrincipalAxes));
+    EXPECT_GT(stop.Progress().count, 0);
+  }
+}
+
 // The slabs of a long sum change no bit: rows on either side of a slab's
 // edge equal the plain loop.
 TEST(StopPoints, SlabsOfALongSumChangeNoBit) {
