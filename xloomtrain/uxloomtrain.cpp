@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QRegularExpressionValidator>
 #include <QScrollBar>
+#include <algorithm>
+#include <utility>
 
 #include "errors.h"
 #include "numtext.h"
@@ -311,7 +313,7 @@ void TFLoomtrain::ShowProgress() {
   // a busy bar.
   if (now.step == RunStep::Iterating) {
     bar->setRange(0, iterations_);
-    bar->setValue(static_cast<int>(std::min<long>(now.count - 1, iterations_)));
+    bar->setValue(static_cast<int>(std::clamp<long>(now.count - 1, 0, iterations_)));
   } else {
     bar->setRange(0, 0);
   }
