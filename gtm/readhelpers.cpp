@@ -79,7 +79,9 @@ void SkipLines(LineReader& RF, int count) {
 
 std::unique_ptr<LRDsc> ParseLineOf(const LineReader& RF, const std::string& line) {
   // Reading a large file is one of the long steps of a run.
-  if (RF.LineNumber() % kLinesPerStopPoint == 0) StopPoint();
+  const long at = RF.LineNumber();
+  if (at == 1 || at % kLinesPerStopPoint == 0) ReportProgress(RunStep::Reading, at);
+  if (at % kLinesPerStopPoint == 0) StopPoint();
   std::unique_ptr<LRDsc> v;
   try {
     v = ReadlnSVM(line);

@@ -9,18 +9,54 @@
 // unanswered poll costs one relaxed atomic load. They never throw inside a
 // parallel region, and never once the run has begun to replace its results
 // (EndStopPoints): stopping there would leave the base without any.
+//
+// Beside its stop points a run also tells what it is doing (ReportProgress),
+// so that a window can show a long silent step at work: one relaxed store of
+// one word, read by the window whenever it likes.
 #include <atomic>
+#include <cstdint>
 #include <stdexcept>
 
 namespace suite {
 
+// The steps a run reports, in the order a training goes through them.
+enum class RunStep : int {
+  Starting,          // nothing reported yet
+  Reading,           // count: the line of the file being read
+  SettingUp,         // the map's tables and its start from the data
+  PrincipalAxes,     // count: the pass on the axis under way
+  Responsibilities,  // the first responsibilities of a training
+  Iterating,         // count: the iteration under way
+  Writing,           // past the last stop point: the results are being replaced
+};
+
+struct RunProgress {
+  RunStep step = RunStep::Starting;
+  long count = 0;
+};
+
 class RunStop {
  public:
-  void Request() { requested_.store(true, std::memory_order_relaxed); }
-  bool Requested() const { return requested_.load(std::memory_order_relaxed); }
+  // Asks for the stop. False when it comes too late: the run has passed its
+  // last stop point and goes to its end, writing its results.
+  bool Request() {
+    int expected = kRunning;
+    return state_.compare_exchange_strong(expected, kRequested, std::memory_order_relaxed) ||
+           expected == kRequested;
+  }
+  bool Requested() const { return state_.load(std::memory_order_relaxed) == kRequested; }
+  // True once the run has passed its last stop point.
+  bool Ended() const { return state_.load(std::memory_order_relaxed) == kEnded; }
+  RunProgress Progress() const;
 
  private:
-  std::atomic<bool> requested_{false};
+  friend void EndStopPoints();
+  friend void ReportProgress(RunStep, long);
+  enum { kRunning, kRequested, kEnded };
+  std::atomic<int> state_{kRunning};
+  // The step in the top byte, the count below, so that a reader never sees
+  // one step with another's count.
+  std::atomic<std::uint64_t> progress_{0};
 };
 
 // Not a Failure: the readers that put a place before the message of a
@@ -36,19 +72,22 @@ extern const char* const kRunStoppedMessage;
 // (the previous answer comes back afterwards).
 class StopPointsOf {
  public:
-  explicit StopPointsOf(const RunStop& stop);
+  explicit StopPointsOf(RunStop& stop);
   ~StopPointsOf();
   StopPointsOf(const StopPointsOf&) = delete;
   StopPointsOf& operator=(const StopPointsOf&) = delete;
 
  private:
-  const RunStop* previous_;
+  RunStop* previous_;
 };
 
 // Throws RunStopped when a stop was requested for the run on this thread.
 void StopPoint();
-// From here on the run on this thread goes to its end: its results are
-// being replaced.
+// The last stop point: a stop requested until here is taken here; from here
+// on the run on this thread goes to its end (its results are being replaced)
+// and a later request is refused.
 void EndStopPoints();
+// What the run on this thread is doing now (nothing without a run).
+void ReportProgress(RunStep step, long count = 0);
 
 }  // namespace suite

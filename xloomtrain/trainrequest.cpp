@@ -11,6 +11,7 @@ namespace suite {
 
 const char* const kSuccessLine = "***All calculations finished successfully!***";
 const char* const kInvalidInput = "ERROR: invalid input.";
+const char* const kTooFewTraits = "ERROR: the number of traits must be at least 1.";
 
 bool OptionsFromForm(const TrainForm& form, TRGtmOptions& o) {
   o.GTMType = BISHOP;
@@ -78,6 +79,9 @@ RequestResult RunTrainRequest(const TrainForm& form, RunLog& log, const RunProce
   if (form.SVMFile.empty()) return {RequestOutcome::Refused, "ERROR: no input file name given."};
   if (options.OutputFile.empty())
     return {RequestOutcome::Refused, "ERROR: no output base name given."};
+  // Left to the engine, no traits would also mean no samples, and its message
+  // would name a field the user never touched.
+  if (form.TrainUse <= 0 && options.NCenters < 1) return {RequestOutcome::Refused, kTooFewTraits};
   // The engine's warnings are raised deep in its readers; the user of the
   // window sees only the log.
   const WarningsToLog warnings(log);

@@ -48,8 +48,8 @@ struct RunProcedures {
 };
 RunProcedures DefaultRunProcedures();
 
-// The whole OK press. An empty input name, then an empty output base, is
-// refused before anything runs. Errors of the run (missing files, malformed
+// The whole OK press. An empty input name, then an empty output base, then
+// in train mode fewer than one trait, is refused before anything runs. Errors of the run (missing files, malformed
 // data) are logged as an "ERROR: " line and thrown to the caller; fatal set-up
 // errors as FatalSetupError. The engine's warnings go to the log as well as to
 // standard output.
@@ -58,5 +58,6 @@ RequestResult RunTrainRequest(const TrainForm& form, RunLog& log,
 
 extern const char* const kSuccessLine;
 extern const char* const kInvalidInput;
+extern const char* const kTooFewTraits;
 
 }  // namespace suite

@@ -241,6 +241,7 @@ double IterationLoop(const TGTMBase& Model, TMatrix& WOld, int NIter, double Con
   int i = 1;
   bool converged = false;
   do {
+    ReportProgress(RunStep::Iterating, i);
     LLT = Step(i);
     std::string line = "Iter.: " + IntToStr(i) + " LLmap=" + FormatFixed5(LLT) + " ";
     if (i >= 2) {
@@ -421,6 +422,7 @@ void DoClassicGTM(TRGtmOptions& GTMOpt, RunLog& SLog) {
   if (!o.ModelFile.empty()) ReadGTMModel(model, o.ModelFile, true);
   SetGTMMols(model, TZ, NMax, o.InputFile, o.ProjFile, o.SplitFile, o.DoProjection, o.Preprocess);
   if (!o.InputFile.empty()) {
+    ReportProgress(RunStep::SettingUp);
     model.Init1(o.NSamples, o.NCenters, o.Sigma, o.Alpha);
     SLog.Add("******************Reminder******************");
     SLog.Add("Width of rbf: " + FloatToStr(model.Sigma()));
@@ -429,6 +431,7 @@ void DoClassicGTM(TRGtmOptions& GTMOpt, RunLog& SLog) {
     SLog.Pump();
     SLog.Add("Number of training instances: " + IntToStr(model.N()));
     SLog.Pump();
+    ReportProgress(RunStep::Responsibilities);
     model.Expectation();
     LLT = model.LogLikelyhood();
     SLog.Add("First LLt=" + FloatToStr(LLT));

@@ -5,10 +5,14 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QRegularExpressionValidator>
 #include <QScrollBar>
+#include <algorithm>
+#include <utility>
 
 #include "errors.h"
+#include "numtext.h"
 #include "textfiles.h"
 #include "ui_uxloomtrain.h"
 
@@ -18,6 +22,11 @@ const char* const kProgramName = "xLoomtrain";
 const char* const kStopQuestion =
     "A run is in progress. Stop it and close xLoomtrain?\n"
     "Nothing of this run is written: the earlier results are kept.";
+const char* const kWritingQuestion =
+    "The run is writing its results and can no longer be stopped.\n"
+    "Close xLoomtrain once they are written?";
+// Often enough to look alive, seldom enough to cost the run nothing.
+constexpr int kProgressMilliseconds = 200;
 
 // The memo as run log, written from the run's thread: each line is queued to
 // the window's thread, which appends the lines in the order they were written
@@ -56,10 +65,23 @@ TrainWindowDesktop TrainWindowDesktop::Real() {
   d.ShowMessage = [](QWidget* parent, const QString& title, const QString& text) {
     QMessageBox::critical(parent, title, text);
   };
-  d.Ask = [](QWidget* parent, const QString& title, const QString& text) {
+  d.Ask = [](QWidget* parent, const QString& title, const QString& text,
+              std::function<void(bool)> answer) -> std::function<void()> {
+    auto* box = new QMessageBox(QMessageBox::Question, title, text,
+                                QMessageBox::Yes | QMessageBox::No, parent);
     // No is the default: a stray Enter does not throw away a long run.
-    return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No,
-                                 QMessageBox::No) == QMessageBox::Yes;
+    box->setDefaultButton(QMessageBox::No);
+    QObject::connect(box, &QMessageBox::finished, box, [box, answer = std::move(answer)](int) {
+      box->deleteLater();
+      answer(box->clickedButton() == box->button(QMessageBox::Yes));
+    });
+    box->open();
+    return [held = QPointer<QMessageBox>(box)] {
+      if (!held) return;
+      held->disconnect();
+      held->hide();
+      held->deleteLater();
+    };
   };
   d.EndProgram = [](int status) { QCoreApplication::exit(status); };
   return d;
@@ -94,6 +116,8 @@ TFLoomtrain::TFLoomtrain(TrainWindowDesktop desktop, suite::RunProcedures procs,
   connect(bar, &QScrollBar::rangeChanged, this, [this, bar](int, int maximum) {
     if (followLog_) bar->setValue(maximum);
   });
+  progressTimer_.setInterval(kProgressMilliseconds);
+  connect(&progressTimer_, &QTimer::timeout, this, &TFLoomtrain::ShowProgress);
   ui_->MLog->appendPlainText(
       "Welcome to xLoomtrain.\n"
       "Train a Generative Topographic Map on an SVM file, or apply a saved map to one.\n"
@@ -145,6 +169,10 @@ void TFLoomtrain::BtOKClick() {
   followLog_ = true;
   ui_->MLog->verticalScrollBar()->setValue(ui_->MLog->verticalScrollBar()->maximum());
   stop_ = std::make_shared<suite::RunStop>();
+  int32_t most = 1;
+  iterations_ = suite::TryParseInt(Text(ui_->Edn), most) && most > 1 ? most : 1;
+  ShowProgress();
+  progressTimer_.start();
   worker_ = std::thread([this, form = Form(), memo = ui_->MLog, stop = stop_] {
     const suite::StopPointsOf stops(*stop);
     MemoLog log(memo);
@@ -163,6 +191,14 @@ void TFLoomtrain::BtOKClick() {
 
 void TFLoomtrain::RunEnded(std::exception_ptr error, suite::RequestResult result) {
   worker_.join();
+  progressTimer_.stop();
+  ClearProgress();
+  // A question about a run that has ended is no longer true: it goes, and
+  // the close that raised it stands.
+  if (asked_ != 0) {
+    TakeBackQuestion();
+    closePending_ = true;
+  }
   // Message boxes and the end of the program belong to the window's thread.
   try {
     if (error) std::rethrow_exception(error);
@@ -196,18 +232,94 @@ void TFLoomtrain::closeEvent(QCloseEvent* event) {
   // The window closes once the run has stopped, never in the middle of its
   // files.
   event->ignore();
-  if (asking_ || closePending_) return;
-  asking_ = true;
-  // The run goes on while the question is open, and may end meanwhile.
-  const bool stop = desktop_.Ask(this, kProgramName, kStopQuestion);
-  asking_ = false;
-  if (!stop) return;
-  if (!running_) {
-    event->accept();
+  if (asked_ != 0 || closePending_) return;
+  AskToClose();
+}
+
+void TFLoomtrain::AskToClose() {
+  // The run goes on while the question is open.
+  const bool writing = stop_->Ended();
+  const int asked = asked_ = ++questions_;
+  askedWriting_ = writing;
+  std::function<void()> takeBack =
+      desktop_.Ask(this, kProgramName, writing ? kWritingQuestion : kStopQuestion,
+                   [this, asked, writing](bool yes) { CloseAnswered(asked, writing, yes); });
+  // An answer given at once has closed the question already.
+  if (asked_ == asked) takeBack_ = std::move(takeBack);
+}
+
+void TFLoomtrain::CloseAnswered(int asked, bool writing, bool yes) {
+  if (asked != asked_) return;  // taken back meanwhile
+  asked_ = 0;
+  takeBack_ = nullptr;
+  if (!yes) return;
+  // The run may have passed its last stop point since the question was put;
+  // the user then hears that its results are being written.
+  if (!writing && !stop_->Request()) {
+    AskToClose();
     return;
   }
   closePending_ = true;
-  stop_->Request();
+}
+
+void TFLoomtrain::TakeBackQuestion() {
+  asked_ = 0;
+  if (std::function<void()> takeBack = std::exchange(takeBack_, nullptr)) takeBack();
+}
+
+void TFLoomtrain::ClearProgress() {
+  ui_->PBProgress->hide();
+  ui_->LblProgress->hide();
+  ui_->LblProgress->clear();
+}
+
+void TFLoomtrain::ShowProgress() {
+  QProgressBar* bar = ui_->PBProgress;
+  QLabel* label = ui_->LblProgress;
+  // The question on a stop is no longer true once the results are being
+  // written.
+  if (asked_ != 0 && !askedWriting_ && stop_->Ended()) {
+    TakeBackQuestion();
+    AskToClose();
+  }
+  using suite::RunStep;
+  const suite::RunProgress now = stop_->Progress();
+  const std::string count = suite::IntToStr(now.count);
+  std::string text;
+  switch (now.step) {
+    case RunStep::Starting:
+      text = "Starting the run";
+      break;
+    case RunStep::Reading:
+      text = "Reading the data, line " + count;
+      break;
+    case RunStep::SettingUp:
+      text = "Setting the map up";
+      break;
+    case RunStep::PrincipalAxes:
+      text = "Principal axes, pass " + count;
+      break;
+    case RunStep::Responsibilities:
+      text = "Computing the responsibilities";
+      break;
+    case RunStep::Iterating:
+      text = "Iteration " + count + " of at most " + suite::IntToStr(iterations_);
+      break;
+    case RunStep::Writing:
+      text = "Writing the results";
+      break;
+  }
+  // Iterations can be counted against their limit; every other step shows
+  // a busy bar.
+  if (now.step == RunStep::Iterating) {
+    bar->setRange(0, iterations_);
+    bar->setValue(static_cast<int>(std::clamp<long>(now.count - 1, 0, iterations_)));
+  } else {
+    bar->setRange(0, 0);
+  }
+  label->setText(QString::fromStdString(text));
+  bar->show();
+  label->show();
 }
 
 void TFLoomtrain::BtSVMfileClick() {

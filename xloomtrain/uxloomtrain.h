@@ -1,4 +1,5 @@
 #pragma once
+#include <QTimer>
 #include <QWidget>
 #include <exception>
 #include <functional>
@@ -21,8 +22,12 @@ struct TrainWindowDesktop {
   std::function<std::optional<QString>(QWidget*, const QString& title)> ChooseDirectory;
   // Every error dialog is titled with the program's name.
   std::function<void(QWidget*, const QString& title, const QString& text)> ShowMessage;
-  // A question with Yes and No; true for Yes.
-  std::function<bool(QWidget*, const QString& title, const QString& text)> Ask;
+  // A question with Yes and No that stays open while the window goes on
+  // (the run it is about may end meanwhile): `answer` gets true for Yes. The
+  // function returned takes the question back unanswered.
+  std::function<std::function<void()>(QWidget*, const QString& title, const QString& text,
+                                      std::function<void(bool yes)> answer)>
+      Ask;
   std::function<void(int status)> EndProgram;
   static TrainWindowDesktop Real();
 };
@@ -61,12 +66,24 @@ class TFLoomtrain : public QWidget {
   void SetInputsEnabled(bool enabled);
   // Back in the window's thread once the worker has finished.
   void RunEnded(std::exception_ptr error, suite::RequestResult result);
+  // The question on closing during a run, in the words that are true now.
+  void AskToClose();
+  void CloseAnswered(int asked, bool writing, bool yes);
+  void TakeBackQuestion();
+  // Shows the step under way from the run's reports.
+  void ShowProgress();
+  void ClearProgress();
   std::unique_ptr<Ui::TFLoomtrain> ui_;
   TrainWindowDesktop desktop_;
   suite::RunProcedures procs_;
   bool running_ = false;
-  bool asking_ = false;        // the question on closing during a run is open
-  bool closePending_ = false;  // the run is being stopped for the window to close
+  int asked_ = 0;              // the open question on closing (0: none)
+  int questions_ = 0;          // questions asked so far, to know a late answer
+  bool askedWriting_ = false;  // the open question is the one for the writing
+  std::function<void()> takeBack_;
+  bool closePending_ = false;  // the window closes once the run has ended
+  int iterations_ = 1;         // at most, in the current run
+  QTimer progressTimer_;
   bool followLog_ = true;  // the log's view stays on its newest line
   // The run works on its own thread so that the window stays live.
   std::thread worker_;

@@ -128,6 +128,7 @@ BlockTiming RunPasses(const Table& Z, int Lb, int Ub, int Nvar, StopRule stop, d
       NextPass<false>(Z, Lb, Ub, Nvar, stop, Lb, Ub, 1, Nvar, c, now, old, cs, run, periods,
                       nullptr);
       if (timed) timer.Stamp();
+      ReportProgress(RunStep::PrincipalAxes, run.iter);
       StopPoint();  // between passes, where the axis is whole
     }
     block = timer.Timing(k);
@@ -201,6 +202,7 @@ PassRun AxisPasses(const Table& Z, int Lb, int Ub, int Nvar, StopRule stop, doub
         timedPasses += t.passes;
       }
       left -= part;
+      ReportProgress(RunStep::PrincipalAxes, run.iter);
       StopPoint();
     }
     if (timedPasses > 0) block.perPass = timed / timedPasses;

@@ -89,8 +89,28 @@ TEST(StopPoints, NeverInsideAParallelRegionNorOnceTheResultsAreReplaced) {
   }
   EXPECT_EQ(thrown, 0);
   EXPECT_TRUE(Stops([] { StopPoint(); }));
-  EndStopPoints();
+  // The last stop point takes a stop asked for until then.
+  EXPECT_TRUE(Stops([] { EndStopPoints(); }));
+}
+
+// Past the last stop point a run goes to its end: a request is refused, so
+// that the window can tell the user, and no stop point throws.
+TEST(StopPoints, ARequestPastTheLastStopPointIsRefused) {
+  RunStop stop;
+  const StopPointsOf points(stop);
+  EXPECT_FALSE(stop.Ended());
+  EXPECT_FALSE(Stops([] { EndStopPoints(); }));
+  EXPECT_TRUE(stop.Ended());
+  EXPECT_EQ(stop.Progress().step, RunStep::Writing);
+  EXPECT_FALSE(stop.Request());
+  EXPECT_FALSE(stop.Requested());
   EXPECT_FALSE(Stops([] { StopPoint(); }));
+  EXPECT_FALSE(Stops([] { EndStopPoints(); }));
+  // Before it, a request is granted, and granted again when repeated.
+  RunStop early;
+  EXPECT_TRUE(early.Request());
+  EXPECT_TRUE(early.Request());
+  EXPECT_FALSE(early.Ended());
 }
 
 // The reading of a large file, the principal axes, the responsibilities and
@@ -178,6 +198,34 @@ TEST(StopPoints, ReadingStopsAtEveryMultipleOf4096Lines) {
     TGTMFull g;
     EXPECT_TRUE(Stops([&] { g.ReadMols(RF, -1); }));
     EXPECT_EQ(RF.LineNumber(), c.stopLine);
+  }
+}
+
+// The reading and the principal axes tell how far they have come, alone or
+// with a team of threads.
+TEST(StopPoints, TheLongStepsReportHowFarTheyHaveCome) {
+  std::vector<std::string> lines;
+  for (int n = 1; n <= 5000; ++n)
+    lines.push_back("0 1:" + IntToStr(n % 17) + " 2:" + IntToStr(n % 5) + " 3:" + IntToStr(n % 3));
+  const std::string svm = engine_test::WriteSvm("progress.svm", lines);
+  RunStop stop;
+  const StopPointsOf points(stop);
+  TGTMFull g;
+  g.ReadMols(svm, 0, -1);
+  EXPECT_EQ(static_cast<int>(stop.Progress().step), static_cast<int>(RunStep::Reading));
+  EXPECT_EQ(stop.Progress().count, 4096);
+  TMatrix T;
+  TVector L;
+  TMatrix wide;
+  DimMatrix(wide, 4000, 10);
+  for (int i = 1; i <= 4000; ++i)
+    for (int j = 1; j <= 10; ++j) wide[i][j] = ((i * 7 + j * 3) % 23) / 5.0;
+  for (const TMatrix* table : {&g.Z(), &wide}) {
+    SCOPED_TRACE(table == &wide ? "a team" : "alone");
+    ReportProgress(RunStep::Starting);
+    NIPALS(*table, T, L, 3, 1, table->Rows() - 1, table->Cols() - 1, 1e-16, 1000);
+    EXPECT_EQ(static_cast<int>(stop.Progress().step), static_cast<int>(RunStep::PrincipalAxes));
+    EXPECT_GT(stop.Progress().count, 0);
   }
 }
 

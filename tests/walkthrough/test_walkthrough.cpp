@@ -24,6 +24,7 @@
 #include "error_reporter.h"
 #include "gl_test_main.h"
 #include "frmloomshell.h"
+#include "held_run.h"
 #include "numtext.h"
 #include "scene_view.h"
 #include "textfiles.h"
@@ -139,7 +140,15 @@ TEST(Walkthrough, NewUserWithTheSampleData) {
   Dialogs dialogs;
 
   // 1. Train a map on bzr.svm: 16 traits, the default 400 samples, standardised.
-  TFLoomtrain train(TrainDesktop(dialogs));
+  // The run is held once at a known iteration for a picture of the window
+  // while it works.
+  Gate working;
+  RunProcedures procs = DefaultRunProcedures();
+  procs.Classic = [&working, classic = procs.Classic](TRGtmOptions& o, RunLog& log) {
+    HoldingLog held(log, {"Iter.: 12 "}, {&working});
+    classic(o, held);
+  };
+  TFLoomtrain train(TrainDesktop(dialogs), procs);
   train.show();
   auto& t = train.ui();
   t.EdSVMfile->setText(Q(dir / "bzr.svm"));
@@ -147,6 +156,15 @@ TEST(Walkthrough, NewUserWithTheSampleData) {
   t.Edm->setText("16");
   t.CBPreprocess->setCurrentIndex(1);
   t.BtOK->click();
+  const bool held = WaitUntil(
+      [&] {
+        return working.Waiting() && t.MLog->toPlainText().contains("Iter.: 12 ") &&
+               t.LblProgress->text() == "Iteration 12 of at most 100";
+      },
+      120000);
+  if (held) Screenshot(train, "xloomtrain-progress.png");
+  working.Open();
+  ASSERT_TRUE(held) << t.LblProgress->text().toStdString();
   train.WaitForRun();
   ASSERT_TRUE(dialogs.messages.empty()) << dialogs.messages[0].toStdString();
   EXPECT_TRUE(t.MLog->toPlainText().endsWith("***All calculations finished successfully!***"));

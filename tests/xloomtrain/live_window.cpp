@@ -3,7 +3,13 @@
 // written so far.
 #include <gtest/gtest.h>
 
+// Before Qt's headers, whose keyword macros would break the engine's.
+#include "unitproc.h"
+#include "unitproc_fixture.h"
+
 #include <QApplication>
+#include <QLabel>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -12,13 +18,17 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "generated_set.h"
+#include "held_run.h"
 #include "numtext.h"
 #include "temp_folder_test.h"
 #include "ui_uxloomtrain.h"
@@ -142,46 +152,6 @@ void ProcessUntil(Done done) {
   }
 }
 
-// One answer for a run that waits: the first call lets it go on.
-class Gate {
- public:
-  Gate() : opened_(open_.get_future().share()) {}
-  void Open() {
-    if (!done_.exchange(true)) open_.set_value();
-  }
-  void Wait() {
-    waiting_ = true;
-    opened_.wait();
-  }
-  bool Waiting() const { return waiting_; }
-
- private:
-  std::promise<void> open_;
-  std::shared_future<void> opened_;
-  std::atomic<bool> done_{false}, waiting_{false};
-};
-
-// Holds the run at the first line that starts with `at`, once it is logged.
-class HoldingLog : public suite::RunLog {
- public:
-  HoldingLog(suite::RunLog& log, std::string at, Gate& gate)
-      : log_(log), at_(std::move(at)), gate_(gate) {}
-  void Add(const std::string& line) override {
-    log_.Add(line);
-    if (!held_ && line.rfind(at_, 0) == 0) {
-      held_ = true;
-      gate_.Wait();
-    }
-  }
-  void Pump() override { log_.Pump(); }
-
- private:
-  suite::RunLog& log_;
-  std::string at_;
-  Gate& gate_;
-  bool held_ = false;
-};
-
 // The window with the real run procedures, the classic run held at a line
 // of its log (or before it starts, at "") until the question on closing has
 // been answered: the stop falls at a known point of the run on any machine.
@@ -202,13 +172,23 @@ class HeldRun : public TempFolderTest {
     ASSERT_EQ(before_.count("genR.svm"), 1u);
   }
 
-  TrainWindowDesktop Desktop(bool answer) {
+  // Questions are answered at once, or without an answer left open (open_
+  // answers them).
+  TrainWindowDesktop Desktop(std::optional<bool> answer) {
     TrainWindowDesktop d = TrainWindowDesktop::Real();
     d.ShowMessage = [this](QWidget*, const QString&, const QString& t) { messages_.push_back(t); };
     d.EndProgram = [this](int status) { ended_ = status; };
-    d.Ask = [this, answer](QWidget*, const QString&, const QString& t) {
+    d.Ask = [this, answer](QWidget*, const QString&, const QString& t,
+                           std::function<void(bool)> a) -> std::function<void()> {
       questions_.push_back(t);
-      return answer;
+      if (answer)
+        a(*answer);
+      else
+        open_ = std::move(a);
+      return [this] {
+        ++takenBack_;
+        open_ = nullptr;
+      };
     };
     return d;
   }
@@ -217,10 +197,35 @@ class HeldRun : public TempFolderTest {
     suite::RunProcedures p = suite::DefaultRunProcedures();
     p.Classic = [this, at, classic = p.Classic](suite::TRGtmOptions& o, suite::RunLog& log) {
       if (at.empty()) gate_->Wait();
-      HoldingLog held(log, at.empty() ? std::string(1, '\0') : at, *gate_);
+      HoldingLog held(log, {at.empty() ? std::string(1, '\0') : at}, {gate_.get()});
       classic(o, held);
     };
     return p;
+  }
+
+  // The classic and the multinomial run held at each line of `at` in turn;
+  // gates_[k] lets the run go on from at[k].
+  suite::RunProcedures HeldAt(const std::vector<std::string>& at) {
+    gates_.clear();
+    std::vector<Gate*> gates;
+    for (size_t k = 0; k < at.size(); ++k) {
+      gates_.push_back(std::make_unique<Gate>());
+      gates.push_back(gates_.back().get());
+    }
+    suite::RunProcedures p = suite::DefaultRunProcedures();
+    for (auto* run : {&p.Classic, &p.Multinomial})
+      *run = [at, gates, inner = *run](suite::TRGtmOptions& o, suite::RunLog& log) {
+        HoldingLog held(log, at, gates);
+        const suite::WarningsToLog warnings(held);  // the engine's warnings hold it too
+        inner(o, held);
+      };
+    return p;
+  }
+
+  // Waits until the run is held at gates_[k].
+  void WaitHeld(size_t k) {
+    ProcessUntil([&] { return gates_[k]->Waiting(); });
+    ASSERT_TRUE(gates_[k]->Waiting()) << "never held at " << k;
   }
 
   // Starts a training of `svm` on the base "gen" and closes the window once
@@ -253,9 +258,11 @@ class HeldRun : public TempFolderTest {
   }
 
   std::unique_ptr<Gate> gate_ = std::make_unique<Gate>();
+  std::vector<std::unique_ptr<Gate>> gates_;
   std::map<std::string, std::string> before_;
   std::vector<QString> messages_, questions_;
-  int ended_ = -1;
+  std::function<void(bool)> open_;
+  int ended_ = -1, takenBack_ = 0;
 };
 
 // Yes: the run stops at its next stop point, inside the reading of a large
@@ -304,10 +311,12 @@ TEST_F(HeldRun, CloseAnsweredNoLetsTheRunEndAsUsual) {
 }
 
 // A set-up that the engine refuses before anything is written shows its
-// message; nothing is deleted and the window stays with the user's settings.
+// message (logged too, but for a refusal of the form's own values); nothing
+// is deleted and the window stays with the user's settings.
 TEST_F(HeldRun, RefusedSetUpsKeepTheWindowAndTheEarlierResults) {
   struct Case {
     std::string name, content, traits, message;
+    bool logged = true;
   } cases[] = {
       {"empty", "", "1", "ERROR: dataset size (0) under the minimum required for training (2)"},
       {"one line", "0 1:1 2:3\n", "1",
@@ -315,8 +324,10 @@ TEST_F(HeldRun, RefusedSetUpsKeepTheWindowAndTheEarlierResults) {
       {"constant", "0 1:1 2:1\n0 1:1 2:1\n0 1:1 2:1\n", "1",
        "ERROR Init: the initial noise precision (+Inf) is not a positive finite number: the scaled "
        "data show no usable variance."},
-      {"no traits", GeneratedSet(30, 4), "0",
-       "ERROR TGTMBase.Init: number of samples K (0) must be at least 1."},
+      {"no traits", GeneratedSet(30, 4), "0", "ERROR: the number of traits must be at least 1.",
+       false},
+      {"fewer traits", GeneratedSet(30, 4), "-3",
+       "ERROR: the number of traits must be at least 1.", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -329,6 +340,7 @@ TEST_F(HeldRun, RefusedSetUpsKeepTheWindowAndTheEarlierResults) {
     ui.Edm->setText(QString::fromStdString(c.traits));
     w.show();
     const suite::TrainForm form = w.Form();
+    const QString logBefore = ui.MLog->toPlainText();
     ui.BtOK->click();
     w.WaitForRun();
     ASSERT_EQ(messages_.size(), 1u);
@@ -342,7 +354,10 @@ TEST_F(HeldRun, RefusedSetUpsKeepTheWindowAndTheEarlierResults) {
     EXPECT_EQ(after.M, form.M);
     EXPECT_EQ(after.NIter, form.NIter);
     EXPECT_EQ(after.Preprocess, form.Preprocess);
-    EXPECT_TRUE(ui.MLog->toPlainText().endsWith(QString::fromStdString(c.message)));
+    if (c.logged)
+      EXPECT_TRUE(ui.MLog->toPlainText().endsWith(QString::fromStdString(c.message)));
+    else
+      EXPECT_EQ(ui.MLog->toPlainText(), logBefore);
     EXPECT_TRUE(Folder() == before);
     messages_.clear();
   }
@@ -380,3 +395,169 @@ TEST(LiveWindowLog, ScrollingUpDuringARunStopsTheFollowing) {
 }
 
 }  // namespace
+
+namespace {
+
+const char* const kWritingQuestion =
+    "The run is writing its results and can no longer be stopped.\n"
+    "Close xLoomtrain once they are written?";
+
+// The window's picture with the log blacked out.
+QImage OutsideTheLog(TFLoomtrain& w) {
+  QApplication::processEvents();
+  QImage picture = w.grab().toImage();
+  QPainter painter(&picture);
+  painter.fillRect(w.ui().MLog->geometry(), Qt::black);
+  return picture;
+}
+
+QImage LabelPicture(TFLoomtrain& w) { return w.ui().LblProgress->grab().toImage(); }
+
+}  // namespace
+
+// The steps that log nothing show outside the log how far they have come:
+// the reading of a large file the line it has reached, the set-up of a map
+// its principal-axis passes, then the first responsibilities; once the run
+// has ended the window looks as before it.
+TEST_F(HeldRun, ThePictureOutsideTheLogChangesDuringTheSilentSteps) {
+  {
+    // Applying a multinomial map warns of unknown descriptors while it reads.
+    suite::TRGtmOptions o;
+    o.InputFile = Write("counts.svm", "");
+    std::string counts;
+    for (const std::string& l : unitproc_test::CountSet(30)) counts += l + "\n";
+    Write("counts.svm", counts);
+    o.OutputFile = Path("mn");
+    o.GTMType = suite::MULTINOMIAL;
+    o.NSamples = 16;
+    o.NCenters = 4;
+    o.NIter = 3;
+    o.Sigma = 1.0;
+    suite::RecordingLog log;
+    suite::DoMultinomialGTM(o, log);
+  }
+  std::vector<std::string> lines = unitproc_test::CountSet(20000);
+  lines[5999] += " 7:1";   // line 6000
+  lines[13999] += " 8:1";  // line 14000
+  std::string large;
+  for (const std::string& l : lines) large += l + "\n";
+  const std::string svm = Write("large.svm", large);
+  const std::string big = Write("big.svm", GeneratedSet(2000, 200));
+  struct Run {
+    const char* what;
+    std::function<void(TFLoomtrain&)> fill;
+    std::vector<std::string> at;  // the lines the run is held at
+    std::vector<QString> shown;   // beside the buttons meanwhile (its start)
+  } runs[] = {
+      {"reading",
+       [&](TFLoomtrain& w) {
+         w.ui().RBUse->setChecked(true);
+         w.ui().EdModel->setText(QString::fromStdString(Path("mn.xml")));
+         FillTraining(w, svm, Path("apply"), nullptr, 1);
+       },
+       {"WARNING: Found a value for a new descriptor (7:",
+        "WARNING: Found a value for a new descriptor (8:"},
+       {"Reading the data, line 4096", "Reading the data, line 12288"}},
+      {"set-up", [&](TFLoomtrain& w) { FillTraining(w, big, Path("big"), "2", 1); },
+       {"******************Reminder", "First LLt="},
+       {"Principal axes, pass ", "Computing the responsibilities"}},
+  };
+  for (const Run& r : runs) {
+    SCOPED_TRACE(r.what);
+    TFLoomtrain w(Desktop(false), HeldAt(r.at));
+    auto& ui = w.ui();
+    r.fill(w);
+    w.show();
+    const QImage before = OutsideTheLog(w);
+    QImage last = before, lastLabel = LabelPicture(w);
+    ui.BtOK->click();
+    for (size_t k = 0; k < r.at.size(); ++k) {
+      SCOPED_TRACE(r.at[k]);
+      WaitHeld(k);
+      ProcessUntil([&] { return ui.LblProgress->text().startsWith(r.shown[k]); });
+      EXPECT_TRUE(ui.LblProgress->text().startsWith(r.shown[k]))
+          << ui.LblProgress->text().toStdString();
+      const QImage now = OutsideTheLog(w), label = LabelPicture(w);
+      EXPECT_NE(now, last);
+      EXPECT_NE(label, lastLabel);
+      last = now;
+      lastLabel = label;
+      gates_[k]->Open();
+    }
+    w.WaitForRun();
+    ASSERT_TRUE(messages_.empty()) << messages_[0].toStdString();
+    EXPECT_TRUE(ui.MLog->toPlainText().endsWith("***All calculations finished successfully!***"));
+    EXPECT_EQ(OutsideTheLog(w), before);
+  }
+}
+
+// The run ends while the question on closing is open: the question goes and
+// the window closes, the run's results written.
+TEST_F(HeldRun, ARunThatEndsWhileTheQuestionIsOpenTakesItBackAndCloses) {
+  const std::string svm = Write("big.svm", GeneratedSet(2000, 20));
+  TFLoomtrain w(Desktop(std::nullopt), HeldAt({"Iter.: 2 "}));
+  FillTraining(w, svm, Path("gen"), "5", 1);
+  w.show();
+  w.ui().BtOK->click();
+  WaitHeld(0);
+  EXPECT_FALSE(w.close());
+  ASSERT_EQ(questions_.size(), 1u);
+  ASSERT_TRUE(open_);
+  gates_[0]->Open();
+  w.WaitForRun();
+  EXPECT_EQ(takenBack_, 1);
+  EXPECT_FALSE(w.isVisible());
+  EXPECT_TRUE(messages_.empty()) << messages_[0].toStdString();
+  EXPECT_TRUE(w.ui().MLog->toPlainText().endsWith("***All calculations finished successfully!***"));
+  EXPECT_NE(Read("gen.xml"), before_["gen.xml"]);
+}
+
+// Once the run replaces its results, the question on closing says so: asked
+// then, or changed from the question on a stop that was open; Yes closes
+// the window once the results are written, No keeps it.
+TEST_F(HeldRun, TheQuestionDuringTheWritingSaysSo) {
+  const std::string svm = Write("big.svm", GeneratedSet(2000, 20));
+  struct Case {
+    const char* what;
+    bool earlier;  // asked during the iterations and left open
+    bool yes;
+  } cases[] = {{"asked during the writing, Yes", false, true},
+               {"asked during the writing, No", false, false},
+               {"asked before, changed", true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Write("gen.xml", before_["gen.xml"]);
+    questions_.clear();
+    takenBack_ = 0;
+    TFLoomtrain w(Desktop(c.earlier ? std::nullopt : std::optional<bool>(c.yes)),
+                  HeldAt({"Iter.: 2 ", "WARNING: File "}));
+    FillTraining(w, svm, Path("gen"), "5", 1);
+    w.show();
+    w.ui().BtOK->click();
+    WaitHeld(0);
+    if (c.earlier) {
+      EXPECT_FALSE(w.close());
+      ASSERT_EQ(questions_.size(), 1u);
+    }
+    gates_[0]->Open();
+    WaitHeld(1);
+    if (c.earlier) {
+      ProcessUntil([&] { return questions_.size() == 2; });
+      EXPECT_EQ(takenBack_, 1);
+      ASSERT_TRUE(open_);
+      const std::function<void(bool)> answer = open_;
+      answer(c.yes);
+    } else {
+      EXPECT_FALSE(w.close());
+    }
+    EXPECT_EQ(questions_.back(), kWritingQuestion);
+    EXPECT_TRUE(w.isVisible());
+    gates_[1]->Open();
+    w.WaitForRun();
+    EXPECT_EQ(w.isVisible(), !c.yes);
+    EXPECT_TRUE(messages_.empty()) << messages_[0].toStdString();
+    EXPECT_TRUE(
+        w.ui().MLog->toPlainText().endsWith("***All calculations finished successfully!***"));
+    EXPECT_NE(Read("gen.xml"), before_["gen.xml"]);
+  }
+}

@@ -428,11 +428,12 @@ TEST_F(FailedRun, AStopAskedForDuringTheCleanUpLetsTheRunWriteItsResults) {
   RunStop stop;
   const StopPointsOf points(stop);
   HookLog log;
+  int refused = 0;
   log.onAdd = [&](const std::string& line) {
-    if (StartsWith(line, "WARNING: File ")) stop.Request();
+    if (StartsWith(line, "WARNING: File ")) refused += !stop.Request();
   };
   EXPECT_EQ(RunTrainRequest(UseForm(proj_), log).Outcome, RequestOutcome::Finished);
-  EXPECT_TRUE(stop.Requested());
+  EXPECT_GT(refused, 0);  // the window learns that the run goes to its end
   EXPECT_EQ(log.lines.back(), kSuccessLine);
   // The same results as the earlier, identical projection.
   EXPECT_EQ(Results(), before_);

@@ -131,6 +131,36 @@ TEST_F(RequestMessages, EmptyNamesAreRefusedInputFirst) {
   }
 }
 
+// Too few traits are refused in the words of the form before anything runs;
+// applying a map takes its traits from the model, whatever the hidden edit holds.
+TEST_F(RequestMessages, TooFewTraitsAreRefusedInTheFormsWords) {
+  const std::string data = WriteLines("train.svm", DenseSet(30));
+  RecordingLog trainLog;
+  ASSERT_EQ(RunTrainRequest(Train(data), trainLog).Outcome, RequestOutcome::Finished);
+  WriteLines("runR.svm", {"kept"});
+  for (const char* traits : {"0", "-3"}) {
+    SCOPED_TRACE(traits);
+    TrainForm f = Train(data);
+    f.M = traits;
+    RecordingLog log;
+    const RequestResult r = RunTrainRequest(f, log);
+    EXPECT_EQ(r.Outcome, RequestOutcome::Refused);
+    EXPECT_EQ(r.Message, "ERROR: the number of traits must be at least 1.");
+    EXPECT_TRUE(log.lines.empty());
+    EXPECT_EQ(Lines("runR.svm"), std::vector<std::string>{"kept"});
+  }
+  TrainForm use = Use(data, Path("run.xml"));
+  use.M = "0";
+  RecordingLog log;
+  EXPECT_EQ(RunTrainRequest(use, log).Outcome, RequestOutcome::Finished);
+  // One trait is enough.
+  TrainForm one = Train(data);
+  one.M = "1";
+  one.K = "-1";
+  RecordingLog oneLog;
+  EXPECT_EQ(RunTrainRequest(one, oneLog).Outcome, RequestOutcome::Finished);
+}
+
 TEST_F(RequestMessages, AMatrixFileGivenAsTheModelIsNamedAtItsEnd) {
   const std::string data = WriteLines("train.svm", DenseSet(30));
   TrainForm apply = Train(data);

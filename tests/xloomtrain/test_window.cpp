@@ -3,12 +3,19 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <future>
+#include <mutex>
 #include <thread>
 
 #include "runstop.h"
@@ -26,7 +33,10 @@ struct FakeDesktop {
   int ended = -1;
   std::vector<std::thread::id> message_threads;
   std::vector<QString> questions;
-  bool answer = false;  // to every question
+  // Given at once to every question; none: the question stays open.
+  std::optional<bool> answer = false;
+  std::function<void(bool)> open;  // answers the question left open
+  int takenBack = 0;
   TrainWindowDesktop Get() {
     TrainWindowDesktop d;
     d.OpenFile = [this](QWidget*, const QString& title, const QString&) {
@@ -42,9 +52,16 @@ struct FakeDesktop {
       messages.push_back(t);
       message_threads.push_back(std::this_thread::get_id());
     };
-    d.Ask = [this](QWidget*, const QString&, const QString& t) {
+    d.Ask = [this](QWidget*, const QString&, const QString& t, std::function<void(bool)> a) {
       questions.push_back(t);
-      return answer;
+      if (answer)
+        a(*answer);
+      else
+        open = std::move(a);
+      return [this] {
+        ++takenBack;
+        open = nullptr;
+      };
     };
     d.EndProgram = [this](int status) { ended = status; };
     return d;
@@ -330,6 +347,41 @@ void ProcessUntil(Done done) {
 const char* const kStopQuestion =
     "A run is in progress. Stop it and close xLoomtrain?\n"
     "Nothing of this run is written: the earlier results are kept.";
+const char* const kWritingQuestion =
+    "The run is writing its results and can no longer be stopped.\n"
+    "Close xLoomtrain once they are written?";
+
+// A run held at points of its own: Reach(k) holds it at point k until the
+// test lets it go on with Pass(k). A point never reached or passed fails the
+// test after a long while instead of hanging it.
+class Points {
+ public:
+  void Reach(int k) {
+    std::unique_lock<std::mutex> lock(m_);
+    reached_ = k;
+    changed_.notify_all();
+    changed_.wait_for(lock, std::chrono::seconds(30), [&] { return passed_ >= k; });
+  }
+  void Pass(int k) {
+    std::lock_guard<std::mutex> lock(m_);
+    passed_ = k;
+    changed_.notify_all();
+  }
+  bool Reached(int k) {
+    std::lock_guard<std::mutex> lock(m_);
+    return reached_ >= k;
+  }
+  // Without pumping the window's events.
+  bool WaitReached(int k) {
+    std::unique_lock<std::mutex> lock(m_);
+    return changed_.wait_for(lock, std::chrono::seconds(30), [&] { return reached_ >= k; });
+  }
+
+ private:
+  std::mutex m_;
+  std::condition_variable changed_;
+  int reached_ = 0, passed_ = 0;
+};
 
 }  // namespace
 
@@ -364,33 +416,255 @@ TEST(TrainWindow, CloseDuringARunAnsweredYesStopsItAndCloses) {
   }
 }
 
-// The run may end while the question is open: Yes then closes at once, No
-// keeps the window.
-TEST(TrainWindow, ARunThatEndsWhileTheQuestionIsOpen) {
+namespace {
+
+// Starts the run in the shown window and waits until it holds at point 1.
+void StartHeldAtFirstPoint(TFLoomtrain& w, Points& points) {
+  FillRunInputs(w);
+  w.show();
+  w.BtOKClick();
+  ProcessUntil([&] { return points.Reached(1); });
+  ASSERT_TRUE(points.Reached(1));
+}
+
+}  // namespace
+
+// The run may end while the question is open: the question then goes, and
+// the window closes as the user asked, after the message of a failed run.
+// An answer that comes after the question went changes nothing.
+TEST(TrainWindow, ARunThatEndsWhileTheQuestionIsOpenTakesItBackAndCloses) {
+  struct Case {
+    const char* what;
+    bool fails;
+    std::optional<bool> late;  // answer to the question after it went
+  } cases[] = {{"finished", false, std::nullopt},
+               {"finished, a late Yes", false, true},
+               {"finished, a late No", false, false},
+               {"failed", true, std::nullopt}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeDesktop desk;
+    desk.answer.reset();
+    Points points;
+    RunProcedures p;
+    p.Classic = [&points, fails = c.fails](TRGtmOptions&, RunLog&) {
+      points.Reach(1);
+      if (fails) throw Failure("ERROR: File /d/a.svm does not exist");
+    };
+    TFLoomtrain w(desk.Get(), p);
+    StartHeldAtFirstPoint(w, points);
+    EXPECT_FALSE(w.close());
+    ASSERT_EQ(desk.questions, std::vector<QString>{kStopQuestion});
+    const std::function<void(bool)> answer = desk.open;
+    ASSERT_TRUE(answer);
+    points.Pass(1);
+    w.WaitForRun();
+    EXPECT_EQ(desk.takenBack, 1);
+    EXPECT_FALSE(w.isVisible());
+    const QString log = w.ui().MLog->toPlainText();
+    if (c.fails) {
+      EXPECT_EQ(desk.messages, std::vector<QString>{"ERROR: File /d/a.svm does not exist"});
+      EXPECT_FALSE(log.contains("successfully"));
+    } else {
+      EXPECT_TRUE(desk.messages.empty()) << desk.messages[0].toStdString();
+      EXPECT_TRUE(log.endsWith("***All calculations finished successfully!***"));
+    }
+    if (c.late) answer(*c.late);
+    QApplication::processEvents();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(desk.questions.size(), 1u);
+    EXPECT_EQ(desk.ended, -1);
+  }
+}
+
+// Once the run has passed its last stop point, closing asks whether to close
+// once the results are written: Yes closes then, No keeps the window; the
+// run goes to its end either way.
+TEST(TrainWindow, AQuestionDuringTheWritingSaysSoAndClosesOnceWritten) {
   for (const bool yes : {true, false}) {
     SCOPED_TRACE(yes ? "Yes" : "No");
     FakeDesktop desk;
-    std::promise<void> asked;
-    std::shared_future<void> release = asked.get_future().share();
+    desk.answer = yes;
+    Points points;
     RunProcedures p;
-    p.Classic = [release](TRGtmOptions&, RunLog&) { release.wait(); };
-    TFLoomtrain* window = nullptr;
-    TrainWindowDesktop d = desk.Get();
-    d.Ask = [&](QWidget*, const QString&, const QString&) {
-      asked.set_value();
-      ProcessUntil([&] { return !window->Running(); });
-      return yes;
+    p.Classic = [&points](TRGtmOptions&, RunLog& log) {
+      EndStopPoints();
+      points.Reach(1);
+      log.Add("WARNING: File /d/aR.svm is deleted");
     };
-    TFLoomtrain w(d, p);
-    window = &w;
-    FillRunInputs(w);
-    w.show();
-    w.BtOKClick();
-    EXPECT_EQ(w.close(), yes);
-    EXPECT_FALSE(w.Running());
+    TFLoomtrain w(desk.Get(), p);
+    StartHeldAtFirstPoint(w, points);
+    EXPECT_FALSE(w.close());
+    EXPECT_EQ(desk.questions, std::vector<QString>{kWritingQuestion});
+    EXPECT_TRUE(w.isVisible());  // not before the results are written
+    if (yes) {
+      EXPECT_FALSE(w.close());  // the close is under way: nothing more is asked
+      EXPECT_EQ(desk.questions.size(), 1u);
+    }
+    points.Pass(1);
+    w.WaitForRun();
     EXPECT_EQ(w.isVisible(), !yes);
     EXPECT_TRUE(
         w.ui().MLog->toPlainText().endsWith("***All calculations finished successfully!***"));
     EXPECT_TRUE(desk.messages.empty());
   }
+}
+
+// The question on a stop is no longer true once the run has passed its last
+// stop point: it changes to the question for the writing, whether the window
+// notices by itself or through a Yes that came too late for the stop.
+TEST(TrainWindow, TheStopQuestionTurnsIntoTheWritingOneWhenTheStopsEnd) {
+  for (const bool lateYes : {false, true}) {
+    SCOPED_TRACE(lateYes ? "Yes after the last stop point" : "the window notices");
+    FakeDesktop desk;
+    desk.answer.reset();
+    Points points;
+    RunProcedures p;
+    p.Classic = [&points](TRGtmOptions&, RunLog&) {
+      points.Reach(1);
+      StopPoint();
+      EndStopPoints();
+      points.Reach(2);
+    };
+    TFLoomtrain w(desk.Get(), p);
+    StartHeldAtFirstPoint(w, points);
+    EXPECT_FALSE(w.close());
+    ASSERT_EQ(desk.questions, std::vector<QString>{kStopQuestion});
+    points.Pass(1);
+    if (lateYes) {
+      // The window has not looked at the run since.
+      ASSERT_TRUE(points.WaitReached(2));
+      const std::function<void(bool)> answer = desk.open;
+      answer(true);
+    } else {
+      ProcessUntil([&] { return desk.questions.size() == 2; });
+      EXPECT_EQ(desk.takenBack, 1);
+    }
+    ASSERT_EQ(desk.questions, (std::vector<QString>{kStopQuestion, kWritingQuestion}));
+    const std::function<void(bool)> answer = desk.open;
+    ASSERT_TRUE(answer);
+    answer(true);
+    EXPECT_TRUE(w.isVisible());
+    points.Pass(2);
+    w.WaitForRun();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_TRUE(
+        w.ui().MLog->toPlainText().endsWith("***All calculations finished successfully!***"));
+  }
+}
+
+// The real question box: No is its default, so that a stray Enter lets a
+// long run go on; a question the run's end makes untrue goes away.
+TEST(TrainWindow, TheRealQuestionKeepsTheRunOnEnter) {
+  FakeDesktop desk;
+  TrainWindowDesktop d = desk.Get();
+  d.Ask = TrainWindowDesktop::Real().Ask;
+  Points points;
+  std::atomic<bool> stopped{false};
+  RunProcedures p;
+  p.Classic = [&](TRGtmOptions&, RunLog&) {
+    try {
+      points.Reach(1);
+      StopPoint();
+    } catch (const RunStopped&) {
+      stopped = true;
+      throw;
+    }
+    points.Reach(2);
+  };
+  TFLoomtrain w(d, p);
+  StartHeldAtFirstPoint(w, points);
+  const auto question = [] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); };
+  EXPECT_FALSE(w.close());
+  ProcessUntil([&] { return question() != nullptr; });
+  QMessageBox* box = question();
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->text(), kStopQuestion);
+  EXPECT_EQ(box->windowTitle(), "xLoomtrain");
+  ASSERT_NE(box->button(QMessageBox::No), nullptr);
+  EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::No));
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QApplication::sendEvent(box, &enter);
+  ProcessUntil([&] { return question() == nullptr; });
+  EXPECT_EQ(question(), nullptr);
+  points.Pass(1);
+  ProcessUntil([&] { return points.Reached(2); });
+  EXPECT_FALSE(stopped);
+  EXPECT_TRUE(w.isVisible());
+  // Asked again, and left open until the run ends.
+  EXPECT_FALSE(w.close());
+  ProcessUntil([&] { return question() != nullptr; });
+  ASSERT_NE(question(), nullptr);
+  points.Pass(2);
+  w.WaitForRun();
+  ProcessUntil([&] { return question() == nullptr; });
+  EXPECT_EQ(question(), nullptr);
+  EXPECT_FALSE(w.isVisible());
+  EXPECT_TRUE(desk.messages.empty());
+}
+
+// Outside the log the window shows the step under way, as the run reports
+// it, and nothing once the run has ended.
+TEST(TrainWindow, TheStepUnderWayIsShownBesideTheButtons) {
+  struct Case {
+    RunStep step;
+    long count;
+    const char* text;
+    bool busy;
+  } cases[] = {
+      {RunStep::Starting, 0, "Starting the run", true},
+      {RunStep::Reading, 1, "Reading the data, line 1", true},
+      {RunStep::Reading, 12288, "Reading the data, line 12288", true},
+      {RunStep::SettingUp, 0, "Setting the map up", true},
+      {RunStep::PrincipalAxes, 37, "Principal axes, pass 37", true},
+      {RunStep::Responsibilities, 0, "Computing the responsibilities", true},
+      {RunStep::Iterating, 1, "Iteration 1 of at most 50", false},
+      {RunStep::Iterating, 3, "Iteration 3 of at most 50", false},
+      {RunStep::Iterating, 50, "Iteration 50 of at most 50", false},
+  };
+  const int n = static_cast<int>(std::size(cases));
+  FakeDesktop desk;
+  Points points;
+  RunProcedures p;
+  p.Classic = [&](TRGtmOptions&, RunLog&) {
+    for (int k = 1; k <= n; ++k) {
+      if (cases[k - 1].step != RunStep::Starting)
+        ReportProgress(cases[k - 1].step, cases[k - 1].count);
+      points.Reach(k);
+    }
+    EndStopPoints();
+    points.Reach(n + 1);
+  };
+  TFLoomtrain w(desk.Get(), p);
+  auto& ui = w.ui();
+  FillRunInputs(w);
+  ui.Edn->setText("50");
+  w.show();
+  EXPECT_FALSE(ui.LblProgress->isVisible());
+  EXPECT_FALSE(ui.PBProgress->isVisible());
+  w.BtOKClick();
+  for (int k = 1; k <= n; ++k) {
+    const Case& c = cases[k - 1];
+    SCOPED_TRACE(c.text);
+    ProcessUntil([&] { return points.Reached(k) && ui.LblProgress->text() == c.text; });
+    EXPECT_EQ(ui.LblProgress->text(), c.text);
+    EXPECT_TRUE(ui.LblProgress->isVisible());
+    EXPECT_TRUE(ui.PBProgress->isVisible());
+    if (c.busy) {
+      EXPECT_EQ(ui.PBProgress->maximum(), 0);
+    } else {
+      EXPECT_EQ(ui.PBProgress->maximum(), 50);
+      EXPECT_EQ(ui.PBProgress->value(), c.count - 1);  // the iterations done
+    }
+    points.Pass(k);
+  }
+  ProcessUntil([&] { return points.Reached(n + 1) && ui.LblProgress->text() == "Writing the results"; });
+  EXPECT_EQ(ui.LblProgress->text(), "Writing the results");
+  EXPECT_EQ(ui.PBProgress->maximum(), 0);
+  points.Pass(n + 1);
+  w.WaitForRun();
+  EXPECT_FALSE(ui.LblProgress->isVisible());
+  EXPECT_FALSE(ui.PBProgress->isVisible());
+  EXPECT_TRUE(ui.LblProgress->text().isEmpty());
+  EXPECT_TRUE(ui.MLog->toPlainText().endsWith("***All calculations finished successfully!***"));
 }

@@ -1,0 +1,139 @@
+// What a run reports of the step under way, seen at known lines of its log:
+// the window shows these reports during the steps that log nothing.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "runstop.h"
+#include "trainrequest.h"
+#include "unitproc.h"
+#include "unitproc_fixture.h"
+
+using namespace suite;
+using namespace unitproc_test;
+
+namespace {
+
+// The run's report at the moment each line is logged.
+class ProgressLog : public RecordingLog {
+ public:
+  explicit ProgressLog(const RunStop& stop) : stop_(stop) {}
+  void Add(const std::string& line) override {
+    RecordingLog::Add(line);
+    at.push_back(stop_.Progress());
+  }
+  // The report at the first line that starts with `prefix`.
+  const RunProgress* At(const std::string& prefix) const {
+    for (size_t i = 0; i < lines.size(); ++i)
+      if (StartsWith(lines[i], prefix)) return &at[i];
+    return nullptr;
+  }
+  std::vector<RunProgress> at;
+
+ private:
+  const RunStop& stop_;
+};
+
+struct Expected {
+  std::string line;
+  RunStep step;
+  long count;  // -1: any count above 0
+};
+
+void ExpectReports(const ProgressLog& log, const std::vector<Expected>& expected) {
+  for (const Expected& e : expected) {
+    SCOPED_TRACE(e.line);
+    const RunProgress* p = log.At(e.line);
+    ASSERT_NE(p, nullptr) << "no such line";
+    EXPECT_EQ(static_cast<int>(p->step), static_cast<int>(e.step));
+    if (e.count < 0)
+      EXPECT_GT(p->count, 0);
+    else
+      EXPECT_EQ(p->count, e.count);
+  }
+}
+
+class RunProgressReports : public RunFolder {};
+
+}  // namespace
+
+TEST_F(RunProgressReports, ATrainingReportsEachOfItsSteps) {
+  const std::string data = WriteLines("train.svm", DenseSet(5000));
+  TrainForm form = TrainingForm(data, Path("run"));
+  {
+    RecordingLog earlier;  // results for the run below to replace
+    ASSERT_EQ(RunTrainRequest(form, earlier).Outcome, RequestOutcome::Finished);
+  }
+  RunStop stop;
+  const StopPointsOf points(stop);
+  ProgressLog log(stop);
+  ASSERT_EQ(RunTrainRequest(form, log).Outcome, RequestOutcome::Finished);
+  ExpectReports(log, {
+                         {"***********************BEGIN COMPUTATIONS", RunStep::Starting, 0},
+                         {"******************Reminder", RunStep::PrincipalAxes, -1},
+                         {"Number of training instances: ", RunStep::PrincipalAxes, -1},
+                         {"First LLt=", RunStep::Responsibilities, 0},
+                         {"Iter.: 1 ", RunStep::Iterating, 1},
+                         {"Iter.: 3 ", RunStep::Iterating, 3},
+                         {"WARNING: File ", RunStep::Writing, 0},
+                         {kSuccessLine, RunStep::Writing, 0},
+                     });
+}
+
+// The reading reports the line it has reached at every 4096th line; the
+// engine's warnings about unknown descriptors come while it reads.
+TEST_F(RunProgressReports, TheReadingReportsTheLineItHasReached) {
+  TRGtmOptions o = Training(WriteLines("counts.svm", CountSet(30)), Path("mn"));
+  o.GTMType = MULTINOMIAL;
+  o.Sigma = 1.0;
+  {
+    RecordingLog log;
+    DoMultinomialGTM(o, log);
+  }
+  std::vector<std::string> lines = CountSet(9000);
+  lines[99] += " 9:1";    // line 100: the step is shown from the first line
+  lines[4999] += " 7:1";  // line 5000
+  lines[8999] += " 8:1";  // line 9000
+  TrainForm use;
+  use.TrainUse = 1;
+  use.SVMFile = WriteLines("large.svm", lines);
+  use.Model = Path("mn.xml");
+  use.Out = Path("apply");
+  RunStop stop;
+  const StopPointsOf points(stop);
+  ProgressLog log(stop);
+  testing::internal::CaptureStdout();
+  const RequestResult r = RunTrainRequest(use, log);
+  testing::internal::GetCapturedStdout();
+  ASSERT_EQ(r.Outcome, RequestOutcome::Finished) << r.Message;
+  ExpectReports(log, {
+                         {"WARNING: Found a value for a new descriptor (9:", RunStep::Reading, 1},
+                         {"WARNING: Found a value for a new descriptor (7:", RunStep::Reading, 4096},
+                         {"WARNING: Found a value for a new descriptor (8:", RunStep::Reading, 8192},
+                         {kSuccessLine, RunStep::Writing, 0},
+                     });
+}
+
+// A training that starts from a saved map computes no principal axes: its
+// set-up is reported as such.
+TEST_F(RunProgressReports, ATrainingFromASavedMapReportsItsSetUp) {
+  const std::string data = WriteLines("train.svm", DenseSet(300));
+  {
+    RecordingLog log;
+    TRGtmOptions first = Training(data, Path("first"));
+    DoClassicGTM(first, log);
+  }
+  TRGtmOptions o = Training(data, Path("again"));
+  o.ModelFile = Path("first.xml");
+  RunStop stop;
+  const StopPointsOf points(stop);
+  ProgressLog log(stop);
+  DoClassicGTM(o, log);
+  ExpectReports(log, {
+                         {"******************Reminder", RunStep::SettingUp, 0},
+                         {"First LLt=", RunStep::Responsibilities, 0},
+                         {"Iter.: 2 ", RunStep::Iterating, 2},
+                     });
+}
