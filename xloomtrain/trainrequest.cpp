@@ -31,6 +31,8 @@ bool OptionsFromForm(const TrainForm& form, TRGtmOptions& o) {
       !TryParseReal(form.Regularization, alpha) || !TryParseReal(form.Width, sigma) ||
       !TryParseReal(form.Conv, conv))
     return false;
+  // A width or regularisation that is not finite trains a map of NaN.
+  if (!std::isfinite(alpha) || !std::isfinite(sigma)) return false;
   o.NSamples = k;
   o.NCenters = m;
   o.NIter = n;

@@ -288,13 +288,14 @@ TEST_F(FailedRun, ModelWithARealThatIsNotFinite) {
 // "nan" reads as such) is refused before the clean-up, in every mode: the
 // earlier results stay and no success line follows.
 TEST_F(FailedRun, TrainingThatTurnsToNaNWritesNothing) {
+  // The form refuses such a value before anything runs; the run procedures
+  // refuse what reaches them by other ways.
   suite::TrainForm f = Train(train_);
   f.Regularization = "nan";
   HookLog log;
-  ExpectFailedRequest(f,
-                      "ERROR: the noise precision of the model is Nan, not a finite number: the "
-                      "model file is not written",
-                      log);
+  EXPECT_EQ(RunTrainRequest(f, log).Outcome, RequestOutcome::InvalidInput);
+  EXPECT_TRUE(log.lines.empty());
+  EXPECT_EQ(Results(), before_);
 
   const std::string counts = WriteLines("counts.svm", CountSet(30));
   const double nan = std::nan("");

@@ -95,6 +95,25 @@ TEST(TrainRequest, BadNumbersRunNothing) {
   }
 }
 
+// The text reads as a number, but a width or regularisation that is not
+// finite would train a map of NaN.
+TEST(TrainRequest, WidthOrRegularizationThatIsNotFiniteRunsNothing) {
+  for (const char* text : {"nan", "inf", "-inf", "1e400"}) {
+    for (const bool width : {false, true}) {
+      SCOPED_TRACE(std::string(text) + (width ? " width" : " regularization"));
+      Recorder rec;
+      RecordingLog log;
+      TrainForm f = TrainingForm();
+      (width ? f.Width : f.Regularization) = text;
+      const auto r = RunTrainRequest(f, log, rec.Procs());
+      EXPECT_EQ(r.Outcome, RequestOutcome::InvalidInput);
+      EXPECT_EQ(r.Message, "ERROR: invalid input.");
+      EXPECT_TRUE(log.lines.empty());
+      EXPECT_EQ(rec.ran, "");
+    }
+  }
+}
+
 TEST(TrainRequest, ConvergenceBoxIsTheThreshold) {
   Recorder rec;
   RecordingLog log;
