@@ -505,7 +505,12 @@ TEST_F(HeldRun, ARunThatEndsWhileTheQuestionIsOpenTakesItBackAndCloses) {
   ASSERT_TRUE(open_);
   gates_[0]->Open();
   w.WaitForRun();
-  EXPECT_EQ(takenBack_, 1);
+  // A slow writing may outlast a tick of the window, which then turns the
+  // question into the writing one: either way none is left open.
+  ASSERT_LE(questions_.size(), 2u);
+  if (questions_.size() == 2) EXPECT_EQ(questions_.back(), kWritingQuestion);
+  EXPECT_EQ(takenBack_, static_cast<int>(questions_.size()));
+  EXPECT_FALSE(open_);
   EXPECT_FALSE(w.isVisible());
   EXPECT_TRUE(messages_.empty()) << messages_[0].toStdString();
   EXPECT_TRUE(w.ui().MLog->toPlainText().endsWith("***All calculations finished successfully!***"));
