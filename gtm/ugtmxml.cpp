@@ -117,6 +117,16 @@ TGTMXML::TGTMXML() = default;
 TGTMXML::~TGTMXML() = default;
 
 void TGTMXML::WriteGTMModel(const TGTMBase& AGTM, const std::string& XMLNme) {
+  WriteGTMModelText(GTMModelText(AGTM), XMLNme);
+}
+
+void TGTMXML::WriteGTMModelText(const std::string& text, const std::string& XMLNme) {
+  LineWriter file(XMLNme);
+  file.Buffer() = text;
+  file.Close();
+}
+
+std::string TGTMXML::GTMModelText(const TGTMBase& AGTM) {
   const auto* classic = dynamic_cast<const TcGTM*>(&AGTM);
   const auto* dense = dynamic_cast<const TGTMFull*>(&AGTM);
   const auto* sparse = dynamic_cast<const TGTMSparse*>(&AGTM);
@@ -162,9 +172,7 @@ void TGTMXML::WriteGTMModel(const TGTMBase& AGTM, const std::string& XMLNme) {
 
   StringWriter out;
   FDoc->save(out, "  ", pugi::format_indent, pugi::encoding_utf8);
-  LineWriter file(XMLNme);
-  file.Buffer() = std::move(out.text);
-  file.Close();
+  return std::move(out.text);
 }
 
 void TGTMXML::LoadDocument(const std::string& XMLNme) {
@@ -614,7 +622,7 @@ void CheckModelToWrite(const TGTMBase& AGTM) {
 
 // ---- result files ------------------------------------------------------------
 
-void WriteGTMMat(const TGTMBase& AGTM, const std::string& FleName, bool B3D, bool BRMat) {
+TMatrix CheckGTMMatToWrite(const TGTMBase& AGTM, bool B3D) {
   const auto* classic = dynamic_cast<const TcGTM*>(&AGTM);
   const TMatrix& R = AGTM.R();
   const TMatrix& Prj = AGTM.MatPrj();
@@ -649,6 +657,16 @@ void WriteGTMMat(const TGTMBase& AGTM, const std::string& FleName, bool B3D, boo
     RequireFiniteCells(Y3, 1, K, 1, 3, "the nodes of the manifold on the principal axes",
                        kNoResultFile);
   }
+  return Y3;
+}
+
+void WriteGTMMat(const TGTMBase& AGTM, const std::string& FleName, bool B3D, bool BRMat) {
+  const auto* classic = dynamic_cast<const TcGTM*>(&AGTM);
+  const TMatrix& R = AGTM.R();
+  const TMatrix& Prj = AGTM.MatPrj();
+  const int N = AGTM.N(), D = AGTM.D(), K = AGTM.K();
+  const bool manifold = classic && B3D;
+  const TMatrix Y3 = CheckGTMMatToWrite(AGTM, B3D);
 
   using Mode = LineWriter::Mode;
   if (!R.Empty()) {

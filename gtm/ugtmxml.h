@@ -52,6 +52,11 @@ class TGTMXML {
   // FileError when the file cannot be written; Failure, before the file is
   // touched, when a real it would hold is not finite (CheckModelToWrite).
   void WriteGTMModel(const TGTMBase& AGTM, const std::string& XMLNme);
+  // The two halves of WriteGTMModel: the text of the model file, with the
+  // same checks, and the writing of such a text. A run takes the text from
+  // the trained model before it projects, which changes N.
+  std::string GTMModelText(const TGTMBase& AGTM);
+  static void WriteGTMModelText(const std::string& text, const std::string& XMLNme);
 
   // Dense reader: N, D, nIter, ISTD ("Preprocess"; a file without it, such as
   // a multinomial model's, reads as 0) and the children in document order.
@@ -97,6 +102,11 @@ void RequireFiniteCells(const TMatrix& A, int Lb1, int Ub1, int Lb2, int Ub2,
 // checks it before it deletes the previous results, and the writer before it
 // writes.
 void CheckModelToWrite(const TGTMBase& AGTM);
+
+// The checks of WriteGTMMat, for a run to make before it deletes the previous
+// results: Failure as WriteGTMMat describes. Returns the nodes of the
+// manifold on the principal axes (empty unless classic with B3D).
+TMatrix CheckGTMMatToWrite(const TGTMBase& AGTM, bool B3D);
 
 // Writes the result files of what AGTM holds now, named from the output base
 // FleName: "R.mat" (when BRMat and R is not empty), "R.svm" (when R is not

@@ -87,24 +87,33 @@ std::string TrainedModelFile(const TRGtmOptions& o) {
   return o.InputFile.empty() ? std::string() : ChangeFileExt(o.OutputFile, ".xml");
 }
 
-// Everything is read and trained: only now may the previous results go. A
-// run that trained writes its model first.
-void ReplaceResults(const TGTMBase& model, const TRGtmOptions& o, RunLog& SLog) {
-  const std::string xml = TrainedModelFile(o);
-  // A model holding NaN or an infinity is refused while the previous results
-  // are still there.
-  if (!xml.empty()) CheckModelToWrite(model);
+// The text of the model file that a training run writes, taken from the
+// trained model before a projection changes it; empty when the run trains
+// nothing. A model holding NaN or an infinity is refused here, while the
+// previous results are still there.
+std::string TrainedModelText(const TGTMBase& model, const TRGtmOptions& o) {
+  return TrainedModelFile(o).empty() ? std::string() : TGTMXML().GTMModelText(model);
+}
+
+// Everything is read, trained and checked: only now may the previous results
+// go. A run that trained writes its model first.
+void ReplaceResults(const std::string& modelText, const TRGtmOptions& o, RunLog& SLog) {
   // The last point where a stop keeps the previous results; once they start
   // to go, the run must write its own.
   StopPoint();
   EndStopPoints();
   FileCleanup(o.OutputFile, SLog);
-  if (!xml.empty()) TGTMXML().WriteGTMModel(model, xml);
+  const std::string xml = TrainedModelFile(o);
+  if (!xml.empty()) TGTMXML::WriteGTMModelText(modelText, xml);
 }
 
-// base + "Z.mat": the scaled data the model holds; base + "Z3D.mat": the same
-// instances on the three scaled principal axes. Both are appended to.
-void WriteCoordinateFiles(const TGTMFull& g, const std::string& S3DFile) {
+void ReplaceResults(const TGTMBase& model, const TRGtmOptions& o, RunLog& SLog) {
+  ReplaceResults(TrainedModelText(model, o), o, SLog);
+}
+
+// The checks of WriteCoordinateFiles, for a run to make before the clean-up;
+// returns the scaled data on the three principal axes.
+TMatrix CheckCoordinatesToWrite(const TGTMFull& g, const std::string& S3DFile) {
   const TMatrix& Z = g.Z();
   const TMatrix& P = g.PC123();
   const int N = g.N(), D = g.D();
@@ -117,8 +126,17 @@ void WriteCoordinateFiles(const TGTMFull& g, const std::string& S3DFile) {
   const char* const noFile = "no coordinate file is written";
   RequireFiniteCells(Z, 1, N, 1, D, "the scaled data", noFile);
   RequireFiniteCells(P, 1, D, 1, 3, "the principal axes", noFile);
-  const TMatrix Z3D = CoordinatesOnAxes(Z, N, D, P, 3);
+  TMatrix Z3D = CoordinatesOnAxes(Z, N, D, P, 3);
   RequireFiniteCells(Z3D, 1, N, 1, 3, "the scaled data on the principal axes", noFile);
+  return Z3D;
+}
+
+// base + "Z.mat": the scaled data the model holds; base + "Z3D.mat": the same
+// instances on the three scaled principal axes. Both are appended to.
+void WriteCoordinateFiles(const TGTMFull& g, const std::string& S3DFile) {
+  const TMatrix& Z = g.Z();
+  const int N = g.N(), D = g.D();
+  const TMatrix Z3D = CheckCoordinatesToWrite(g, S3DFile);
   using Mode = LineWriter::Mode;
   {
     LineWriter w(AppendSuffix(S3DFile, "Z.mat"), Mode::Append);
@@ -128,6 +146,24 @@ void WriteCoordinateFiles(const TGTMFull& g, const std::string& S3DFile) {
   LineWriter w(AppendSuffix(S3DFile, "Z3D.mat"), Mode::Append);
   WriteMatBlock(w, Z3D, "Z3D", 1, N, 1, 3);
   w.Close();
+}
+
+// Projects the instances read to be projected (NMax of them), or those the
+// model holds when none were read; writes nothing. Returns the log-likelihood.
+double ProjectOnly(TGTMFull& MyGTM, const TMatrix& TZ, int NMax) {
+  if (NMax > 0)
+    MyGTM.Project(TZ, NMax);
+  else
+    MyGTM.Project();
+  return MyGTM.LogLikelyhood();
+}
+
+// Every check the writers of a classic run will make, in their order, made
+// while the previous results are still there. The coordinate files are
+// written when instances were read to be projected.
+void CheckResultsToWrite(const TGTMFull& g, bool coordinates, const TRGtmOptions& o) {
+  if (coordinates) CheckCoordinatesToWrite(g, o.OutputFile);
+  CheckGTMMatToWrite(g, o.P3D);
 }
 
 // A classic block of one line drives the noise precision without bound,
@@ -341,14 +377,8 @@ void SetGTMMols(TGTMSparse& MyGTM, TSMatrix& ZT, int& NMax, const std::string& T
 double ProjectData(TGTMFull& MyGTM, const TMatrix& TZ, int NMax, double& LLT, bool B3D, bool bProj,
                    const std::string& S3DFile) {
   if (bProj) {
-    if (NMax > 0) {
-      MyGTM.Project(TZ, NMax);
-      LLT = MyGTM.LogLikelyhood();
-      if (B3D) WriteCoordinateFiles(MyGTM, S3DFile);
-    } else {
-      MyGTM.Project();
-      LLT = MyGTM.LogLikelyhood();
-    }
+    LLT = ProjectOnly(MyGTM, TZ, NMax);
+    if (B3D && NMax > 0) WriteCoordinateFiles(MyGTM, S3DFile);
     return LLT;
   }
   if (B3D && !MyGTM.Z().Empty()) WriteCoordinateFiles(MyGTM, S3DFile);
@@ -444,9 +474,15 @@ void DoClassicGTM(TRGtmOptions& GTMOpt, RunLog& SLog) {
   } else {
     model.Init(NMax);
   }
-  ReplaceResults(model, o, SLog);
+  // Projected and checked before the clean-up, so that numbers that are not
+  // finite leave the previous results as they were.
+  const std::string modelText = TrainedModelText(model, o);
+  if (o.DoProjection) LLT = ProjectOnly(model, TZ, NMax);
+  const bool coordinates = o.DoProjection && o.P3D && NMax > 0;
+  CheckResultsToWrite(model, coordinates, o);
+  ReplaceResults(modelText, o, SLog);
   if (o.DoProjection) {
-    LLT = ProjectData(model, TZ, NMax, LLT, o.P3D, o.DoProjection, o.OutputFile);
+    if (coordinates) WriteCoordinateFiles(model, o.OutputFile);
     SLog.Add("Likelyhood of projected data: " + FormatGeneral(LLT, 8));
     SLog.Pump();
   }
@@ -501,11 +537,18 @@ void DoClassicGTMB(TRGtmOptions& GTMOpt, RunLog& SLog) {
     ZT.Clear();
   }
   if (project) model.ReadMols(*projRF, ZT, NMax, o.NBlocks);
-  ReplaceResults(model, o, SLog);
+  const std::string modelText = TrainedModelText(model, o);
+  // The first projection block is projected and checked before the clean-up;
+  // the later ones are read, projected and written block by block after it.
   if (project) {
     model.Init(NMax);
+    LLT = ProjectOnly(model, ZT, NMax);
+    CheckResultsToWrite(model, o.P3D && NMax > 0, o);
+  }
+  ReplaceResults(modelText, o, SLog);
+  if (project) {
     for (;;) {
-      LLT = ProjectData(model, ZT, NMax, LLT, o.P3D, o.DoProjection, o.OutputFile);
+      if (o.P3D && NMax > 0) WriteCoordinateFiles(model, o.OutputFile);
       SLog.Add("Likelyhood of projected data: " + FormatGeneral(LLT, 8));
       SLog.Pump();
       WriteGTMMat(model, o.OutputFile, o.P3D, o.RMat);
@@ -513,6 +556,7 @@ void DoClassicGTMB(TRGtmOptions& GTMOpt, RunLog& SLog) {
       model.ReadMols(*projRF, ZT, NMax, o.NBlocks);
       SLog.Add("End block");
       SLog.Pump();
+      LLT = ProjectOnly(model, ZT, NMax);
     }
   } else if (o.DoProjection) {
     SLog.Add(
@@ -592,9 +636,12 @@ void DoMultinomialGTM(TRGtmOptions& GTMOpt, RunLog& SLog) {
   } else {
     model.Init(NMax);
   }
-  ReplaceResults(model, o, SLog);
+  // Projected and checked before the clean-up, as in the classic run.
+  const std::string modelText = TrainedModelText(model, o);
   ProjectData(model, TZ, NMax, o.DoProjection);
   const double LLT = model.LogLikelyhood();
+  CheckGTMMatToWrite(model, o.P3D);
+  ReplaceResults(modelText, o, SLog);
   SLog.Add("Likelyhood of projected data: " + FormatGeneral(LLT, 8));
   SLog.Pump();
   WriteGTMMat(model, o.OutputFile, o.P3D, o.RMat);

@@ -79,6 +79,22 @@ class FailedRun : public RunFolder {
     EXPECT_EQ(Results(), before_);
   }
 
+  // A run called directly fails with a Failure whose message holds `part`,
+  // before the clean-up, and the previous results are untouched.
+  void ExpectFailedRun(void (*run)(TRGtmOptions&, RunLog&), TRGtmOptions& o,
+                       const std::string& part) {
+    RecordingLog log;
+    try {
+      run(o, log);
+      ADD_FAILURE() << "ran without error";
+    } catch (const Failure& e) {
+      EXPECT_TRUE(StartsWith(e.what(), "ERROR: the ")) << e.what();
+      EXPECT_NE(std::string(e.what()).find(part), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(CountPrefix(log.lines, "WARNING: File "), 0);
+    EXPECT_EQ(Results(), before_);
+  }
+
   std::string train_, proj_;
   std::map<std::string, std::string> before_;
 };
@@ -317,18 +333,7 @@ TEST_F(FailedRun, TrainingThatTurnsToNaNWritesNothing) {
       o.Sigma = nan;
     else
       o.Alpha = nan;
-    RecordingLog runLog;
-    try {
-      m.run(o, runLog);
-      ADD_FAILURE() << "ran without error";
-    } catch (const Failure& e) {
-      EXPECT_TRUE(StartsWith(e.what(), "ERROR: the ")) << e.what();
-      EXPECT_NE(std::string(e.what()).find(", not a finite number: the model file is not written"),
-                std::string::npos)
-          << e.what();
-    }
-    EXPECT_EQ(CountPrefix(runLog.lines, "WARNING: File "), 0);
-    EXPECT_EQ(Results(), before_);
+    ExpectFailedRun(m.run, o, ", not a finite number: the model file is not written");
   }
 }
 
@@ -349,16 +354,52 @@ TEST_F(FailedRun, ProjectionWhoseNumbersOverflow) {
     SCOPED_TRACE(c.line);
     const std::string far = WriteLines("far.svm", WithLine15(DenseSet(30, 1000), c.line));
     HookLog log;
-    EXPECT_THROW(RunTrainRequest(UseForm(far), log), Failure);
-    ASSERT_FALSE(log.lines.empty());
-    EXPECT_TRUE(StartsWith(log.lines.back(), c.error)) << log.lines.back();
+    ExpectFailedRequest(UseForm(far), c.error, log);
     EXPECT_NE(log.lines.back().find(", not a finite number: no "), std::string::npos);
-    EXPECT_EQ(CountPrefix(log.lines, kSuccessLine), 0);
-    for (const auto& [name, text] : Results()) {
-      EXPECT_EQ(text.find("Inf"), std::string::npos) << name;
-      EXPECT_EQ(text.find("Nan"), std::string::npos) << name;
-    }
   }
+}
+
+// The same for every run that projects: the projection is checked before
+// the clean-up, whether the run trains first, projects block by block (the
+// bad line in its first block) or is multinomial.
+TEST_F(FailedRun, ProjectionWhoseNumbersOverflowInEveryRunThatProjects) {
+  const std::string far =
+      WriteLines("far.svm", WithLine15(DenseSet(30, 1000), "1 1:1e200 2:1 3:1 4:1"));
+  const std::string counts = WriteLines("counts.svm", CountSet(30));
+  const std::string farCounts = WriteLines(
+      "farcounts.svm",
+      WithLine15(CountSet(30, 1000), "? 1:1e308 2:1e308 3:1e308 4:1e308 5:1e308 6:1e308"));
+  const struct {
+    const char* name;
+    void (*run)(TRGtmOptions&, RunLog&);
+    const std::string& input;
+    const std::string& proj;
+    int blocks;
+  } cases[] = {{"classic, trained then projected", DoClassicGTM, train_, far, 0},
+               {"classic blocks", DoClassicGTMB, train_, far, 100},
+               {"multinomial, trained then projected", DoMultinomialGTM, counts, farCounts, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TRGtmOptions o = Training(c.input, Path("run"));
+    o.NBlocks = c.blocks;
+    o.ProjFile = c.proj;
+    o.DoProjection = true;
+    o.P3D = true;
+    ExpectFailedRun(c.run, o, ", not a finite number: no result file is written");
+  }
+}
+
+// Projecting before the clean-up must not change the model file of a run
+// that trains and projects: it holds the trained model's count of
+// instances, not the projection's.
+TEST_F(FailedRun, ModelFileOfARunThatTrainsAndProjectsHoldsTheTrainingCount) {
+  RecordingLog log;
+  TRGtmOptions o = Training(train_, Path("both"));
+  o.ProjFile = WriteLines("few.svm", DenseSet(25, 1000));
+  o.DoProjection = true;
+  DoClassicGTM(o, log);
+  EXPECT_EQ(Lines("bothR.svm").size(), 25u);
+  EXPECT_NE(ReadFile(Path("both.xml")).find("<GTM D=\"4\" N=\"30\" "), std::string::npos);
 }
 
 // A stop asked for by the user during the run, at the line the log has just
