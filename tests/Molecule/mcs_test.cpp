@@ -927,6 +927,30 @@ TEST(CliqueSearch, EveryBudgetGivesTheAnswerOrAnAcceptedClique) {
   EXPECT_GT(refused, 0);
 }
 
+TEST(CliqueSearch, ARefusedTwoStepSearchGivesTheCliqueItsSizingMet) {
+  // The two-step search alone on budgets that end it while it is still
+  // sizing: the largest accepted clique the sizing met is given, not the
+  // single vertex of a search that met nothing. The sizes are those of a
+  // search that keeps the sizing's clique.
+  const struct {
+    FixturePair pair;
+    uint64_t budget;
+    NODE size;
+  } cases[] = {{{"mcs_nci734.sdf", 1, 2, 22, 16}, 20000, 22},
+               {{"mcs_ring40.sdf", 1, 2, 1, 2}, 151875, 38},
+               {{"mcs_lattice6x7.sdf", 1, 2, 1, 2}, 227812, 28},
+               {{"mcs_strip42.sdf", 1, 2, 1, 2}, 151875, 34}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.pair.file) + " budget " + IntToStr(c.budget));
+    const PairGraphs g = Graphs(c.pair);
+    const SearchResult r = Turns(g, c.budget, Ways::kTwoStepAlone);
+    EXPECT_FALSE(r.complete);
+    EXPECT_LE(r.nodes, c.budget);
+    EXPECT_EQ(r.size, c.size);
+    EXPECT_TRUE(IsAcceptedClique(g, r)) << r.size;
+  }
+}
+
 TEST(CommonSubstructure, SymmetricInputsAgainstThemselves) {
   // A ring, a lattice and a strip of fused rings (aromatic bonds), each
   // against itself without the distance test, with a dynamic bond on each
