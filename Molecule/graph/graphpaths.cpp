@@ -63,7 +63,7 @@ void T_GRAPHE_LISTE::Bellman(const TARCCOST& W, NODE S, TNODECOST& V, TNODEINFO&
         if (label < V[x]) {
           if (label < std::numeric_limits<int32_t>::min()) [[unlikely]] {
             if (range.Classify(label, y, x, P) == LabelRange::Low::kTooLow)
-              Error("Bellman: total hors limites");
+              graphlib::TotalOutOfRange("Bellman");
             NEGCIRC = true;
             return;
           }
@@ -282,7 +282,7 @@ void T_GRAPHE_LISTE::Floyd(const TARCCOST& W, COSTMATRIX& V, NODEMATRIX& P, bool
             continue;
           if (costs_in_range < 0) costs_in_range = graphsearch::CostsInFileRange(W, M) ? 1 : 0;
           if (costs_in_range == 1) return;
-          Error("Floyd: total hors limites");
+          graphlib::TotalOutOfRange("Floyd");
         }
       }
       // Branch-free over the contiguous rows so that the compiler can

@@ -9,6 +9,7 @@
 #include <type_traits>
 
 #include "graphstore.h"
+#include "graphtotals.h"
 
 namespace suite::graphsearch {
 
@@ -115,7 +116,7 @@ class NegativeCircuitGuard {
       case LabelRange::Low::kCircuit:
         Raise();
       case LabelRange::Low::kTooLow:
-        T_GRAPHE::Error(std::string(method_) + ": total hors limites");
+        graphlib::TotalOutOfRange(method_);
     }
   }
 
