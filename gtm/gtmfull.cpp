@@ -213,6 +213,8 @@ void TGTMFull::ReadMols(const std::string& FleNme, int L1, int L2) {
 void TGTMFull::ReadMols(LineReader& RF, TMatrix& ZT, int& NMax, int L) {
   LinePairs pairs;
   ReadPairs(RF, L, pairs);
+  // Nothing to project would replace the previous results with empty ones.
+  RefuseEmptyFile(RF, pairs.lines, "project");
   NMax = pairs.lines;
   ZT.Clear();
   CheckCaps(NMax, FD);

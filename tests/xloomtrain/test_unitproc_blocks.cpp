@@ -25,13 +25,6 @@ class BlockRuns : public RunFolder {
     o.ConvCriteria = -1e300;  // every block runs its two iterations
     return o;
   }
-  // Every file of the test folder, name to bytes.
-  std::map<std::string, std::string> Folder() const {
-    std::map<std::string, std::string> files;
-    for (const auto& e : std::filesystem::directory_iterator(Dir()))
-      files[e.path().filename().string()] = ReadFile(e.path().string());
-    return files;
-  }
 };
 
 // The log with each iteration line cut to its "Iter.: i" head.
