@@ -383,6 +383,21 @@ TEST_F(ApplyModel, AMeanWhoseTotalOverflowsIsStillTheMean) {
     ASSERT_LT(total, -static_cast<long double>(std::numeric_limits<double>::max()));
     EXPECT_NEAR(mean / static_cast<double>(total / 30), 1.0, 1e-7);
   }
+  // Trained on further in blocks, the map reports such a mean for its first
+  // block; whether its training then stands is another matter.
+  RecordingLog log;
+  TRGtmOptions o = Training(proj_, Path("further"));
+  o.ModelFile = extreme;
+  o.NBlocks = 30;
+  try {
+    DoClassicGTMB(o, log);
+  } catch (const Failure&) {
+  }
+  const std::string head = "New block. Likelyhood of new block: ";
+  ASSERT_GE(log.lines.size(), 2u);
+  ASSERT_TRUE(StartsWith(log.lines[1], head)) << log.lines[1];
+  const double first = ParseReal(log.lines[1].substr(head.size()));
+  EXPECT_TRUE(std::isfinite(first) && first < -1e306) << log.lines[1];
 }
 
 // Descriptors that span two directions only: the third principal axis is
