@@ -161,6 +161,7 @@ void TGTMFull::ReadMols(LineReader& RF, int L) {
   FD = 0;
   LinePairs pairs;
   ReadPairs(RF, L, pairs);
+  RefuseEmptyFile(RF, pairs.lines, "train on");
   FN = pairs.lines;
   FD = pairs.maxIndex;
   CheckCaps(FN, FD);
