@@ -172,9 +172,26 @@ double TcGTM::LogLikelyhood() {
   const TVector& LLM = FLLM;
 #pragma omp parallel for schedule(static) if (Worth(static_cast <double>(N) * K))
   for (int n = 1; n <= N; ++n) LLM[n] = InstanceLogLikelihood(Dist2[n], K, beta, c0, kExpCut);
-  double sum = 0.0;
-  for (int n = 1; n <= N; ++n) sum += LLM[n];
-  return sum / N;
+  return MeanLogLikelihood(LLM, 1, N);
+}
+
+double TcGTM::MeanLogLikelihood(const TVector& LLM, int lo, int hi) {
+  const int count = hi - lo + 1;
+  double total = 0.0;
+  for (int i = lo; i <= hi; ++i) total += LLM[i];
+  if (std::isfinite(total)) return total / count;
+  // A total beyond the largest double. Scaling by a power of two is exact,
+  // and the mean lies between the smallest and the largest value, which
+  // rounding must not carry it beyond.
+  constexpr int kScale = 64;
+  double scaled = 0.0, least = LLM[lo], most = LLM[lo];
+  for (int i = lo; i <= hi; ++i) {
+    if (!std::isfinite(LLM[i])) return total / count;
+    scaled += std::ldexp(LLM[i], -kScale);
+    least = std::min(least, LLM[i]);
+    most = std::max(most, LLM[i]);
+  }
+  return std::clamp(std::ldexp(scaled / count, kScale), least, most);
 }
 
 void TcGTM::ComputeG() {

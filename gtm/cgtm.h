@@ -77,6 +77,10 @@ class TcGTM : public TGTMFull {
   // One instance's log-likelihood: c0 - beta dmin / 2 + log of the sum of the
   // terms exp(-beta (d2[k] - dmin) / 2) above `cut`, in node order.
   static double InstanceLogLikelihood(const double* d2, int K, double beta, double c0, double cut);
+  // The mean of LLM[lo..hi], the total taken in order. Values that are each
+  // finite can still overflow their total; the mean of finite values is then
+  // taken from them scaled down, so that it is finite too.
+  static double MeanLogLikelihood(const TVector& LLM, int lo, int hi);
 
   // G[k] := sum over n of R[k][n].
   void ComputeG();

@@ -161,6 +161,7 @@ void TGTMFull::ReadMols(LineReader& RF, int L) {
   FD = 0;
   LinePairs pairs;
   ReadPairs(RF, L, pairs);
+  RefuseEmptyFile(RF, pairs.lines, "train on");
   FN = pairs.lines;
   FD = pairs.maxIndex;
   CheckCaps(FN, FD);
@@ -213,6 +214,8 @@ void TGTMFull::ReadMols(const std::string& FleNme, int L1, int L2) {
 void TGTMFull::ReadMols(LineReader& RF, TMatrix& ZT, int& NMax, int L) {
   LinePairs pairs;
   ReadPairs(RF, L, pairs);
+  // Nothing to project would replace the previous results with empty ones.
+  RefuseEmptyFile(RF, pairs.lines, "project");
   NMax = pairs.lines;
   ZT.Clear();
   CheckCaps(NMax, FD);

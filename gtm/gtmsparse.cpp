@@ -65,6 +65,8 @@ void TGTMSparse::ReadMols(LineReader& RF, int L) {
       }
     if (L >= 0 && FN >= L) break;
   }
+  // A map trained on no instance is all NaN and -Inf.
+  RefuseEmptyFile(RF, FN, "train on");
   CheckInstanceCap(FN);
   if (!fixed) FD = FZ.ICMax();
   CheckDescriptorCap(FD);
@@ -96,11 +98,7 @@ void TGTMSparse::ReadMols(LineReader& RF, TSMatrix& ZT, int& NMax, int L) {
       }
     if (L >= 0 && count >= L) break;
   }
-  // A reader that has returned no line at all stands at the start of an
-  // empty file; at the end of a file that was partly read there is just
-  // nothing left to project.
-  if (count == 0 && RF.LineNumber() == 0)
-    throw FileError("ERROR: File " + RF.Path() + " is empty: there is no data to project");
+  RefuseEmptyFile(RF, count, "project");
   NMax = count;
   CheckInstanceCap(NMax);
 }

@@ -77,6 +77,11 @@ void SkipLines(LineReader& RF, int count) {
   }
 }
 
+void RefuseEmptyFile(const LineReader& RF, int linesRead, const char* purpose) {
+  if (linesRead == 0 && RF.LineNumber() == 0)
+    throw FileError("ERROR: File " + RF.Path() + " is empty: there is no data to " + purpose);
+}
+
 std::unique_ptr<LRDsc> ParseLineOf(const LineReader& RF, const std::string& line) {
   // Reading a large file is one of the long steps of a run.
   const long at = RF.LineNumber();

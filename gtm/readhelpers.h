@@ -31,6 +31,12 @@ void SetTableMemoryLimit(double bytes);
 // Reads and drops up to `count` lines (fewer when the file ends first).
 void SkipLines(LineReader& RF, int count);
 
+// A reader that has returned no line at all (`linesRead` is 0 and it stands
+// at line 0) is at the start of an empty file: FileError "ERROR: File <name>
+// is empty: there is no data to <purpose>". At the end of a file that was
+// partly read there is just nothing left, and nothing is refused.
+void RefuseEmptyFile(const LineReader& RF, int linesRead, const char* purpose);
+
 // The line limit of a reader form that skips L1 lines and reads up to line
 // L2 of the file: -1 (to the end) when L2 < 1, else L2 - L1.
 inline int WrapperLimit(int L1, int L2) { return L2 < 1 ? -1 : L2 - L1; }

@@ -166,9 +166,7 @@ double TiGTM::LogLikelyhood(int IIMin, int IIMax) {
 #pragma omp parallel for schedule(static) if (Worth(static_cast<double>(nb) * K))
   for (int i = IIMin; i <= IIMax; ++i)
     LLM[i] = InstanceLogLikelihood(Dist2[i], K, beta, c0, kLikelihoodCut);
-  double total = 0.0;
-  for (int i = IIMin; i <= IIMax; ++i) total += LLM[i];
-  return total / nb;
+  return MeanLogLikelihood(LLM, IIMin, IIMax);
 }
 
 }  // namespace suite

@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <limits>
 #include <optional>
 #include <system_error>
 
@@ -75,11 +74,13 @@ std::string FreeNameBeside(const std::string& path) {
 }
 
 // Parses every line of an SVM file, so that a malformed one is found before
-// anything is written; the error names the file and the line.
-void CheckSVMLines(const std::string& path) {
+// anything is written; the error names the file and the line. Returns the
+// number of lines.
+long CheckSVMLines(const std::string& path) {
   LineReader RF(path);
   std::string line;
   while (RF.Next(line)) ParseLineOf(RF, line);
+  return RF.LineNumber();
 }
 
 // The model file that a training run writes; empty when the run trains nothing.
@@ -169,15 +170,13 @@ void CheckResultsToWrite(const TGTMFull& g, bool coordinates, const TRGtmOptions
 // A classic block of one line drives the noise precision without bound,
 // until the weight system is no longer positive definite: the run would
 // fail at its end, after every earlier block was trained.
-void RefuseOneLineLastBlock(const std::string& file, int NBlocks, RunLog& SLog) {
+void RefuseOneLineLastBlock(const std::string& file, long lines, int NBlocks, RunLog& SLog) {
   if (NBlocks < 1) return;
-  LineReader RF(file);
-  SkipLines(RF, std::numeric_limits<int>::max());
-  const long lines = RF.LineNumber();
   const long last = lines % NBlocks == 0 ? NBlocks : lines % NBlocks;
   if (lines >= 1 && last == 1)
     StopRun(SLog, "ERROR: File " + file + " has " + IntToStr(lines) +
-                      " lines: with a block size of " + IntToStr(NBlocks) +
+                      (lines == 1 ? " line" : " lines") + ": with a block size of " +
+                      IntToStr(NBlocks) +
                       " its last block would hold one line, too few to train on; choose a "
                       "block size that leaves two lines or more in the last block");
 }
@@ -498,7 +497,11 @@ void DoClassicGTMB(TRGtmOptions& GTMOpt, RunLog& SLog) {
   const bool project = o.DoProjection && !o.ProjFile.empty();
   CheckRunFiles(o.OutputFile, {o.InputFile, o.ModelFile, project ? o.ProjFile : ""},
                 {TrainedModelFile(o)}, SLog);
-  if (!o.InputFile.empty()) RefuseOneLineLastBlock(o.InputFile, o.NBlocks, SLog);
+  // The blocks are read one by one: a malformed line would only be met once
+  // every block before it was trained. Every line is parsed first, with the
+  // error that a run without blocks gives.
+  if (!o.InputFile.empty())
+    RefuseOneLineLastBlock(o.InputFile, CheckSVMLines(o.InputFile), o.NBlocks, SLog);
   // The projection blocks are written as they are read: a bad line found in
   // a later block must stop the run before the clean-up. Every reader is
   // opened now, so that a file removed during training cannot fail the run
@@ -651,6 +654,7 @@ void DoMultinomialGTMB(TRGtmOptions& GTMOpt, RunLog& SLog) {
   const TRGtmOptions& o = GTMOpt;
   SLog.Add("block multinomial");
   CheckRunFiles(o.OutputFile, {o.InputFile, o.ModelFile}, {TrainedModelFile(o)}, SLog);
+  if (!o.InputFile.empty()) CheckSVMLines(o.InputFile);  // as in the classic block run
   TuGTMMN model;
   if (!o.ModelFile.empty()) ReadGTMModel(model, o.ModelFile, true);
   if (!o.InputFile.empty()) {

@@ -319,12 +319,16 @@ TEST(Readers, CapsEndTheProgramWithTheirMessage) {
 }
 
 TEST(Readers, TooFewInstancesToTrainAreRefused) {
-  for (const std::vector<std::string>& lines :
-       {std::vector<std::string>{"1 1:2"}, std::vector<std::string>{}}) {
-    TGTMFull g;
-    const std::string msg = RefusalMessage([&] { g.ReadMols(WriteSvm("few.svm", lines), 0, -1); });
-    EXPECT_EQ(msg, "ERROR: dataset size (" + std::to_string(lines.size()) +
-                       ") under the minimum required for training (2)");
+  TGTMFull g;
+  const std::string msg = RefusalMessage([&] { g.ReadMols(WriteSvm("few.svm", {"1 1:2"}), 0, -1); });
+  EXPECT_EQ(msg, "ERROR: dataset size (1) under the minimum required for training (2)");
+  // An empty file is named, as every run names a file without an instance.
+  const std::string empty = WriteSvm("none.svm", {});
+  try {
+    g.ReadMols(empty, 0, -1);
+    ADD_FAILURE() << "an empty file was read";
+  } catch (const Failure& e) {
+    EXPECT_EQ(std::string(e.what()), "ERROR: File " + empty + " is empty: there is no data to train on");
   }
 }
 

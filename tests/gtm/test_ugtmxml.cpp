@@ -928,6 +928,8 @@ TEST_F(ModelFileTest, ValuesThatAreNotFiniteAreRefusedBeforeWriting) {
        "the principal axes of the model hold Nan at [2][3]"},
       {[&](TcGTM& g) { g.W()[1][0] = -inf; }, "the weights of the model hold -Inf at [1][0]"},
       {[&](TcGTM& g) { g.Beta() = inf; }, "the noise precision of the model is +Inf"},
+      // The only value that nothing else computed from: NaN there alone.
+      {[&](TcGTM& g) { g.Alpha() = nan; }, "the regularisation of the model is Nan"},
       {[&](TcGTM& g) { g.Sigma() = nan; }, "the width of the model is Nan"},
       {[&](TcGTM& g) { g.MatX()[4][2] = nan; },
        "the latent samples of the model hold Nan at [4][2]"},

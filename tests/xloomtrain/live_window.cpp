@@ -318,7 +318,7 @@ TEST_F(HeldRun, RefusedSetUpsKeepTheWindowAndTheEarlierResults) {
     std::string name, content, traits, message;
     bool logged = true;
   } cases[] = {
-      {"empty", "", "1", "ERROR: dataset size (0) under the minimum required for training (2)"},
+      {"empty", "", "1", "ERROR: File " + Path("set.svm") + " is empty: there is no data to train on"},
       {"one line", "0 1:1 2:3\n", "1",
        "ERROR: dataset size (1) under the minimum required for training (2)"},
       {"constant", "0 1:1 2:1\n0 1:1 2:1\n0 1:1 2:1\n", "1",

@@ -389,6 +389,93 @@ TEST_F(FailedRun, ProjectionWhoseNumbersOverflowInEveryRunThatProjects) {
   }
 }
 
+// A file without an instance to project, or to train on, would replace the
+// previous results with empty ones (a mean log-likelihood of NaN, a manifold
+// all at 0) and report success. Every run that projects or trains such a
+// file refuses it before the clean-up, naming the file, and the folder stays
+// byte for byte: an empty file, and a file holding one empty line.
+TEST_F(FailedRun, NoInstanceToProjectOrTrainOn) {
+  const std::string counts = WriteLines("counts.svm", CountSet(30));
+  {
+    TRGtmOptions m = Training(counts, Path("mn"));
+    m.GTMType = MULTINOMIAL;
+    m.Sigma = 1.0;
+    RecordingLog log;
+    DoMultinomialGTM(m, log);
+  }
+  const std::string empty = Write("empty.svm", ""), blank = Write("blank.svm", "\n");
+  const auto before = Folder();
+  const struct {
+    std::string file, error;  // error: what the run throws, up to the purpose of the file
+  } files[] = {{empty, "ERROR: File " + empty + " is empty: there is no data to "},
+               {blank, blank + ", line 1: SVM line without label (empty line)"}};
+  const struct {
+    const char* name;
+    void (*run)(TRGtmOptions&, RunLog&);
+    std::string model;  // applied: the options come from it
+    std::string input;  // trained on, then the file is projected; empty: trained on the file
+    bool multinomial;
+    int blocks;
+  } modes[] = {
+      {"classic model applied", DoClassicGTM, Path("run.xml"), "", false, 0},
+      {"multinomial model applied", DoMultinomialGTM, Path("mn.xml"), "", true, 0},
+      {"classic model applied in blocks", DoClassicGTMB, Path("run.xml"), "", false, 10},
+      {"classic training that projects a file", DoClassicGTM, "", train_, false, 0},
+      {"classic block training that projects a file", DoClassicGTMB, "", train_, false, 10},
+      {"multinomial training that projects a file", DoMultinomialGTM, "", counts, true, 0},
+      {"multinomial training", DoMultinomialGTM, "", "", true, 0},
+      {"multinomial block training", DoMultinomialGTMB, "", "", true, 10},
+  };
+  for (const auto& f : files) {
+    for (const auto& m : modes) {
+      SCOPED_TRACE(std::string(m.name) + " on " + f.file);
+      const bool trains = m.model.empty() && m.input.empty();
+      TRGtmOptions o = Training(m.model.empty() ? (trains ? f.file : m.input) : "", Path("run"));
+      RecordingLog log;
+      if (!m.model.empty()) {
+        o.ModelFile = m.model;
+        ReadGTMModel(o, m.model, log);
+        ASSERT_EQ(o.GTMType == MULTINOMIAL, m.multinomial);
+      } else if (m.multinomial) {
+        o.GTMType = MULTINOMIAL;
+        o.Sigma = 1.0;
+      }
+      if (!trains) {
+        o.ProjFile = f.file;
+        o.DoProjection = true;
+      }
+      o.NBlocks = m.blocks;
+      o.P3D = true;
+      try {
+        m.run(o, log);
+        ADD_FAILURE() << "ran without error";
+      } catch (const Failure& e) {
+        const std::string what = e.what();
+        EXPECT_TRUE(StartsWith(what, f.error)) << what;
+        if (f.file == empty) {
+          EXPECT_EQ(what.substr(f.error.size()), trains ? "train on" : "project");
+        }
+      }
+      EXPECT_EQ(CountPrefix(log.lines, "WARNING: File "), 0);
+      EXPECT_EQ(ChangedSince(before), std::vector<std::string>{});
+    }
+    // The window's own request, applying the map as the user does.
+    for (const char* model : {"run.xml", "mn.xml"}) {
+      SCOPED_TRACE(std::string(model) + " applied from the window to " + f.file);
+      suite::TrainForm use = UseForm(f.file);
+      use.Model = Path(model);
+      HookLog log;
+      EXPECT_ANY_THROW(RunTrainRequest(use, log));
+      ASSERT_FALSE(log.lines.empty());
+      const std::string logged = StartsWith(f.error, "ERROR: ") ? f.error : "ERROR: " + f.error;
+      EXPECT_TRUE(StartsWith(log.lines.back(), logged)) << log.lines.back();
+      EXPECT_EQ(CountPrefix(log.lines, kSuccessLine), 0);
+      EXPECT_EQ(CountPrefix(log.lines, "WARNING: File "), 0);
+      EXPECT_EQ(ChangedSince(before), std::vector<std::string>{});
+    }
+  }
+}
+
 // Projecting before the clean-up must not change the model file of a run
 // that trains and projects: it holds the trained model's count of
 // instances, not the projection's.

@@ -1,9 +1,11 @@
 // The shared steps and the classic batch run, in temporary folders.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <filesystem>
+#include <limits>
 
 #include "cgtm.h"
 #include "errors.h"
@@ -339,6 +341,63 @@ TEST_F(ApplyModel, CoordinateFilesHoldOnlyTheLastRun) {
   EXPECT_EQ(BlockRows(Lines("applyZ.mat")), std::vector<int>{30});
   EXPECT_EQ(BlockRows(Lines("applyZ3D.mat")), std::vector<int>{30});
   EXPECT_EQ(Lines("applyR.svm").size(), 30u);
+}
+
+// A map whose numbers are finite but extreme (a noise precision of 1e301 and
+// one weight of 15707.58) gives each instance a log-likelihood near -1.8e307:
+// finite, but the total of 30 of them lies beyond the largest number. The
+// mean that the log reports is still theirs, whether the map is applied at
+// once or in blocks, and no line of the log holds an infinity.
+TEST_F(ApplyModel, AMeanWhoseTotalOverflowsIsStillTheMean) {
+  std::string model = Read("train.xml");
+  const size_t beta = model.find(" beta=\"") + 7;
+  model.replace(beta, model.find('"', beta) - beta, "1e301");
+  // W[1][1]: the value after the unused column 0 of the first row.
+  const size_t w11 = model.find(',', model.find('>', model.find("<Manifold"))) + 1;
+  model.replace(w11, model.find(',', w11) - w11, "15707.58");
+  const std::string extreme = Write("extreme.xml", model);
+  for (const int blocks : {0, 30}) {
+    SCOPED_TRACE(blocks);
+    RecordingLog log;
+    TRGtmOptions o = ApplyOptions(Path("extreme"), log);
+    o.ModelFile = extreme;
+    ReadGTMModel(o, extreme, log);
+    o.NBlocks = blocks;
+    (blocks > 0 ? DoClassicGTMB : DoClassicGTM)(o, log);
+    for (const auto& l : log.lines) {
+      EXPECT_EQ(l.find("Inf"), std::string::npos) << l;
+      EXPECT_EQ(l.find("Nan"), std::string::npos) << l;
+    }
+    const std::string head = "Likelyhood of projected data: ";
+    ASSERT_TRUE(StartsWith(log.lines.back(), head)) << log.lines.back();
+    const double mean = ParseReal(log.lines.back().substr(head.size()));
+    // The mean of the instances' own values, which the responsibility file holds.
+    long double total = 0;
+    const auto lines = Lines("extremeR.svm");
+    ASSERT_EQ(lines.size(), 30u);
+    for (const auto& l : lines) {
+      const double ll = ParseReal(l.substr(0, l.find(' ')));
+      EXPECT_LT(ll, -1e306);
+      total += ll;
+    }
+    ASSERT_LT(total, -static_cast<long double>(std::numeric_limits<double>::max()));
+    EXPECT_NEAR(mean / static_cast<double>(total / 30), 1.0, 1e-7);
+  }
+  // Trained on further in blocks, the map reports such a mean for its first
+  // block; whether its training then stands is another matter.
+  RecordingLog log;
+  TRGtmOptions o = Training(proj_, Path("further"));
+  o.ModelFile = extreme;
+  o.NBlocks = 30;
+  try {
+    DoClassicGTMB(o, log);
+  } catch (const Failure&) {
+  }
+  const std::string head = "New block. Likelyhood of new block: ";
+  ASSERT_GE(log.lines.size(), 2u);
+  ASSERT_TRUE(StartsWith(log.lines[1], head)) << log.lines[1];
+  const double first = ParseReal(log.lines[1].substr(head.size()));
+  EXPECT_TRUE(std::isfinite(first) && first < -1e306) << log.lines[1];
 }
 
 // Descriptors that span two directions only: the third principal axis is

@@ -25,13 +25,6 @@ class BlockRuns : public RunFolder {
     o.ConvCriteria = -1e300;  // every block runs its two iterations
     return o;
   }
-  // Every file of the test folder, name to bytes.
-  std::map<std::string, std::string> Folder() const {
-    std::map<std::string, std::string> files;
-    for (const auto& e : std::filesystem::directory_iterator(Dir()))
-      files[e.path().filename().string()] = ReadFile(e.path().string());
-    return files;
-  }
 };
 
 // The log with each iteration line cut to its "Iter.: i" head.
@@ -151,7 +144,8 @@ TEST_F(BlockRuns, ClassicRunWithALastBlockOfOneLineIsRefused) {
     EXPECT_EQ(log.lines, (std::vector<std::string>{
                              "block classical",
                              "ERROR: File " + c.file + " has " + IntToStr(c.lines) +
-                                 " lines: with a block size of " + IntToStr(c.blocks) +
+                                 (c.lines == 1 ? " line" : " lines") + ": with a block size of " +
+                                 IntToStr(c.blocks) +
                                  " its last block would hold one line, too few to train on; "
                                  "choose a block size that leaves two lines or more in the last "
                                  "block"}));
@@ -176,6 +170,58 @@ TEST_F(BlockRuns, ClassicRunWithALastBlockOfOneLineIsRefused) {
   DoMultinomialGTMB(mn, log);
   EXPECT_EQ(CountPrefix(log.lines, "Iter.: 1 "), 4);
   EXPECT_TRUE(Exists("mn.xml"));
+}
+
+// A block run reads its training file block by block. An empty line is
+// refused before any work, at its line and with the error of a run without
+// blocks: not once every block before it was trained (the last line of 164),
+// and not as a block size that leaves one line in the last block (a line in
+// the middle of 163).
+TEST_F(BlockRuns, AnEmptyLineIsRefusedBeforeAnyWork) {
+  std::vector<std::string> atEnd = DenseSet(163), inMiddle = DenseSet(163),
+                           countsAtEnd = CountSet(163);
+  atEnd.push_back("");
+  inMiddle[79] = "";
+  countsAtEnd.push_back("");
+  const struct {
+    std::string file;
+    int line;
+    bool multinomial;
+  } cases[] = {{WriteLines("end.svm", atEnd), 164, false},
+               {WriteLines("middle.svm", inMiddle), 80, false},
+               {WriteLines("counts.svm", countsAtEnd), 164, true}};
+  {
+    TRGtmOptions earlier = Blocks(WriteLines("earlier.svm", DenseSet(60)), Path("run"));
+    RecordingLog log;
+    DoClassicGTMB(earlier, log);
+  }
+  const auto before = Folder();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string error =
+        c.file + ", line " + IntToStr(c.line) + ": SVM line without label (empty line)";
+    TRGtmOptions o = Blocks(c.file, Path("run"));
+    if (c.multinomial) {
+      o.GTMType = MULTINOMIAL;
+      o.Sigma = 1.0;
+    }
+    for (const int blocks : {0, 54}) {
+      SCOPED_TRACE(blocks);
+      o.NBlocks = blocks;
+      const auto run = c.multinomial ? (blocks > 0 ? DoMultinomialGTMB : DoMultinomialGTM)
+                                     : (blocks > 0 ? DoClassicGTMB : DoClassicGTM);
+      RecordingLog log;
+      try {
+        run(o, log);
+        ADD_FAILURE() << "ran without error";
+      } catch (const Failure& e) {
+        EXPECT_EQ(e.what(), error);
+      }
+      EXPECT_EQ(CountPrefix(log.lines, "New block. "), 0);
+      EXPECT_EQ(CountPrefix(log.lines, "Iter.: "), 0);
+      EXPECT_EQ(ChangedSince(before), std::vector<std::string>{});
+    }
+  }
 }
 
 TEST_F(BlockRuns, ProjectionNeedsBothTheSwitchAndAFile) {

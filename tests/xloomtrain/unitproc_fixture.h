@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,25 @@ class RunFolder : public TempFolderTest {
   }
   std::vector<std::string> Lines(const std::string& name) const {
     return suite::ReadLines(Path(name));
+  }
+  // Every file of the test folder, name to bytes.
+  std::map<std::string, std::string> Folder() const {
+    std::map<std::string, std::string> files;
+    for (const auto& e : std::filesystem::directory_iterator(Dir()))
+      files[e.path().filename().string()] = ReadFile(e.path().string());
+    return files;
+  }
+  // The names of the files added, removed or changed since `before` was taken.
+  std::vector<std::string> ChangedSince(const std::map<std::string, std::string>& before) const {
+    const std::map<std::string, std::string> now = Folder();
+    std::vector<std::string> changed;
+    for (const auto& [name, bytes] : now) {
+      const auto b = before.find(name);
+      if (b == before.end() || b->second != bytes) changed.push_back(name);
+    }
+    for (const auto& [name, bytes] : before)
+      if (!now.count(name)) changed.push_back(name);
+    return changed;
   }
 
   // Training options for a small, fast classic map.
