@@ -15,6 +15,17 @@ namespace {
 QColor Rgb(uint32_t c) { return QColor((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF); }
 // Fills this light would vanish on the white chart without a dark rim.
 bool IsLight(uint32_t c) { return ((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF) > 600; }
+
+// Calls DRAW(point, centre) for each point of S whose pixel centre is finite.
+// A point that is not (one left off the chart) never reaches the painter: Qt
+// warns of every NaN it is handed.
+template <typename Draw>
+void ForEachShown(const ChartSeries& s, const ChartView& v, Draw draw) {
+  for (const ChartPoint& pt : s.points) {
+    const QPointF c(v.PixelX(pt.x), v.PixelY(pt.y));
+    if (std::isfinite(c.x()) && std::isfinite(c.y())) draw(pt, c);
+  }
+}
 }  // namespace
 
 void PaintSeries(QPainter& p, const ChartModel& model, const ChartView& v) {
@@ -27,17 +38,16 @@ void PaintSeries(QPainter& p, const ChartModel& model, const ChartView& v) {
       // tens of thousands of projections must repaint in a few milliseconds.
       std::vector<std::pair<uint32_t, std::vector<QPointF>>> tiny;
       double tiny_size = 1;
-      for (const ChartPoint& pt : s.points) {
+      ForEachShown(s, v, [&](const ChartPoint& pt, const QPointF& c) {
         const double r = pt.radius * v.scale;
-        if (!(r > 0) || !std::isfinite(r)) continue;
-        const QPointF c(v.PixelX(pt.x), v.PixelY(pt.y));
+        if (!(r > 0) || !std::isfinite(r)) return;
         if (r < 1.5) {
           auto it = std::find_if(tiny.begin(), tiny.end(),
                                  [&](const auto& b) { return b.first == pt.rgb; });
           if (it == tiny.end()) it = tiny.insert(tiny.end(), {pt.rgb, {}});
           it->second.push_back(c);
           tiny_size = std::max(tiny_size, 2 * r);
-          continue;
+          return;
         }
         QColor fill = Rgb(pt.rgb);
         if (id == kSamples) fill.setAlpha(150);
@@ -45,7 +55,7 @@ void PaintSeries(QPainter& p, const ChartModel& model, const ChartView& v) {
         // Small dark points read better without a rim; light ones need it.
         p.setPen(r > 2.5 || IsLight(pt.rgb) ? QPen(QColor(40, 40, 40), 0.8) : Qt::NoPen);
         p.drawEllipse(c, r, r);
-      }
+      });
       p.setRenderHint(QPainter::Antialiasing, false);
       for (const auto& [rgb, pts] : tiny) {
         const bool light = IsLight(rgb);
@@ -66,14 +76,13 @@ void PaintSeries(QPainter& p, const ChartModel& model, const ChartView& v) {
     } else if (id == kTraits) {
       p.setPen(QPen(Qt::red, 1.5));
       p.setBrush(Qt::NoBrush);
-      for (const ChartPoint& pt : s.points) {
-        const QPointF c(v.PixelX(pt.x), v.PixelY(pt.y));
+      ForEachShown(s, v, [&](const ChartPoint&, const QPointF& c) {
         p.drawRect(QRectF(c.x() - 3, c.y() - 3, 6, 6));
-      }
+      });
     } else {  // the current record's marker: a navy circle
       p.setPen(QPen(QColor(0, 0, 128), 2.5));
       p.setBrush(Qt::NoBrush);
-      for (const ChartPoint& pt : s.points) p.drawEllipse(QPointF(v.PixelX(pt.x), v.PixelY(pt.y)), 7, 7);
+      ForEachShown(s, v, [&](const ChartPoint&, const QPointF& c) { p.drawEllipse(c, 7, 7); });
     }
   }
 }

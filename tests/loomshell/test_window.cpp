@@ -8,17 +8,20 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QOpenGLWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
 #include <QSurfaceFormat>
+#include <QTimer>
 #include <QWheelEvent>
 #include <QWindow>
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <stdexcept>
 
 #include "error_reporter.h"
@@ -175,6 +178,52 @@ TEST_F(WindowTest, PointsLeftOffAreNamedInOneWarning) {
   Child<QPushButton>("BtOK")->click();
   EXPECT_EQ(reporter.warned.size(), 1u);
   EXPECT_EQ(form.GetScene().instances.positions.size(), 20u);
+}
+
+// The program's own boxes: a note of points left off comes in a warning box,
+// a load that fails in an error box, both titled with the program's name.
+TEST_F(WindowTest, LeftOffPointsComeInAWarningBoxAndErrorsInAnErrorBox) {
+  struct Shown {
+    QMessageBox::Icon icon;
+    QString title, text;
+  };
+  // Runs ACTION with every message box it opens caught and closed as soon as
+  // it shows, so that none waits for a click.
+  const auto boxesWhile = [](const std::function<void()>& action) {
+    std::vector<Shown> boxes;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
+          boxes.push_back({box->icon(), box->windowTitle(), box->text()});
+          box->done(QMessageBox::Ok);
+        }
+    });
+    poll.start(10);
+    action();
+    return boxes;
+  };
+  struct Case {
+    const char* what;
+    int wphiLine;  // the line of the node file replaced, and by what
+    const char* wphiText;
+    QMessageBox::Icon icon;
+    const char* says;
+  } cases[] = {
+      {"a node left off", 2, "nan,0,0", QMessageBox::Warning, "1 node is left off the view"},
+      {"a node line that does not read", 2, "0,zz,0", QMessageBox::Critical, "zz"},
+  };
+  form.SetErrorReporter(nullptr);  // the program's boxes
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PickSampleRun();
+    Child<QLineEdit>("EdWPhi")->setText(SampleWith("map25WPhi3D.mat", c.wphiLine, c.wphiText));
+    const std::vector<Shown> boxes = boxesWhile([&] { Child<QPushButton>("BtOK")->click(); });
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].icon, c.icon);
+    EXPECT_EQ(boxes[0].title, "Loomshell");
+    EXPECT_TRUE(boxes[0].text.contains(c.says)) << boxes[0].text.toStdString();
+  }
 }
 
 // A latent sample that is not finite refuses the model file with its line and

@@ -3,8 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
+#include <QPainterPath>
 #include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
 
 #include "chartmodel.h"
 #include "latentchart.h"
@@ -33,7 +38,122 @@ int VisiblePixelsAt(const QImage& img, QPointF centre, double radiusPx) {
   return n;
 }
 
+// A paint device that draws nothing and writes down every shape it is handed,
+// with its coordinates, in the order drawn.
+class RecordingDevice : public QPaintDevice {
+ public:
+  std::vector<std::string> calls;
+  QPaintEngine* paintEngine() const override { return &engine_; }
+
+ protected:
+  int metric(PaintDeviceMetric m) const override {
+    switch (m) {
+      case PdmWidth:
+      case PdmHeight:
+        return 100;
+      case PdmWidthMM:
+      case PdmHeightMM:
+        return 26;
+      case PdmDpiX:
+      case PdmDpiY:
+      case PdmPhysicalDpiX:
+      case PdmPhysicalDpiY:
+        return 96;
+      case PdmDepth:
+        return 32;
+      case PdmNumColors:
+        return 0;
+      case PdmDevicePixelRatio:
+        return 1;
+      case PdmDevicePixelRatioScaled:
+        return static_cast<int>(devicePixelRatioFScale());
+      default:
+        return 0;
+    }
+  }
+
+ private:
+  class Engine : public QPaintEngine {
+   public:
+    explicit Engine(std::vector<std::string>& calls) : QPaintEngine(AllFeatures), calls_(calls) {}
+    bool begin(QPaintDevice*) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState&) override {}
+    Type type() const override { return User; }
+    void drawEllipse(const QRectF& r) override { Rects("ellipse", &r, 1); }
+    void drawRects(const QRectF* r, int n) override { Rects("rects", r, n); }
+    void drawRects(const QRect* r, int n) override {
+      std::vector<QRectF> rects(r, r + n);
+      Rects("rects", rects.data(), n);
+    }
+    void drawLines(const QLineF* l, int n) override {
+      std::vector<QPointF> pts;
+      for (int i = 0; i < n; ++i) pts.insert(pts.end(), {l[i].p1(), l[i].p2()});
+      Points("lines", pts.data(), static_cast<int>(pts.size()));
+    }
+    void drawPath(const QPainterPath& path) override {
+      std::vector<QPointF> pts;
+      for (int i = 0; i < path.elementCount(); ++i) pts.push_back(path.elementAt(i));
+      Points("path", pts.data(), static_cast<int>(pts.size()));
+    }
+    void drawPolygon(const QPointF* p, int n, PolygonDrawMode) override { Points("polygon", p, n); }
+    void drawPoints(const QPointF* p, int n) override { Points("points", p, n); }
+    void drawPixmap(const QRectF& r, const QPixmap&, const QRectF&) override {
+      Rects("pixmap", &r, 1);
+    }
+
+   private:
+    void Rects(const char* what, const QRectF* r, int n) {
+      std::vector<QPointF> pts;
+      for (int i = 0; i < n; ++i) pts.insert(pts.end(), {r[i].topLeft(), r[i].bottomRight()});
+      Points(what, pts.data(), static_cast<int>(pts.size()));
+    }
+    void Points(const char* what, const QPointF* p, int n) {
+      std::string call = what;
+      for (int i = 0; i < n; ++i)
+        call += " " + QString::number(p[i].x()).toStdString() + " " +
+                QString::number(p[i].y()).toStdString();
+      calls_.push_back(call);
+    }
+    std::vector<std::string>& calls_;
+  };
+  mutable Engine engine_{calls};
+};
+
+std::vector<std::string> PaintedCalls(const ChartModel& model, const ChartView& view) {
+  RecordingDevice device;
+  {
+    QPainter p(&device);
+    PaintSeries(p, model, view);
+  }
+  return device.calls;
+}
+
 }  // namespace
+
+// A point whose coordinates are not finite is left out of the painting of
+// every series: the painter is handed exactly what it is without such points.
+TEST(ChartPainting, PointsThatAreNotFiniteNeverReachThePainter) {
+  const ChartView view = TenPixelsPerUnit();
+  const double inf = std::numeric_limits<double>::infinity(), nan = std::nan("");
+  const ChartPoint leftOff[] = {{nan, 0.5}, {0.5, nan}, {inf, 0}, {0, -inf}, {-inf, nan}};
+  // Radii of a bubble drawn as a circle and of one drawn as a dot.
+  for (const double radius : {0.5, 0.05})
+    for (const ChartSeriesId id : {kSamples, kTraits, kProjections, kNodes, kEmphasize}) {
+      SCOPED_TRACE(testing::Message() << "series " << id << ", radius " << radius);
+      ChartModel finite;
+      finite[id].active = true;
+      finite[id].points = {{-1, -1, radius, 0x000000}, {2, 1, radius, 0xFFFFFF}};
+      ChartModel model = finite;
+      for (ChartPoint p : leftOff) {
+        p.radius = radius;
+        model[id].points.insert(model[id].points.begin() + 1, p);
+      }
+      const std::vector<std::string> expected = PaintedCalls(finite, view);
+      EXPECT_FALSE(expected.empty());
+      EXPECT_EQ(PaintedCalls(model, view), expected);
+    }
+}
 
 // White (and cream) points on the white chart show by their rim, whatever
 // their size in pixels.

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <limits>
 
 #include "errors.h"
@@ -59,6 +60,22 @@ struct FakePainter {
 std::string Write(const fs::path& p, const std::string& text) {
   std::ofstream(p, std::ios::binary) << text;
   return p.string();
+}
+
+// What Qt prints while ACTION runs (the painter's warnings among them), one
+// line per message; the handler before is restored.
+std::vector<std::string> QtMessagesWhile(const std::function<void()>& action) {
+  static std::vector<std::string>* caught = nullptr;
+  std::vector<std::string> messages;
+  caught = &messages;
+  const QtMessageHandler before =
+      qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
+        caught->push_back(text.toStdString());
+      });
+  action();
+  qInstallMessageHandler(before);
+  caught = nullptr;
+  return messages;
 }
 
 }  // namespace
@@ -350,7 +367,50 @@ TEST(ViewerWindow, ChartDrawsNoPointThatIsNotFinite) {
   chart.SetModel(&finite);
   const QImage expected = chart.grab().toImage();
   chart.SetModel(&model);
-  EXPECT_EQ(chart.grab().toImage(), expected);
+  QImage image;
+  // Nothing of those points reaches the painter, which would warn of a NaN.
+  EXPECT_EQ(QtMessagesWhile([&] { image = chart.grab().toImage(); }), std::vector<std::string>{});
+  EXPECT_EQ(image, expected);
+}
+
+// A projection file with a line that is not finite, the projections shown:
+// the load reports it left off, and painting the chart hands the painter
+// nothing of it, the current record's marker on it included.
+TEST(ViewerWindow, AProjectionLeftOffNeverReachesThePainter) {
+  const fs::path d = fs::temp_directory_path() / "suite_viewer_window_leftoff";
+  fs::remove_all(d);
+  fs::create_directories(d);
+  const std::string sdf = Write(d / "m.sdf", "one\n$$$$\ntwo\n$$$$\nthree\n$$$$\n");
+  struct Case {
+    const char* what;
+    const char* lines;
+    int size;  // of the projections' bubbles
+    const char* leftOff;
+  } cases[] = {
+      {"the current record", "nan,0.5\n1,0\n0,0\n", 5, "record 1, line 2: \"nan,0.5\""},
+      // Bubbles of a pixel or so are drawn as one batch of rectangles.
+      {"another record, among dots", "1,0\n0,nan\n0,0\n", 1, "record 2, line 3: \"0,nan\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string prj =
+        Write(d / "mPrj.mat", std::string("*.*.*.*.*/ Proj \\*.*.*.*.*\n") + c.lines +
+                                  ".*.*.*.*.\\ Proj /.*.*.*.*.\n");
+    FakeDesktop desk;
+    FakePainter paint;
+    TFormLoomsight w(desk.Get(), TwoNodes, paint.Get());
+    auto& ui = w.ui();
+    ui.TBSize->setValue(c.size);
+    ui.EdtPrj->setText(QString::fromStdString(prj));
+    ui.EdtSDF->setText(QString::fromStdString(sdf));
+    w.BtOKClick();
+    ASSERT_TRUE(desk.messages.empty()) << desk.messages[0].toStdString();
+    EXPECT_TRUE(ui.MmLog->toPlainText().contains(
+        QString::fromStdString(prj + ": 1 projection is left off the chart")));
+    EXPECT_TRUE(ui.MmLog->toPlainText().contains(c.leftOff));
+    ui.CGPlots2->setChecked(true);
+    EXPECT_EQ(QtMessagesWhile([&] { ui.ChGTMLatent->grab(); }), std::vector<std::string>{});
+  }
 }
 
 namespace {

@@ -176,6 +176,51 @@ TEST(PathLabels, TotalsBeyondThirtyTwoBitsAreRefused) {
     std::vector<Expect> expect;  // a routine not named: no error, labels `fallback`
     V fallback;
   };
+  // The chain 1 -> 2 -> ... -> n at -2e9 per arc: the labels from node 3 on
+  // would pass -2^31.
+  const auto negativeChain = [&](const char* what, NODE n) {
+    std::vector<Arc> arcs;
+    for (NODE x = 1; x < n; ++x) arcs.push_back({x, static_cast<NODE>(x + 1), -kHuge});
+    V schedule(n, -inf);
+    schedule[0] = 0;
+    return Case{what,
+                n,
+                arcs,
+                {{"Bellman", Msg("Bellman: total hors limites"), {}},
+                 {"Esopo", Msg("Esopo: total hors limites"), {}},
+                 {"Fifo", Msg("Fifo: total hors limites"), {}},
+                 {"DijHeap", Msg("DijHeap: total hors limites"), {}},
+                 {"DijHeapFrom", Msg("DijHeap: total hors limites"), {}},
+                 {"Dijkstra", Msg("Dijkstra: total hors limites"), {}},
+                 {"Floyd", Msg("Floyd: total hors limites"), {}},
+                 // Its labels start at -MAXCOST, which bounds them from below.
+                 {"Schedule", no, schedule},
+                 {"Bucket", Msg("Bucket: cout -2000000000 de l'arc 1 hors de 0..1023"), {}},
+                 {"DijHeapK", Msg("DijHeapK: cout -2000000000 de l'arc 1 non positif"), {}},
+                 {"Yen", Msg("DijHeap: total hors limites"), {}},
+                 {"YenEq", Msg("DijHeap: total hors limites"), {}},
+                 {"YenP", Msg("DijHeap: total hors limites"), {}},
+                 {"YenEqP", Msg("DijHeap: total hors limites"), {}}},
+                {}};
+  };
+  // The longest path 1 -> 2 -> 3 of TOTAL, 2e9 on its first arc: the
+  // shortest-path labels stop there (MAXCOST bounds them); Schedule gives
+  // `schedule` (labels or the failure).
+  const auto longestPath = [&](const char* what, int64_t total, const std::string& schedule) {
+    const V labels{0, kHuge, total};
+    return Case{what,
+                3,
+                {{1, 2, kHuge}, {2, 3, static_cast<int32_t>(total - kHuge)}},
+                {{"Floyd", no, {0, kHuge, inf}},
+                 {"Schedule", schedule, schedule == no ? labels : V{}},
+                 {"Bucket", Msg("Bucket: cout 2000000000 de l'arc 1 hors de 0..1023"), {}},
+                 {"Yen", no, {inf, inf, inf}},
+                 {"YenEq", no, {inf, inf, inf}},
+                 {"YenP", no, {inf, inf, inf}},
+                 {"YenEqP", no, {inf, inf, inf}}},
+                {0, inf, inf}};
+  };
+  const int64_t top = std::numeric_limits<int32_t>::max();
   const std::vector<Case> cases = {
       // Labels start at MAXCOST: an arc costing more reaches nothing.
       {"a chain of +2e9",
@@ -189,25 +234,7 @@ TEST(PathLabels, TotalsBeyondThirtyTwoBitsAreRefused) {
         {"YenP", no, {inf, inf, inf, inf}},
         {"YenEqP", no, {inf, inf, inf, inf}}},
        {0, inf, inf, inf}},
-      {"a chain of -2e9",
-       4,
-       {{1, 2, -kHuge}, {2, 3, -kHuge}, {3, 4, -kHuge}},
-       {{"Bellman", Msg("Bellman: total hors limites"), {}},
-        {"Esopo", Msg("Esopo: total hors limites"), {}},
-        {"Fifo", Msg("Fifo: total hors limites"), {}},
-        {"DijHeap", Msg("DijHeap: total hors limites"), {}},
-        {"DijHeapFrom", Msg("DijHeap: total hors limites"), {}},
-        {"Dijkstra", Msg("Dijkstra: total hors limites"), {}},
-        {"Floyd", Msg("Floyd: total hors limites"), {}},
-        // Its labels start at -MAXCOST, which bounds them from below.
-        {"Schedule", no, {0, -inf, -inf, -inf}},
-        {"Bucket", Msg("Bucket: cout -2000000000 de l'arc 1 hors de 0..1023"), {}},
-        {"DijHeapK", Msg("DijHeapK: cout -2000000000 de l'arc 1 non positif"), {}},
-        {"Yen", Msg("DijHeap: total hors limites"), {}},
-        {"YenEq", Msg("DijHeap: total hors limites"), {}},
-        {"YenP", Msg("DijHeap: total hors limites"), {}},
-        {"YenEqP", Msg("DijHeap: total hors limites"), {}}},
-       {}},
+      negativeChain("a chain of -2e9", 4),
       {"labels far below the range that still fit",
        4,
        {{1, 2, -kHuge}, {2, 3, kHuge}, {3, 4, -kHuge}},
@@ -222,6 +249,35 @@ TEST(PathLabels, TotalsBeyondThirtyTwoBitsAreRefused) {
         {"YenP", no, {-kHuge, inf, inf, inf}},
         {"YenEqP", no, {-kHuge, inf, inf, inf}}},
        {0, -kHuge, 0, -kHuge}},
+      // Row 2 of Floyd's matrix has its least entry in its last column; a
+      // check that stopped short of it would store 1 -> 2 -> 3 wrapped, as
+      // 294967296.
+      negativeChain("a chain of -2e9 whose walk ends in the last column", 3),
+      // A circuit 2 -> 3 -> 2 of -4e9: its labels leave 32 bits on the first
+      // lap, and the predecessor chain that comes back to node 2 tells the
+      // circuit from a long path.
+      {"a negative circuit beyond the range",
+       3,
+       {{1, 2, 1}, {2, 3, -kHuge}, {3, 2, -kHuge}},
+       {{"Bellman", Msg("NEGCIRC"), {}},
+        {"Esopo", CircuitText("Esopo", 1), {}},
+        {"Fifo", CircuitText("Fifo", 1), {}},
+        {"DijHeap", CircuitText("DijHeap", 1), {}},
+        {"DijHeapFrom", CircuitText("DijHeap", 1), {}},
+        {"Dijkstra", Msg("Dijkstra: total hors limites"), {}},
+        {"Floyd", Msg("NEGCIRC"), {}},
+        {"Schedule", Msg("Schedule: le graphe contient un circuit"), {}},
+        {"Bucket", Msg("Bucket: cout -2000000000 de l'arc 2 hors de 0..1023"), {}},
+        {"DijHeapK", Msg("DijHeapK: cout -2000000000 de l'arc 2 non positif"), {}},
+        {"Yen", CircuitText("DijHeap", 1), {}},
+        {"YenEq", CircuitText("DijHeap", 1), {}},
+        {"YenP", CircuitText("DijHeap", 1), {}},
+        {"YenEqP", CircuitText("DijHeap", 1), {}}},
+       {}},
+      // The longest path's total at the top of 32 bits is kept; one more is
+      // refused.
+      longestPath("a longest path of 2^31 - 1", top, no),
+      longestPath("a longest path of 2^31", top + 1, Msg("Schedule: total hors limites")),
       // Yen prices a root path by the first of parallel arcs: the third spur
       // gives 1, 2, 3, 4, 5 the total 4e9 + 2, which wrapped to a cost below
       // the first row's.
