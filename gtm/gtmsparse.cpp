@@ -65,6 +65,7 @@ void TGTMSparse::ReadMols(LineReader& RF, int L) {
       }
     if (L >= 0 && FN >= L) break;
   }
+  ReportLinesRead(RF);
   CheckInstanceCap(FN);
   if (!fixed) FD = FZ.ICMax();
   CheckDescriptorCap(FD);
@@ -96,6 +97,7 @@ void TGTMSparse::ReadMols(LineReader& RF, TSMatrix& ZT, int& NMax, int L) {
       }
     if (L >= 0 && count >= L) break;
   }
+  ReportLinesRead(RF);
   // A reader that has returned no line at all stands at the start of an
   // empty file; at the end of a file that was partly read there is just
   // nothing left to project.

@@ -77,6 +77,8 @@ void SkipLines(LineReader& RF, int count) {
   }
 }
 
+void ReportLinesRead(const LineReader& RF) { ReportProgress(RunStep::Reading, RF.LineNumber()); }
+
 std::unique_ptr<LRDsc> ParseLineOf(const LineReader& RF, const std::string& line) {
   // Reading a large file is one of the long steps of a run.
   const long at = RF.LineNumber();
