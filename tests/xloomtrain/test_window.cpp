@@ -692,7 +692,7 @@ TEST(TrainWindow, TheStepUnderWayIsShownBesideTheButtons) {
 // the bar shows the run at work each time it has come further (passed a
 // stop point), and stands while the run stands.
 TEST(TrainWindow, TheBarMovesWithTheRunThroughAnIteration) {
-  const int stopPoints = 4;
+  constexpr int stopPoints = 4;
   FakeDesktop desk;
   Points points;
   RunProcedures p;
@@ -705,6 +705,11 @@ TEST(TrainWindow, TheBarMovesWithTheRunThroughAnIteration) {
     }
   };
   TFLoomtrain w(desk.Get(), p);
+  // A failed check lets the run go on at once, before the window waits for it.
+  const struct LetGo {
+    Points& points;
+    ~LetGo() { points.Pass(stopPoints + 1); }
+  } letGo{points};
   auto& ui = w.ui();
   FillRunInputs(w);
   ui.Edn->setText("10");
@@ -718,11 +723,11 @@ TEST(TrainWindow, TheBarMovesWithTheRunThroughAnIteration) {
     SCOPED_TRACE(k);
     // Standing: ticks go by and the picture stays.
     ProcessForTicks(2);
-    EXPECT_EQ(bar(), last);
+    ASSERT_EQ(bar(), last);
     points.Pass(k);
     ProcessUntil([&] { return points.Reached(k + 1) && bar() != last; });
     const QImage now = bar();
-    EXPECT_NE(now, last);
+    ASSERT_NE(now, last);
     EXPECT_EQ(ui.LblProgress->text(), "Iteration 2 of at most 10");
     last = now;
   }
