@@ -443,6 +443,22 @@ TEST_F(HeldRun, ThePictureOutsideTheLogChangesDuringTheSilentSteps) {
   for (const std::string& l : lines) large += l + "\n";
   const std::string svm = Write("large.svm", large);
   const std::string big = Write("big.svm", GeneratedSet(2000, 200));
+  // A classic map, and 9001 lines to apply it to, one with a descriptor it
+  // does not know: the warning comes once the whole file is read.
+  {
+    suite::TRGtmOptions o;
+    o.InputFile = Write("dense.svm", GeneratedSet(60, 12));
+    o.OutputFile = Path("dense");
+    o.NSamples = 16;
+    o.NCenters = 4;
+    o.NIter = 2;
+    o.Preprocess = 1;
+    suite::RecordingLog log;
+    suite::DoClassicGTM(o, log);
+  }
+  std::string apply = GeneratedSet(9001, 12);
+  apply.insert(apply.find('\n'), " 13:1");
+  const std::string applied = Write("apply.svm", apply);
   struct Run {
     const char* what;
     std::function<void(TFLoomtrain&)> fill;
@@ -458,6 +474,14 @@ TEST_F(HeldRun, ThePictureOutsideTheLogChangesDuringTheSilentSteps) {
        {"WARNING: Found a value for a new descriptor (7:",
         "WARNING: Found a value for a new descriptor (8:"},
        {"Reading the data, line 4096", "Reading the data, line 12288"}},
+      {"the end of the reading",
+       [&](TFLoomtrain& w) {
+         w.ui().RBUse->setChecked(true);
+         w.ui().EdModel->setText(QString::fromStdString(Path("dense.xml")));
+         FillTraining(w, applied, Path("applied"), nullptr, 1);
+       },
+       {"WARNING: Found 1 values for new descriptors"},
+       {"Reading the data, line 9001"}},
       {"set-up", [&](TFLoomtrain& w) { FillTraining(w, big, Path("big"), "2", 1); },
        {"******************Reminder", "First LLt="},
        {"Principal axes, pass ", "Computing the responsibilities"}},
