@@ -68,7 +68,23 @@ void ExpectReports(const ProgressLog& log, const std::vector<Expected>& expected
   }
 }
 
-class RunProgressReports : public RunFolder {};
+class RunProgressReports : public RunFolder {
+ protected:
+  // Applies the saved map `model` to `lines` through the form, the run's
+  // reports recorded at each line of `log` (whose stop the caller holds);
+  // the engine's warnings on standard output are taken in.
+  void Apply(const std::vector<std::string>& lines, const std::string& model, ProgressLog& log) {
+    TrainForm use;
+    use.TrainUse = 1;
+    use.SVMFile = WriteLines("apply.svm", lines);
+    use.Model = model;
+    use.Out = Path("apply");
+    testing::internal::CaptureStdout();
+    const RequestResult r = RunTrainRequest(use, log);
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(r.Outcome, RequestOutcome::Finished) << r.Message;
+  }
+};
 
 }  // namespace
 
@@ -109,18 +125,10 @@ TEST_F(RunProgressReports, TheReadingReportsTheLineItHasReached) {
   lines[99] += " 9:1";    // line 100: the step is shown from the first line
   lines[4999] += " 7:1";  // line 5000
   lines[8999] += " 8:1";  // line 9000
-  TrainForm use;
-  use.TrainUse = 1;
-  use.SVMFile = WriteLines("large.svm", lines);
-  use.Model = Path("mn.xml");
-  use.Out = Path("apply");
   RunStop stop;
   const StopPointsOf points(stop);
   ProgressLog log(stop);
-  testing::internal::CaptureStdout();
-  const RequestResult r = RunTrainRequest(use, log);
-  testing::internal::GetCapturedStdout();
-  ASSERT_EQ(r.Outcome, RequestOutcome::Finished) << r.Message;
+  Apply(lines, Path("mn.xml"), log);
   ExpectReports(log, {
                          {"WARNING: Found a value for a new descriptor (9:", RunStep::Reading, 1},
                          {"WARNING: Found a value for a new descriptor (7:", RunStep::Reading, 4096},
@@ -192,18 +200,10 @@ TEST_F(RunProgressReports, TheReadingEndsOnTheLastLineRead) {
   }
   std::vector<std::string> apply = DenseSet(lines);
   apply[4999] += " 9:1";  // a descriptor the map does not know
-  TrainForm use;
-  use.TrainUse = 1;
-  use.SVMFile = WriteLines("apply.svm", apply);
-  use.Model = Path("map.xml");
-  use.Out = Path("apply");
   RunStop stop;
   const StopPointsOf points(stop);
   ProgressLog log(stop);
-  testing::internal::CaptureStdout();
-  const RequestResult r = RunTrainRequest(use, log);
-  testing::internal::GetCapturedStdout();
-  ASSERT_EQ(r.Outcome, RequestOutcome::Finished) << r.Message;
+  Apply(apply, Path("map.xml"), log);
   ExpectReports(log, {{"WARNING: Found 1 values for new descriptors", RunStep::Reading, lines}});
 }
 

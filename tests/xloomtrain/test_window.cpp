@@ -440,6 +440,19 @@ void StartHeldAtFirstPoint(TFLoomtrain& w, Points& points) {
   ASSERT_TRUE(points.Reached(1));
 }
 
+// A run held at point 1 before its last stop point and at point 2 after it,
+// while it writes its results.
+RunProcedures HeldAroundTheLastStopPoint(Points& points) {
+  RunProcedures p;
+  p.Classic = [&points](TRGtmOptions&, RunLog&) {
+    points.Reach(1);
+    StopPoint();
+    EndStopPoints();
+    points.Reach(2);
+  };
+  return p;
+}
+
 }  // namespace
 
 // The run may end while the question is open: the question then goes, and
@@ -532,14 +545,7 @@ TEST(TrainWindow, TheStopQuestionTurnsIntoTheWritingOneWhenTheStopsEnd) {
     FakeDesktop desk;
     desk.answer.reset();
     Points points;
-    RunProcedures p;
-    p.Classic = [&points](TRGtmOptions&, RunLog&) {
-      points.Reach(1);
-      StopPoint();
-      EndStopPoints();
-      points.Reach(2);
-    };
-    TFLoomtrain w(desk.Get(), p);
+    TFLoomtrain w(desk.Get(), HeldAroundTheLastStopPoint(points));
     StartHeldAtFirstPoint(w, points);
     EXPECT_FALSE(w.close());
     ASSERT_EQ(desk.questions, std::vector<QString>{kStopQuestion});
@@ -745,13 +751,7 @@ TEST(TrainWindow, TheWritingQuestionLeftOpenIsAskedOnce) {
     FakeDesktop desk;
     desk.answer.reset();
     Points points;
-    RunProcedures p;
-    p.Classic = [&points](TRGtmOptions&, RunLog&) {
-      points.Reach(1);
-      EndStopPoints();
-      points.Reach(2);
-    };
-    TFLoomtrain w(desk.Get(), p);
+    TFLoomtrain w(desk.Get(), HeldAroundTheLastStopPoint(points));
     StartHeldAtFirstPoint(w, points);
     if (changed) EXPECT_FALSE(w.close());
     points.Pass(1);
