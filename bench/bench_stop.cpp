@@ -3,13 +3,18 @@
 // asked for after a given delay, which lands it in the reading of the file,
 // the principal axes, the first E-step or the iterations. Prints per delay
 // the last log line before the stop (where the run was) and the seconds from
-// the request to the end of the run.
+// the request to the end of the run. Before that, a run that is not stopped
+// prints for each step it reports the longest time without a heartbeat (what
+// the training window's bar has to show that the run is at work).
 //
 //   bench_stop [N D K M]     defaults: 30000 instances of 200 descriptors,
 //                            900 nodes, 36 traits
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <mutex>
@@ -55,6 +60,41 @@ void WriteSet(const std::string& path, int N, int D) {
   w.Close();
 }
 
+// Until `done`: per step reported (an iteration counts as one step each), the
+// longest time the heartbeat stood, sampled every 5 ms.
+void HeartbeatSilences(const RunStop& stop, const std::atomic<bool>& done) {
+  using Clock = std::chrono::steady_clock;
+  RunProgress step = stop.Progress();
+  std::uint32_t beats = stop.Beats();
+  Clock::time_point lastBeat = Clock::now();
+  double longest = 0.0;
+  static const char* const kSteps[] = {"starting",         "reading",   "setting up",
+                                       "principal axes",   "first E-step", "iteration",
+                                       "projecting",       "writing"};
+  const auto print = [&] {
+    std::printf("  %-14s %4ld: longest without a heartbeat %.3f s\n",
+                kSteps[static_cast<int>(step.step)], step.count, longest);
+  };
+  while (!done) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const Clock::time_point now = Clock::now();
+    const RunProgress p = stop.Progress();
+    const bool iteration = p.step == RunStep::Iterating;
+    if (p.step != step.step || (iteration && p.count != step.count)) {
+      print();
+      step = p;
+      longest = 0.0;
+      lastBeat = now;
+    }
+    if (stop.Beats() != beats) {
+      beats = stop.Beats();
+      lastBeat = now;
+    }
+    longest = std::max(longest, std::chrono::duration<double>(now - lastBeat).count());
+  }
+  print();
+}
+
 int Arg(int argc, char** argv, int i, int fallback) {
   int v = fallback;
   if (argc > i && !TryParseInt(argv[i], v)) v = fallback;
@@ -88,7 +128,15 @@ int main(int argc, char** argv) {
     TRGtmOptions o = options();
     o.NIter = 2;
     LastLineLog log(true);
-    DoClassicGTM(o, log);
+    RunStop stop;
+    std::atomic<bool> done{false};
+    std::thread run([&] {
+      const StopPointsOf points(stop);
+      DoClassicGTM(o, log);
+      done = true;
+    });
+    HeartbeatSilences(stop, done);
+    run.join();
   }
   for (const double delay : {0.2, 0.6, 1.0, 1.5, 2.0, 3.0, 5.0, 8.0}) {
     TRGtmOptions o = options();

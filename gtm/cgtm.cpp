@@ -28,6 +28,8 @@ constexpr int kBlock = 8;
 // blocks than kStopBlocks, between stop points.
 constexpr double kStopCells = 4194304.0;
 constexpr int kStopBlocks = 128;
+// Blocks of the serial noise sum between two heartbeats.
+constexpr int kBeatBlocks = 256;
 
 // Loops below this many cells are not worth waking the thread team.
 bool Worth(double cells) { return cells > 1e5; }
@@ -277,7 +279,10 @@ void TcGTM::Maximization() {
   double s = 0.0;
   std::vector<double> prod(kBlock * (static_cast<size_t>(K) + 1));
   const size_t stride = static_cast<size_t>(K) + 1;
-  for (int n0 = 1; n0 <= N; n0 += kBlock) {
+  for (int n0 = 1, b = 1; n0 <= N; n0 += kBlock, ++b) {
+    // One thread over every node of every instance: a large map's sum shows
+    // the run at work as it goes.
+    if (b % kBeatBlocks == 0) Heartbeat();
     const int nb = std::min(kBlock, N - n0 + 1);
     for (int k = 1; k <= K; ++k) {
       const double* r = FR[k] + n0;

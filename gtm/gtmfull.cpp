@@ -49,6 +49,7 @@ void ReadPairs(LineReader& RF, int L, LinePairs& out) {
     }
     if (L >= 0 && out.lines >= L) break;
   }
+  ReportLinesRead(RF);
 }
 
 void CheckCaps(int lines, int attributes) {

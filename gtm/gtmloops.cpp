@@ -347,6 +347,9 @@ void RunRows(const Job& job, bool square, Vectors v, int pw, int spanJ, std::vec
       const int shares = (jlast - jbase + kShareJ) / kShareJ;
       const int tasks = groupsI * shares;
       for (int t0 = 1; t0 <= job.T; t0 += kChunkT) {
+        // A slab over many instances is seconds of work: its chunks show
+        // the run at work (no stop can be taken inside the team).
+        if (t0 > 1) Heartbeat();
         const int tl = std::min(kChunkT, job.T - t0 + 1);
 #pragma omp for schedule(static)
         for (int p = 0; p < panels; ++p)

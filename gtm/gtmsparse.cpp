@@ -65,6 +65,7 @@ void TGTMSparse::ReadMols(LineReader& RF, int L) {
       }
     if (L >= 0 && FN >= L) break;
   }
+  ReportLinesRead(RF);
   // A map trained on no instance is all NaN and -Inf.
   RefuseEmptyFile(RF, FN, "train on");
   CheckInstanceCap(FN);
@@ -98,6 +99,7 @@ void TGTMSparse::ReadMols(LineReader& RF, TSMatrix& ZT, int& NMax, int L) {
       }
     if (L >= 0 && count >= L) break;
   }
+  ReportLinesRead(RF);
   RefuseEmptyFile(RF, count, "project");
   NMax = count;
   CheckInstanceCap(NMax);

@@ -82,6 +82,8 @@ void RefuseEmptyFile(const LineReader& RF, int linesRead, const char* purpose) {
     throw FileError("ERROR: File " + RF.Path() + " is empty: there is no data to " + purpose);
 }
 
+void ReportLinesRead(const LineReader& RF) { ReportProgress(RunStep::Reading, RF.LineNumber()); }
+
 std::unique_ptr<LRDsc> ParseLineOf(const LineReader& RF, const std::string& line) {
   // Reading a large file is one of the long steps of a run.
   const long at = RF.LineNumber();

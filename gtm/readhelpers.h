@@ -45,5 +45,8 @@ inline int WrapperLimit(int L1, int L2) { return L2 < 1 ? -1 : L2 - L1; }
 // file name and line number before the codec's message, and so does a value
 // that is not a finite number ("nan", "inf", "1e400"), naming its pair.
 std::unique_ptr<LRDsc> ParseLineOf(const LineReader& RF, const std::string& line);
+// Once a reader is done with its lines: the reading reports the last line
+// it reached, which ParseLineOf reports only every so many lines.
+void ReportLinesRead(const LineReader& RF);
 
 }  // namespace suite

@@ -24,11 +24,19 @@ StopPointsOf::StopPointsOf(RunStop& stop) : previous_(currentStop) { currentStop
 
 StopPointsOf::~StopPointsOf() { currentStop = previous_; }
 
+void Heartbeat() {
+  if (!currentStop) return;
+  // Only the run's own thread writes the count: no read-modify-write needed.
+  std::atomic<std::uint32_t>& beats = currentStop->beats_;
+  beats.store(beats.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+}
+
 void StopPoint() {
+  if (!currentStop) return;
+  Heartbeat();
   // The first thread of a team is the run's own: an exception must not
   // leave the region through it.
-  if (currentStop && currentStop->Requested() && !omp_in_parallel())
-    throw RunStopped(kRunStoppedMessage);
+  if (currentStop->Requested() && !omp_in_parallel()) throw RunStopped(kRunStoppedMessage);
 }
 
 void EndStopPoints() {

@@ -6,13 +6,17 @@
 //
 // Stop points are polled between iterations and, at a coarse grain, inside
 // the long steps (reading a file, the principal axes, the distance sums); an
-// unanswered poll costs one relaxed atomic load. They never throw inside a
-// parallel region, and never once the run has begun to replace its results
-// (EndStopPoints): stopping there would leave the base without any.
+// unanswered poll costs two relaxed atomic loads and one relaxed store. They
+// never throw inside a parallel region, and never once the run has begun to
+// replace its results (EndStopPoints): stopping there would leave the base
+// without any.
 //
 // Beside its stop points a run also tells what it is doing (ReportProgress),
 // so that a window can show a long silent step at work: one relaxed store of
-// one word, read by the window whenever it likes.
+// one word, read by the window whenever it likes. Each stop point passed
+// also moves a heartbeat (Beats), and so do a few places inside the long
+// sums where a stop cannot be taken (Heartbeat): a window can show one
+// iteration of many seconds at work, and a run that stands as standing.
 #include <atomic>
 #include <cstdint>
 #include <stdexcept>
@@ -27,6 +31,7 @@ enum class RunStep : int {
   PrincipalAxes,     // count: the pass on the axis under way
   Responsibilities,  // the first responsibilities of a training
   Iterating,         // count: the iteration under way
+  Projecting,        // the responsibilities and positions of the data applied
   Writing,           // past the last stop point: the results are being replaced
 };
 
@@ -48,8 +53,11 @@ class RunStop {
   // True once the run has passed its last stop point.
   bool Ended() const { return state_.load(std::memory_order_relaxed) == kEnded; }
   RunProgress Progress() const;
+  // The stop points and heartbeats passed so far (wrapping around).
+  std::uint32_t Beats() const { return beats_.load(std::memory_order_relaxed); }
 
  private:
+  friend void Heartbeat();
   friend void EndStopPoints();
   friend void ReportProgress(RunStep, long);
   enum { kRunning, kRequested, kEnded };
@@ -57,6 +65,8 @@ class RunStop {
   // The step in the top byte, the count below, so that a reader never sees
   // one step with another's count.
   std::atomic<std::uint64_t> progress_{0};
+  // Written by the run's own thread only.
+  std::atomic<std::uint32_t> beats_{0};
 };
 
 // Not a Failure: the readers that put a place before the message of a
@@ -81,8 +91,13 @@ class StopPointsOf {
   RunStop* previous_;
 };
 
-// Throws RunStopped when a stop was requested for the run on this thread.
+// Throws RunStopped when a stop was requested for the run on this thread;
+// otherwise counts a beat of its heartbeat.
 void StopPoint();
+// Counts a beat without stopping: for the middle of a long step where a
+// stop could not be taken, a parallel region included (only the run's own
+// thread counts).
+void Heartbeat();
 // The last stop point: a stop requested until here is taken here; from here
 // on the run on this thread goes to its end (its results are being replaced)
 // and a later request is refused.

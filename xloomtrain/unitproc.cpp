@@ -80,6 +80,7 @@ long CheckSVMLines(const std::string& path) {
   LineReader RF(path);
   std::string line;
   while (RF.Next(line)) ParseLineOf(RF, line);
+  ReportLinesRead(RF);
   return RF.LineNumber();
 }
 
@@ -152,6 +153,7 @@ void WriteCoordinateFiles(const TGTMFull& g, const std::string& S3DFile) {
 // Projects the instances read to be projected (NMax of them), or those the
 // model holds when none were read; writes nothing. Returns the log-likelihood.
 double ProjectOnly(TGTMFull& MyGTM, const TMatrix& TZ, int NMax) {
+  ReportProgress(RunStep::Projecting);
   if (NMax > 0)
     MyGTM.Project(TZ, NMax);
   else
@@ -386,6 +388,7 @@ double ProjectData(TGTMFull& MyGTM, const TMatrix& TZ, int NMax, double& LLT, bo
 
 double ProjectData(TGTMSparse& MyGTM, const TSMatrix& TZ, int NMax, bool bProj) {
   if (bProj) {
+    ReportProgress(RunStep::Projecting);
     // With the reader's count, instances whose pairs are all unknown to the
     // model keep their lines in the result files.
     if (NMax > 0)
@@ -420,6 +423,7 @@ void ReadMols(LineReader& RF, TSMatrix& X, TVector& Y, int L) {
       throw noLineLeft();
     }
   }
+  ReportLinesRead(RF);
   const int count = static_cast<int>(labels.size());
   DimVector(Y, count);
   for (int r = 1; r <= count; ++r) Y[r] = labels[static_cast<size_t>(r - 1)];
@@ -471,6 +475,7 @@ void DoClassicGTM(TRGtmOptions& GTMOpt, RunLog& SLog) {
         model, WOld, o.NIter, o.ConvCriteria, StopRule::LikelihoodGain,
         [&model](int) { return ClassicStep(model); }, SLog);
   } else {
+    ReportProgress(RunStep::SettingUp);  // the map's tables for the data to project
     model.Init(NMax);
   }
   // Projected and checked before the clean-up, so that numbers that are not
@@ -637,6 +642,7 @@ void DoMultinomialGTM(TRGtmOptions& GTMOpt, RunLog& SLog) {
         model, WOld, o.NIter, o.ConvCriteria, StopRule::WeightChange,
         [&model](int) { return MultinomialStep(model); }, SLog);
   } else {
+    ReportProgress(RunStep::SettingUp);  // the map's tables for the data to project
     model.Init(NMax);
   }
   // Projected and checked before the clean-up, as in the classic run.

@@ -171,6 +171,7 @@ void TFLoomtrain::BtOKClick() {
   stop_ = std::make_shared<suite::RunStop>();
   int32_t most = 1;
   iterations_ = suite::TryParseInt(Text(ui_->Edn), most) && most > 1 ? most : 1;
+  shown_ = {};
   ShowProgress();
   progressTimer_.start();
   worker_ = std::thread([this, form = Form(), memo = ui_->MLog, stop = stop_] {
@@ -268,13 +269,14 @@ void TFLoomtrain::TakeBackQuestion() {
 }
 
 void TFLoomtrain::ClearProgress() {
+  ui_->PBProgress->SetNotch(0);
   ui_->PBProgress->hide();
   ui_->LblProgress->hide();
   ui_->LblProgress->clear();
 }
 
 void TFLoomtrain::ShowProgress() {
-  QProgressBar* bar = ui_->PBProgress;
+  RunProgressBar* bar = ui_->PBProgress;
   QLabel* label = ui_->LblProgress;
   // The question on a stop is no longer true once the results are being
   // written.
@@ -284,6 +286,15 @@ void TFLoomtrain::ShowProgress() {
   }
   using suite::RunStep;
   const suite::RunProgress now = stop_->Progress();
+  const std::uint32_t beats = stop_->Beats();
+  // An iteration of a large map takes seconds: its marker moves a notch at
+  // each tick that finds the run further on (its heartbeat moved), and
+  // starts again, hidden, with the next iteration.
+  const bool sameIteration = now.step == RunStep::Iterating && shown_.step == now.step &&
+                             shown_.count == now.count;
+  bar->SetNotch(sameIteration ? bar->Notch() + (beats != beats_ ? 1 : 0) : 0);
+  shown_ = now;
+  beats_ = beats;
   const std::string count = suite::IntToStr(now.count);
   std::string text;
   switch (now.step) {
@@ -304,6 +315,9 @@ void TFLoomtrain::ShowProgress() {
       break;
     case RunStep::Iterating:
       text = "Iteration " + count + " of at most " + suite::IntToStr(iterations_);
+      break;
+    case RunStep::Projecting:
+      text = "Projecting the data";
       break;
     case RunStep::Writing:
       text = "Writing the results";

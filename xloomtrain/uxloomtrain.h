@@ -1,6 +1,7 @@
 #pragma once
 #include <QTimer>
 #include <QWidget>
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -84,6 +85,8 @@ class TFLoomtrain : public QWidget {
   bool closePending_ = false;  // the window closes once the run has ended
   int iterations_ = 1;         // at most, in the current run
   QTimer progressTimer_;
+  suite::RunProgress shown_;  // the run's report at the last tick
+  std::uint32_t beats_ = 0;   // and its heartbeat then
   bool followLog_ = true;  // the log's view stays on its newest line
   // The run works on its own thread so that the window stays live.
   std::thread worker_;

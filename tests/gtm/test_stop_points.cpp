@@ -202,7 +202,7 @@ TEST(StopPoints, ReadingStopsAtEveryMultipleOf4096Lines) {
 }
 
 // The reading and the principal axes tell how far they have come, alone or
-// with a team of threads.
+// with a team of threads; the reading ends on its last line.
 TEST(StopPoints, TheLongStepsReportHowFarTheyHaveCome) {
   std::vector<std::string> lines;
   for (int n = 1; n <= 5000; ++n)
@@ -213,7 +213,7 @@ TEST(StopPoints, TheLongStepsReportHowFarTheyHaveCome) {
   TGTMFull g;
   g.ReadMols(svm, 0, -1);
   EXPECT_EQ(static_cast<int>(stop.Progress().step), static_cast<int>(RunStep::Reading));
-  EXPECT_EQ(stop.Progress().count, 4096);
+  EXPECT_EQ(stop.Progress().count, 5000);  // the last line, not the last report on the way
   TMatrix T;
   TVector L;
   TMatrix wide;

@@ -420,22 +420,25 @@ QImage LabelPicture(TFLoomtrain& w) { return w.ui().LblProgress->grab().toImage(
 // its principal-axis passes, then the first responsibilities; once the run
 // has ended the window looks as before it.
 TEST_F(HeldRun, ThePictureOutsideTheLogChangesDuringTheSilentSteps) {
-  {
-    // Applying a multinomial map warns of unknown descriptors while it reads.
+  // A small map of 16 nodes trained on `svm` into `base`.
+  const auto train = [this](const std::string& svm, const std::string& base,
+                            suite::EGTMType type) {
     suite::TRGtmOptions o;
-    o.InputFile = Write("counts.svm", "");
-    std::string counts;
-    for (const std::string& l : unitproc_test::CountSet(30)) counts += l + "\n";
-    Write("counts.svm", counts);
-    o.OutputFile = Path("mn");
-    o.GTMType = suite::MULTINOMIAL;
+    o.InputFile = svm;
+    o.OutputFile = Path(base);
+    o.GTMType = type;
     o.NSamples = 16;
     o.NCenters = 4;
     o.NIter = 3;
     o.Sigma = 1.0;
+    o.Preprocess = 1;
     suite::RecordingLog log;
-    suite::DoMultinomialGTM(o, log);
-  }
+    (type == suite::MULTINOMIAL ? suite::DoMultinomialGTM : suite::DoClassicGTM)(o, log);
+  };
+  // Applying a multinomial map warns of unknown descriptors while it reads.
+  std::string counts;
+  for (const std::string& l : unitproc_test::CountSet(30)) counts += l + "\n";
+  train(Write("counts.svm", counts), "mn", suite::MULTINOMIAL);
   std::vector<std::string> lines = unitproc_test::CountSet(20000);
   lines[5999] += " 7:1";   // line 6000
   lines[13999] += " 8:1";  // line 14000
@@ -443,6 +446,12 @@ TEST_F(HeldRun, ThePictureOutsideTheLogChangesDuringTheSilentSteps) {
   for (const std::string& l : lines) large += l + "\n";
   const std::string svm = Write("large.svm", large);
   const std::string big = Write("big.svm", GeneratedSet(2000, 200));
+  // A classic map, and 9001 lines to apply it to, one with a descriptor it
+  // does not know: the warning comes once the whole file is read.
+  train(Write("dense.svm", GeneratedSet(60, 12)), "dense", suite::BISHOP);
+  std::string apply = GeneratedSet(9001, 12);
+  apply.insert(apply.find('\n'), " 13:1");
+  const std::string applied = Write("apply.svm", apply);
   struct Run {
     const char* what;
     std::function<void(TFLoomtrain&)> fill;
@@ -458,6 +467,14 @@ TEST_F(HeldRun, ThePictureOutsideTheLogChangesDuringTheSilentSteps) {
        {"WARNING: Found a value for a new descriptor (7:",
         "WARNING: Found a value for a new descriptor (8:"},
        {"Reading the data, line 4096", "Reading the data, line 12288"}},
+      {"the end of the reading",
+       [&](TFLoomtrain& w) {
+         w.ui().RBUse->setChecked(true);
+         w.ui().EdModel->setText(QString::fromStdString(Path("dense.xml")));
+         FillTraining(w, applied, Path("applied"), nullptr, 1);
+       },
+       {"WARNING: Found 1 values for new descriptors"},
+       {"Reading the data, line 9001"}},
       {"set-up", [&](TFLoomtrain& w) { FillTraining(w, big, Path("big"), "2", 1); },
        {"******************Reminder", "First LLt="},
        {"Principal axes, pass ", "Computing the responsibilities"}},

@@ -2,12 +2,16 @@
 // the window shows these reports during the steps that log nothing.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "cgtm.h"
 #include "runstop.h"
 #include "trainrequest.h"
+#include "ugtmmn.h"
 #include "unitproc.h"
 #include "unitproc_fixture.h"
 
@@ -23,6 +27,7 @@ class ProgressLog : public RecordingLog {
   void Add(const std::string& line) override {
     RecordingLog::Add(line);
     at.push_back(stop_.Progress());
+    beats.push_back(stop_.Beats());
   }
   // The report at the first line that starts with `prefix`.
   const RunProgress* At(const std::string& prefix) const {
@@ -30,7 +35,15 @@ class ProgressLog : public RecordingLog {
       if (StartsWith(lines[i], prefix)) return &at[i];
     return nullptr;
   }
+  // The heartbeat at the first line that starts with `prefix`.
+  std::uint32_t BeatsAt(const std::string& prefix) const {
+    for (size_t i = 0; i < lines.size(); ++i)
+      if (StartsWith(lines[i], prefix)) return beats[i];
+    ADD_FAILURE() << "no line " << prefix;
+    return 0;
+  }
   std::vector<RunProgress> at;
+  std::vector<std::uint32_t> beats;
 
  private:
   const RunStop& stop_;
@@ -55,7 +68,23 @@ void ExpectReports(const ProgressLog& log, const std::vector<Expected>& expected
   }
 }
 
-class RunProgressReports : public RunFolder {};
+class RunProgressReports : public RunFolder {
+ protected:
+  // Applies the saved map `model` to `lines` through the form, the run's
+  // reports recorded at each line of `log` (whose stop the caller holds);
+  // the engine's warnings on standard output are taken in.
+  void Apply(const std::vector<std::string>& lines, const std::string& model, ProgressLog& log) {
+    TrainForm use;
+    use.TrainUse = 1;
+    use.SVMFile = WriteLines("apply.svm", lines);
+    use.Model = model;
+    use.Out = Path("apply");
+    testing::internal::CaptureStdout();
+    const RequestResult r = RunTrainRequest(use, log);
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(r.Outcome, RequestOutcome::Finished) << r.Message;
+  }
+};
 
 }  // namespace
 
@@ -96,18 +125,10 @@ TEST_F(RunProgressReports, TheReadingReportsTheLineItHasReached) {
   lines[99] += " 9:1";    // line 100: the step is shown from the first line
   lines[4999] += " 7:1";  // line 5000
   lines[8999] += " 8:1";  // line 9000
-  TrainForm use;
-  use.TrainUse = 1;
-  use.SVMFile = WriteLines("large.svm", lines);
-  use.Model = Path("mn.xml");
-  use.Out = Path("apply");
   RunStop stop;
   const StopPointsOf points(stop);
   ProgressLog log(stop);
-  testing::internal::CaptureStdout();
-  const RequestResult r = RunTrainRequest(use, log);
-  testing::internal::GetCapturedStdout();
-  ASSERT_EQ(r.Outcome, RequestOutcome::Finished) << r.Message;
+  Apply(lines, Path("mn.xml"), log);
   ExpectReports(log, {
                          {"WARNING: Found a value for a new descriptor (9:", RunStep::Reading, 1},
                          {"WARNING: Found a value for a new descriptor (7:", RunStep::Reading, 4096},
@@ -136,4 +157,98 @@ TEST_F(RunProgressReports, ATrainingFromASavedMapReportsItsSetUp) {
                          {"First LLt=", RunStep::Responsibilities, 0},
                          {"Iter.: 2 ", RunStep::Iterating, 2},
                      });
+}
+
+// Every reader ends on the last line it read, which is no multiple of the
+// lines between its reports; so does the reading of a run applying a map,
+// seen at the warning it gives once the file is read.
+TEST_F(RunProgressReports, TheReadingEndsOnTheLastLineRead) {
+  const long lines = 9001;
+  const std::string dense = WriteLines("dense.svm", DenseSet(lines));
+  const std::string counts = WriteLines("counts.svm", CountSet(lines));
+  TcGTM classic;
+  TuGTMMN multinomial;
+  TMatrix ZT;
+  TSMatrix SZ;
+  TSMatrix X;
+  TVector Y;
+  int NMax = 0;
+  struct Case {
+    const char* reader;
+    std::function<void()> read;
+  } cases[] = {
+      {"dense, to train", [&] { classic.ReadMols(dense, 0, -1); }},
+      {"dense, to project", [&] { classic.ReadMols(dense, ZT, NMax, 0, -1); }},
+      {"sparse, to train", [&] { multinomial.ReadMols(counts, 0, -1); }},
+      {"sparse, to project", [&] { multinomial.ReadMols(counts, SZ, NMax, 0, -1); }},
+      {"labels and pairs", [&] { ReadMols(counts, X, Y, 0, -1); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reader);
+    RunStop stop;
+    const StopPointsOf points(stop);
+    c.read();
+    const RunProgress p = stop.Progress();
+    EXPECT_EQ(static_cast<int>(p.step), static_cast<int>(RunStep::Reading));
+    EXPECT_EQ(p.count, lines);
+  }
+
+  {
+    RecordingLog log;
+    TRGtmOptions o = Training(dense, Path("map"));
+    DoClassicGTM(o, log);
+  }
+  std::vector<std::string> apply = DenseSet(lines);
+  apply[4999] += " 9:1";  // a descriptor the map does not know
+  RunStop stop;
+  const StopPointsOf points(stop);
+  ProgressLog log(stop);
+  Apply(apply, Path("map.xml"), log);
+  ExpectReports(log, {{"WARNING: Found 1 values for new descriptors", RunStep::Reading, lines}});
+}
+
+// Applying a map reports its projection as a step of its own.
+TEST_F(RunProgressReports, TheProjectionReportsItsOwnStep) {
+  const std::string dense = WriteLines("dense.svm", DenseSet(60));
+  const std::string counts = WriteLines("counts.svm", CountSet(60));
+  {
+    RunStop stop;
+    const StopPointsOf points(stop);
+    TcGTM model;
+    TMatrix ZT;
+    int NMax = 0;
+    model.ReadMols(dense, 0, -1);
+    model.Init1(16, 4, 1.0, 1.0);
+    model.ReadMols(dense, ZT, NMax, 0, -1);
+    model.Init(NMax);
+    double LLT = 0.0;
+    ProjectData(model, ZT, NMax, LLT, false, true, Path("dense"));
+    EXPECT_EQ(static_cast<int>(stop.Progress().step), static_cast<int>(RunStep::Projecting));
+  }
+  RunStop stop;
+  const StopPointsOf points(stop);
+  TuGTMMN model;
+  TSMatrix ZT;
+  int NMax = 0;
+  model.ReadMols(counts, 0, -1);
+  model.Init(16, 4, 1.0);
+  model.ReadMols(counts, ZT, NMax, 0, -1);
+  model.Init(NMax);
+  ProjectData(model, ZT, NMax, true);
+  EXPECT_EQ(static_cast<int>(stop.Progress().step), static_cast<int>(RunStep::Projecting));
+}
+
+// The long sums of an iteration move the heartbeat as they go, and not only
+// the stop point at its end: a window can show a long iteration at work.
+TEST_F(RunProgressReports, AnIterationBeatsInsideItsSteps) {
+  TRGtmOptions o = Training(WriteLines("train.svm", DenseSet(3000)), Path("run"));
+  o.NIter = 2;
+  o.ConvCriteria = -1e300;
+  RunStop stop;
+  const StopPointsOf points(stop);
+  ProgressLog log(stop);
+  DoClassicGTM(o, log);
+  // From the report of iteration 2 to its line: its own steps only.
+  const std::uint32_t inside = log.BeatsAt("Iter.: 2 ") - log.BeatsAt("Iter.: 1 ") - 1;
+  EXPECT_GE(inside, 3u);
 }

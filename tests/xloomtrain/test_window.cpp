@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
@@ -344,6 +345,18 @@ void ProcessUntil(Done done) {
   }
 }
 
+// Runs the event loop for at least `ticks` intervals of the window's
+// progress timer: a timer still going has fired by then, however busy the
+// machine.
+void ProcessForTicks(int ticks) {
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < ticks * 200) {
+    QApplication::processEvents();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
 const char* const kStopQuestion =
     "A run is in progress. Stop it and close xLoomtrain?\n"
     "Nothing of this run is written: the earlier results are kept.";
@@ -425,6 +438,19 @@ void StartHeldAtFirstPoint(TFLoomtrain& w, Points& points) {
   w.BtOKClick();
   ProcessUntil([&] { return points.Reached(1); });
   ASSERT_TRUE(points.Reached(1));
+}
+
+// A run held at point 1 before its last stop point and at point 2 after it,
+// while it writes its results.
+RunProcedures HeldAroundTheLastStopPoint(Points& points) {
+  RunProcedures p;
+  p.Classic = [&points](TRGtmOptions&, RunLog&) {
+    points.Reach(1);
+    StopPoint();
+    EndStopPoints();
+    points.Reach(2);
+  };
+  return p;
 }
 
 }  // namespace
@@ -519,14 +545,7 @@ TEST(TrainWindow, TheStopQuestionTurnsIntoTheWritingOneWhenTheStopsEnd) {
     FakeDesktop desk;
     desk.answer.reset();
     Points points;
-    RunProcedures p;
-    p.Classic = [&points](TRGtmOptions&, RunLog&) {
-      points.Reach(1);
-      StopPoint();
-      EndStopPoints();
-      points.Reach(2);
-    };
-    TFLoomtrain w(desk.Get(), p);
+    TFLoomtrain w(desk.Get(), HeldAroundTheLastStopPoint(points));
     StartHeldAtFirstPoint(w, points);
     EXPECT_FALSE(w.close());
     ASSERT_EQ(desk.questions, std::vector<QString>{kStopQuestion});
@@ -621,6 +640,7 @@ TEST(TrainWindow, TheStepUnderWayIsShownBesideTheButtons) {
       {RunStep::Iterating, 1, "Iteration 1 of at most 50", false},
       {RunStep::Iterating, 3, "Iteration 3 of at most 50", false},
       {RunStep::Iterating, 50, "Iteration 50 of at most 50", false},
+      {RunStep::Projecting, 0, "Projecting the data", true},
   };
   const int n = static_cast<int>(std::size(cases));
   FakeDesktop desk;
@@ -663,8 +683,91 @@ TEST(TrainWindow, TheStepUnderWayIsShownBesideTheButtons) {
   EXPECT_EQ(ui.PBProgress->maximum(), 0);
   points.Pass(n + 1);
   w.WaitForRun();
-  EXPECT_FALSE(ui.LblProgress->isVisible());
-  EXPECT_FALSE(ui.PBProgress->isVisible());
-  EXPECT_TRUE(ui.LblProgress->text().isEmpty());
+  // Gone, and gone for good: nothing comes back at the ticks after the end.
+  for (const bool later : {false, true}) {
+    SCOPED_TRACE(later ? "ticks after the end" : "at the end");
+    if (later) ProcessForTicks(3);
+    EXPECT_FALSE(ui.LblProgress->isVisible());
+    EXPECT_FALSE(ui.PBProgress->isVisible());
+    EXPECT_TRUE(ui.LblProgress->text().isEmpty()) << ui.LblProgress->text().toStdString();
+  }
   EXPECT_TRUE(ui.MLog->toPlainText().endsWith("***All calculations finished successfully!***"));
+}
+
+// One iteration of a large map lasts seconds, the same iteration all along:
+// the bar shows the run at work each time it has come further (passed a
+// stop point), and stands while the run stands.
+TEST(TrainWindow, TheBarMovesWithTheRunThroughAnIteration) {
+  constexpr int stopPoints = 4;
+  FakeDesktop desk;
+  Points points;
+  RunProcedures p;
+  p.Classic = [&](TRGtmOptions&, RunLog&) {
+    ReportProgress(RunStep::Iterating, 2);
+    points.Reach(1);
+    for (int k = 1; k <= stopPoints; ++k) {
+      StopPoint();
+      points.Reach(k + 1);
+    }
+  };
+  TFLoomtrain w(desk.Get(), p);
+  // A failed check lets the run go on at once, before the window waits for it.
+  const struct LetGo {
+    Points& points;
+    ~LetGo() { points.Pass(stopPoints + 1); }
+  } letGo{points};
+  auto& ui = w.ui();
+  FillRunInputs(w);
+  ui.Edn->setText("10");
+  w.show();
+  const auto bar = [&] { return ui.PBProgress->grab().toImage(); };
+  w.BtOKClick();
+  ProcessUntil([&] { return points.Reached(1) && ui.LblProgress->text() == "Iteration 2 of at most 10"; });
+  ASSERT_EQ(ui.LblProgress->text(), "Iteration 2 of at most 10");
+  QImage last = bar();
+  for (int k = 1; k <= stopPoints; ++k) {
+    SCOPED_TRACE(k);
+    // Standing: ticks go by and the picture stays.
+    ProcessForTicks(2);
+    ASSERT_EQ(bar(), last);
+    points.Pass(k);
+    ProcessUntil([&] { return points.Reached(k + 1) && bar() != last; });
+    const QImage now = bar();
+    ASSERT_NE(now, last);
+    EXPECT_EQ(ui.LblProgress->text(), "Iteration 2 of at most 10");
+    last = now;
+  }
+  points.Pass(stopPoints + 1);
+  w.WaitForRun();
+  EXPECT_TRUE(ui.MLog->toPlainText().endsWith("***All calculations finished successfully!***"));
+}
+
+// The question for the writing, left open, is the one question until the
+// results are written, whether it was asked so or changed from the question
+// on a stop; then it goes and the window closes.
+TEST(TrainWindow, TheWritingQuestionLeftOpenIsAskedOnce) {
+  for (const bool changed : {false, true}) {
+    SCOPED_TRACE(changed ? "changed from the stop question" : "asked during the writing");
+    FakeDesktop desk;
+    desk.answer.reset();
+    Points points;
+    TFLoomtrain w(desk.Get(), HeldAroundTheLastStopPoint(points));
+    StartHeldAtFirstPoint(w, points);
+    if (changed) EXPECT_FALSE(w.close());
+    points.Pass(1);
+    ProcessUntil([&] { return points.Reached(2) && (!changed || desk.questions.size() == 2); });
+    if (!changed) EXPECT_FALSE(w.close());
+    const std::vector<QString> asked = desk.questions;
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked.back(), kWritingQuestion);
+    ProcessForTicks(5);
+    EXPECT_EQ(desk.questions, asked);
+    EXPECT_EQ(desk.takenBack, changed ? 1 : 0);
+    points.Pass(2);
+    w.WaitForRun();
+    EXPECT_EQ(desk.questions, asked);
+    EXPECT_EQ(desk.takenBack, changed ? 2 : 1);
+    EXPECT_FALSE(desk.open);
+    EXPECT_FALSE(w.isVisible());
+  }
 }
