@@ -525,7 +525,9 @@ TEST_F(HeldRun, ARunThatEndsWhileTheQuestionIsOpenTakesItBackAndCloses) {
   // A slow writing may outlast a tick of the window, which then turns the
   // question into the writing one: either way none is left open.
   ASSERT_LE(questions_.size(), 2u);
-  if (questions_.size() == 2) EXPECT_EQ(questions_.back(), kWritingQuestion);
+  if (questions_.size() == 2) {
+    EXPECT_EQ(questions_.back(), kWritingQuestion);
+  }
   EXPECT_EQ(takenBack_, static_cast<int>(questions_.size()));
   EXPECT_FALSE(open_);
   EXPECT_FALSE(w.isVisible());

@@ -753,10 +753,14 @@ TEST(TrainWindow, TheWritingQuestionLeftOpenIsAskedOnce) {
     Points points;
     TFLoomtrain w(desk.Get(), HeldAroundTheLastStopPoint(points));
     StartHeldAtFirstPoint(w, points);
-    if (changed) EXPECT_FALSE(w.close());
+    if (changed) {
+      EXPECT_FALSE(w.close());
+    }
     points.Pass(1);
     ProcessUntil([&] { return points.Reached(2) && (!changed || desk.questions.size() == 2); });
-    if (!changed) EXPECT_FALSE(w.close());
+    if (!changed) {
+      EXPECT_FALSE(w.close());
+    }
     const std::vector<QString> asked = desk.questions;
     ASSERT_FALSE(asked.empty());
     EXPECT_EQ(asked.back(), kWritingQuestion);
