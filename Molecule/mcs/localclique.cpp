@@ -12,7 +12,10 @@ namespace suite::mcs_detail {
 constexpr uint64_t kLoadReadsPerCell = 32;
 // Colouring a vertex takes about this many word reads besides the words of
 // its row: finding it, taking it out, listing it with its colour.
-constexpr uint64_t kColourStepReads = 8;
+constexpr uint64_t kColourStepReads = 16;
+// Weighing one atom group takes about this many word reads besides the words
+// before the first that meets the set.
+constexpr uint64_t kGroupStepReads = 3;
 
 size_t GroupsMet(const uint64_t* masks, size_t groups, size_t words, const uint64_t* set,
                  uint64_t& reads) {
@@ -21,7 +24,7 @@ size_t GroupsMet(const uint64_t* masks, size_t groups, size_t words, const uint6
     const uint64_t* mask = masks + g * words;
     size_t w = 0;
     while (w < words && (mask[w] & set[w]) == 0) ++w;
-    reads += w + 1;
+    reads += w + kGroupStepReads;
     if (w < words) ++met;
   }
   return met;

@@ -1063,3 +1063,33 @@ TEST(CommonSubstructure, ACliqueOfEveryAtomIsTheAnswerOnceMet) {
     EXPECT_EQ(second, want_second);
   }
 }
+
+TEST(CliqueSearch, TheTwoStepSearchGoesOnAcrossATurnInItsLastStep) {
+  // Dense graphs with few dynamic edges, which the two-step search finishes
+  // long before the search in vertex order, and whose last step, the search
+  // for the first clique of the largest size, is still running when a turn of
+  // it ends: the next turn must go on with that step on its new share. The
+  // turns must answer within four times what the two-step search alone needs
+  // (its part of a budget that large is at least that), with its answer.
+  const struct {
+    uint64_t seed;
+    int dyn;
+  } cases[] = {{6, 1}, {2, 5}, {3, 5}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("seed " + IntToStr(c.seed) + " dyn " + IntToStr(c.dyn));
+    const int n = 120;
+    AAoB graph, dyn;
+    RandomGraphs(c.seed * 7919 + n, n, 900, c.dyn, graph, dyn);
+    TCliqueSearchOptions alone;
+    alone.Guard = false;
+    SearchResult two_step{false, 0, TVertexList(n + 1, 777), 0};
+    two_step.complete = SearchClique(graph, dyn, n, two_step.clique, kCliqueSearchBudget,
+                                     two_step.size, two_step.nodes, alone);
+    ASSERT_TRUE(two_step.complete);
+    ASSERT_GT(two_step.nodes, kCliqueGuardNodes);
+    const SearchResult turns = Sized(graph, dyn, n, 4 * two_step.nodes);
+    EXPECT_TRUE(turns.complete);
+    EXPECT_EQ(turns.size, two_step.size);
+    EXPECT_EQ(turns.clique, two_step.clique);
+  }
+}
