@@ -36,17 +36,8 @@ namespace {
 
 using Records = std::vector<TStringList>;
 
-// Record `index` (1-based) with the bond between atoms a and b given reacting
-// centre 4 (a = 0: as read).
-std::unique_ptr<TMoleculeBase> Load(const Records& records, int index, int a, int b) {
-  TStringList lines = records.at(index - 1);
-  moltest::MakeDynamic(lines, a, b);
-  auto mol = std::make_unique<TMoleculeBase>();
-  mol->LoadSDF(lines);
-  return mol;
-}
-
-// The same with each bond of `bonds` given reacting centre 4.
+// Record `index` (1-based) with each bond of `bonds` given reacting centre 4
+// (a bond 0-0: none, the record as read).
 std::unique_ptr<TMoleculeBase> Load(const Records& records, int index,
                                     const std::vector<std::pair<int, int>>& bonds) {
   TStringList lines = records.at(index - 1);
@@ -54,6 +45,11 @@ std::unique_ptr<TMoleculeBase> Load(const Records& records, int index,
   auto mol = std::make_unique<TMoleculeBase>();
   mol->LoadSDF(lines);
   return mol;
+}
+
+// The same with the bond between atoms a and b (a = 0: as read).
+std::unique_ptr<TMoleculeBase> Load(const Records& records, int index, int a, int b) {
+  return Load(records, index, {{a, b}});
 }
 
 int Edges(const AAoB& graph) {
@@ -86,6 +82,7 @@ void Case(const char* label, const TMoleculeBase& mol1, const TMoleculeBase& mol
 
 struct Run {
   bool complete = false;
+  uint64_t budget = 0;
   TVertexList clique;  // the answer, size entries
   double seconds = 0;
   double processor = 0;  // processor seconds of the search alone
@@ -96,7 +93,15 @@ struct Run {
 // the least, the median and the most.
 struct UnitRates {
   std::vector<double> rates;
+  int skipped = 0;
+  // A search refused with less than half its budget used stopped at a charge
+  // made before the work (a subgraph too large to copy): its time is that of
+  // setting up, not of work charged, and is left out.
   void Add(const Run& run) {
+    if (!run.complete && run.nodes < run.budget / 2) {
+      ++skipped;
+      return;
+    }
     if (run.processor >= 0.005) rates.push_back(run.nodes / run.processor);
   }
   void Print(const char* label) const {
@@ -108,9 +113,11 @@ struct UnitRates {
     std::sort(sorted.begin(), sorted.end());
     std::printf(
         "  %s: units per processor second over %zu runs: least %.3g  median %.3g  "
-        "most %.3g  (most/least %.1f)\n",
+        "most %.3g  (most/least %.1f)%s\n",
         label, sorted.size(), sorted.front(), sorted[sorted.size() / 2], sorted.back(),
-        sorted.back() / sorted.front());
+        sorted.back() / sorted.front(),
+        skipped > 0 ? ("; " + IntToStr(skipped) + " refused at a first charge left out").c_str()
+                    : "");
   }
 };
 
@@ -123,6 +130,7 @@ enum class Mode { kSized, kTwoStepAlone, kOrderedAlone, kPlain };
 Run RunPair(const TMoleculeBase& mol1, const TMoleculeBase& mol2, bool use_dist, Mode mode,
             uint64_t budget = kCliqueSearchBudget) {
   Run run;
+  run.budget = budget;
   const auto t0 = std::chrono::steady_clock::now();
   AAoB dyn, compat;
   TVertexList index1, index2;
@@ -363,6 +371,7 @@ RandomGraph MakeRandomGraph(uint64_t seed, int a, int b, int permille, int dyn, 
 
 Run RunGraph(const RandomGraph& g, Mode mode, uint64_t budget) {
   Run run;
+  run.budget = budget;
   TVertexList clique(g.n + 1, 0);
   NODE size = 1;
   TCliqueSearchOptions options;

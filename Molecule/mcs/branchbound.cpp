@@ -15,7 +15,7 @@ constexpr uint64_t kColourReadsPerVertex = 16;
 constexpr uint64_t kNodeReads = 64;
 // Reading one cell of a matrix row chosen at random (a dynamic edge between a
 // candidate and a clique member) costs about this many word reads of a set.
-constexpr uint64_t kBitReads = 8;
+constexpr uint64_t kBitReads = 4;
 
 CliqueSearch::CliqueSearch(const AAoB& graph, const AAoB& dyn, TVertexList& max_clique,
                            NODE& max_size, uint64_t budget, uint64_t& nodes, NODE stop_at,
