@@ -52,17 +52,18 @@ inline double PeakMiB() {
 // caller reports as not found.
 inline std::string SharedDataFile(const std::string& name, const std::string& beside_checkout) {
   namespace fs = std::filesystem;
-  std::error_code error;
   if (const char* folder = std::getenv("SUITE_SHARED_DATA"); folder != nullptr && *folder != 0)
     return (fs::path(folder) / name).string();
+  std::error_code error;  // a folder that cannot be read is passed over
   const fs::path given = fs::path(beside_checkout) / name;
   if (fs::is_regular_file(given, error)) return given.string();
   // beside_checkout is <checkout>/../shared/data.
-  fs::path above = fs::weakly_canonical(fs::path(beside_checkout) / ".." / "..", error);
-  for (; !error && !above.empty(); above = above.parent_path()) {
+  fs::path above = (fs::absolute(beside_checkout, error) / ".." / "..").lexically_normal();
+  while (true) {
     const fs::path candidate = above / "shared" / "data" / name;
     if (fs::is_regular_file(candidate, error)) return candidate.string();
-    if (above == above.parent_path()) break;
+    if (above == above.parent_path() || above.empty()) break;
+    above = above.parent_path();
   }
   return given.string();
 }
