@@ -45,6 +45,9 @@ inline bool Charge(uint64_t budget, uint64_t& used, uint64_t units) {
 // read, a pair weighed, a matrix cell read), which take about the same time.
 constexpr uint64_t kWordsPerUnit = 512;
 constexpr uint64_t kTwoStepWorkPerUnit = kWordsPerUnit;
+// The word reads per unit of the search in vertex order on `graph`: fewer on
+// a matrix too large for the caches.
+uint64_t OrderedWordsPerUnit(const AAoB& graph);
 
 class Baton;
 

@@ -136,6 +136,18 @@ bool StartSearch(const AAoB& Graph, const AAoB& DynGraph, NODE SizeGraph, TVerte
   return HasEdge(DynGraph, SizeGraph);
 }
 
+// The search in vertex order reads rows of the whole graph at every step;
+// once the matrix no longer fits the processor's caches those come from
+// memory, and a word takes up to twice as long, as measured (the two-step
+// search mostly reads copies of small subgraphs).
+uint64_t OrderedWordsPerUnit(const AAoB& graph) {
+  const uint64_t bytes = graph.Size() == 0 ? 0 : graph.Size() * graph[0].WordCount() * 8;
+  constexpr uint64_t kMiB = uint64_t{1} << 20;
+  if (bytes > 24 * kMiB) return kWordsPerUnit / 2;
+  if (bytes > 8 * kMiB) return kWordsPerUnit * 2 / 3;
+  return kWordsPerUnit;
+}
+
 }  // namespace mcs_detail
 
 using namespace mcs_detail;
@@ -167,7 +179,7 @@ bool SearchClique(const AAoB& Graph, const AAoB& DynGraph, NODE SizeGraph, TVert
   NODE ordered_size = 1;
   uint64_t ordered_used = 0;
   OrderedSearch ordered(Graph, DynGraph, SizeGraph, ordered_clique, ordered_size, ordered_used,
-                        kWordsPerUnit);
+                        OrderedWordsPerUnit(Graph));
   if (most != 0) ordered.StopAt(most);
   TwoStepSearch two_step(Graph, DynGraph, SizeGraph, groups.get(), MaxClique.size());
   TVertexList two_step_clique(MaxClique.size(), 0);
