@@ -13,8 +13,9 @@ constexpr uint64_t kColourReadsPerVertex = 16;
 // A node's own steps (entering it, testing its clique, leaving it) come to
 // about this many word reads.
 constexpr uint64_t kNodeReads = 64;
-// Reading one cell of a matrix row chosen at random (a dynamic edge between a
-// candidate and a clique member) costs about this many word reads of a set.
+// Reading one cell of the dynamic matrix (is a candidate joined to a clique
+// member by a dynamic edge: the row looked up, the bit picked out) costs
+// about this many word reads of a set, as measured.
 constexpr uint64_t kBitReads = 4;
 
 CliqueSearch::CliqueSearch(const AAoB& graph, const AAoB& dyn, TVertexList& max_clique,
