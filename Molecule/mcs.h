@@ -32,11 +32,11 @@ namespace suite {
 // about 100 MB.
 constexpr int32_t kMaxCompatibilityVertices = 20000;
 // Default budget of a clique search: the units of work it may use before it
-// gives up, about a minute of processor time in SearchClique. It is ten full
-// rounds of the turns (twice 100 000 * (2^10 - 1)), so that each of the two
-// ways has half of it. The search in vertex order on its own counts one unit
-// per search-tree node (call of RecursiveSearchClique); SearchClique counts as
-// it says.
+// gives up, a minute to a minute and a half of processor time in
+// SearchClique. It is ten full rounds of the turns (twice 100 000 *
+// (2^10 - 1)), so that each of the two ways has half of it. The search in
+// vertex order on its own counts one unit per search-tree node (call of
+// RecursiveSearchClique); SearchClique counts as it says.
 constexpr uint64_t kCliqueSearchBudget = 204600000;
 // SearchClique's first share of its budget, for the search in vertex order
 // (all of a smaller budget); the shares after it double.
