@@ -32,10 +32,12 @@ namespace suite {
 // about 100 MB.
 constexpr int32_t kMaxCompatibilityVertices = 20000;
 // Default budget of a clique search: the units of work it may use before it
-// gives up, about a minute of processor time in SearchClique. The search in
+// gives up, a minute to a minute and a half of processor time in
+// SearchClique. It is ten full rounds of the turns (twice 100 000 *
+// (2^10 - 1)), so that each of the two ways has half of it. The search in
 // vertex order on its own counts one unit per search-tree node (call of
 // RecursiveSearchClique); SearchClique counts as it says.
-constexpr uint64_t kCliqueSearchBudget = 120000000;
+constexpr uint64_t kCliqueSearchBudget = 204600000;
 // SearchClique's first share of its budget, for the search in vertex order
 // (all of a smaller budget); the shares after it double.
 constexpr uint64_t kCliqueGuardNodes = 100000;
@@ -102,13 +104,23 @@ void MakeCompatibilityGraph(const TMoleculeBase& Mol1, const TMoleculeBase& Mol2
 // The answer is that of the search in vertex order (SearchCliqueInOrder),
 // reached by whichever of two ways finishes first. They take turns on shares
 // of the budget, the first kCliqueGuardNodes (all of a smaller budget), each
-// share after that twice the last, and each goes on each turn where it
-// stopped, so an input that either finishes within about half the budget is
-// answered. The search in vertex order is quick on inputs whose largest
-// clique it meets early, however hard that clique is to prove largest. The
+// share after that twice the last, the search in vertex order first in each
+// round, and each goes on each turn where it stopped. So the search in vertex
+// order gets at least half of any budget, and the two-step search at least a
+// quarter of a budget of twice the first share or more, nearly a third of a
+// large one, and half of the default budget (102 300 000 units each): an
+// input that one of them finishes within its part is answered. The search in
+// vertex order is quick on inputs whose largest clique it meets early, however
+// hard that clique is to prove largest.
+// No clique is larger than the fewer of the atoms either side has in the
+// graph (with the atom lists of the options), nor than a size the two-step
+// search has proven: once the search in vertex order holds a clique of that
+// size it is the answer, and once the two-step search has sized the largest
+// clique at the atoms' bound it goes straight to finding the first one. The
 // other way is a search in two steps, which runs on a thread of its own that
-// waits while the other way has its turn (one processor at a time). First an
-// exact search for
+// waits while the other way has its turn (one processor at a time); when no
+// thread can be made it runs in the calling thread instead, from its start
+// again on each of its shares. First an exact search for
 // the largest size of a clique that holds a dynamic pair: such a clique is the
 // pair and a clique of the pair's common neighbours, searched with the
 // vertices in smallest-last order and colour bounds. Every accepted clique
@@ -128,8 +140,11 @@ void MakeCompatibilityGraph(const TMoleculeBase& Mol1, const TMoleculeBase& Mol2
 // each really does so that a unit takes about the same time in either and on
 // every input, and a refusal comes after a like time: one unit per 512 word
 // reads of the colourings, candidate sets and atom groups, pairs weighed,
-// nodes entered and matrix cells copied (a node counts as 64 words, a cell
-// read bit by bit as 32).
+// nodes entered, tests of a candidate for a dynamic edge to the clique and
+// matrix cells copied (a node counts as 64 words, a colouring step 16, an atom
+// group weighed 3 more than its words, a matrix cell read at random 8, a cell
+// copied bit by bit 32). Bits are counted with the processor's instruction
+// where it has one.
 NODE SearchClique(const AAoB& Graph, const AAoB& DynGraph, NODE SizeGraph, TVertexList& MaxClique,
                   uint64_t Budget = kCliqueSearchBudget);
 

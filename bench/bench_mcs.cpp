@@ -2,23 +2,25 @@
 // times on sample pairs (data/bzr.sdf), on 200 seeded reaction-like pairs of its
 // records, on hard inputs (how long a refusal or an answer takes at the default
 // budget), and on 39- and 40-atom records against themselves
-// (../shared/data/nci5k.sdf, skipped when absent). Budget units per processor
-// second are printed for every group, as the budget is meant to bound time
-// alike on every input.
+// (nci5k.sdf of the shared data, found as bench::SharedDataFile finds it;
+// skipped when absent). Budget units per processor second are printed for
+// every group, as the budget is meant to bound time alike on every input.
 //
 // bench_mcs [--new-only | --refusal-only | --rates-only]: the seeded pairs and
 // the hard inputs run through the plain search in vertex order as well, side
 // by side, unless --new-only is given (the plain search needs minutes on the
 // pairs where it runs out of its budget); --refusal-only runs the hard inputs
 // alone; --rates-only [BUDGET] the units per second of each search by input class
-// (seeded pairs, symmetric self-pairs, dense random graphs with and without
-// atom groups) alone.
+// (seeded pairs, nci5k records against themselves, symmetric self-pairs up to
+// the 11 x 12 lattice, dense random graphs with and without atom groups)
+// alone.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench_support.h"
@@ -34,14 +36,20 @@ namespace {
 
 using Records = std::vector<TStringList>;
 
-// Record `index` (1-based) with the bond between atoms a and b given reacting
-// centre 4 (a = 0: as read).
-std::unique_ptr<TMoleculeBase> Load(const Records& records, int index, int a, int b) {
+// Record `index` (1-based) with each bond of `bonds` given reacting centre 4
+// (a bond 0-0: none, the record as read).
+std::unique_ptr<TMoleculeBase> Load(const Records& records, int index,
+                                    const std::vector<std::pair<int, int>>& bonds) {
   TStringList lines = records.at(index - 1);
-  moltest::MakeDynamic(lines, a, b);
+  for (const auto& [a, b] : bonds) moltest::MakeDynamic(lines, a, b);
   auto mol = std::make_unique<TMoleculeBase>();
   mol->LoadSDF(lines);
   return mol;
+}
+
+// The same with the bond between atoms a and b (a = 0: as read).
+std::unique_ptr<TMoleculeBase> Load(const Records& records, int index, int a, int b) {
+  return Load(records, index, {{a, b}});
 }
 
 int Edges(const AAoB& graph) {
@@ -74,6 +82,7 @@ void Case(const char* label, const TMoleculeBase& mol1, const TMoleculeBase& mol
 
 struct Run {
   bool complete = false;
+  uint64_t budget = 0;
   TVertexList clique;  // the answer, size entries
   double seconds = 0;
   double processor = 0;  // processor seconds of the search alone
@@ -84,7 +93,15 @@ struct Run {
 // the least, the median and the most.
 struct UnitRates {
   std::vector<double> rates;
+  int skipped = 0;
+  // A search refused with less than half its budget used stopped at a charge
+  // made before the work (a subgraph too large to copy): its time is that of
+  // setting up, not of work charged, and is left out.
   void Add(const Run& run) {
+    if (!run.complete && run.nodes < run.budget / 2) {
+      ++skipped;
+      return;
+    }
     if (run.processor >= 0.005) rates.push_back(run.nodes / run.processor);
   }
   void Print(const char* label) const {
@@ -96,9 +113,11 @@ struct UnitRates {
     std::sort(sorted.begin(), sorted.end());
     std::printf(
         "  %s: units per processor second over %zu runs: least %.3g  median %.3g  "
-        "most %.3g  (most/least %.1f)\n",
+        "most %.3g  (most/least %.1f)%s\n",
         label, sorted.size(), sorted.front(), sorted[sorted.size() / 2], sorted.back(),
-        sorted.back() / sorted.front());
+        sorted.back() / sorted.front(),
+        skipped > 0 ? ("; " + IntToStr(skipped) + " refused at a first charge left out").c_str()
+                    : "");
   }
 };
 
@@ -111,6 +130,7 @@ enum class Mode { kSized, kTwoStepAlone, kOrderedAlone, kPlain };
 Run RunPair(const TMoleculeBase& mol1, const TMoleculeBase& mol2, bool use_dist, Mode mode,
             uint64_t budget = kCliqueSearchBudget) {
   Run run;
+  run.budget = budget;
   const auto t0 = std::chrono::steady_clock::now();
   AAoB dyn, compat;
   TVertexList index1, index2;
@@ -218,8 +238,8 @@ void SeededPairs(const Records& bzr, bool with_plain) {
 // Inputs on which one way of the search is slow: the 40-atom ladder fixture
 // against itself, bond 1-2 a reaction change (the plain search finishes it,
 // the two-step search alone runs out of the default budget), and, from
-// ../shared/data/nci5k.sdf when present, record 600 against itself with bonds
-// 3-4 and 13-8 (the plain search finishes it in some million nodes, the
+// the shared data's nci5k.sdf when present, record 600 against itself with
+// bonds 3-4 and 13-8 (the plain search finishes it in some million nodes, the
 // two-step search alone runs out). All without the distance test, at the
 // default budget: the time until a refusal is what a user would wait for
 // (goal: seconds, not minutes), and the sized search answers wherever either
@@ -235,7 +255,7 @@ void HardInputs(bool with_plain) {
         moltest::SplitRecords(std::string(SUITE_TEST_DATA) + "/graph/mcs_ladder40.sdf");
     inputs.push_back({"ladder40 self, bond 1-2", Load(ladder, 1, 1, 2), Load(ladder, 1, 1, 2)});
   }
-  const std::string nci = std::string(SUITE_SHARED_DATA) + "/nci5k.sdf";
+  const std::string nci = bench::SharedDataFile("nci5k.sdf", SUITE_SHARED_DATA);
   if (FileExists(nci)) {
     const Records big = moltest::SplitRecords(nci);
     inputs.push_back(
@@ -351,6 +371,7 @@ RandomGraph MakeRandomGraph(uint64_t seed, int a, int b, int permille, int dyn, 
 
 Run RunGraph(const RandomGraph& g, Mode mode, uint64_t budget) {
   Run run;
+  run.budget = budget;
   TVertexList clique(g.n + 1, 0);
   NODE size = 1;
   TCliqueSearchOptions options;
@@ -394,11 +415,39 @@ void UnitRatesByClass(const Records& bzr, uint64_t budget) {
     }
     print(use_dist ? "bzr pairs, distance test" : "bzr pairs, no distance test", rates);
   }
+  const std::string nci = bench::SharedDataFile("nci5k.sdf", SUITE_SHARED_DATA);
+  if (FileExists(nci)) {
+    // Larger records against themselves, with one or two bonds given on both
+    // sides or one bond on each.
+    const Records big = moltest::SplitRecords(nci);
+    struct Self {
+      int record;
+      std::vector<std::pair<int, int>> bonds1, bonds2;
+    };
+    const Self selves[] = {{4013, {{26, 27}, {39, 40}}, {{26, 27}, {39, 40}}},
+                           {600, {{3, 4}}, {{13, 8}}},
+                           {4663, {{1, 2}}, {{13, 8}}},
+                           {734, {{1, 2}}, {{22, 16}}}};
+    UnitRates rates[3];
+    for (const Self& p : selves) {
+      const auto mol1 = Load(big, p.record, p.bonds1), mol2 = Load(big, p.record, p.bonds2);
+      for (int k = 0; k < 3; ++k) {
+        const Run run = RunPair(*mol1, *mol2, false, modes[k], budget);
+        rates[k].Add(run);
+        std::printf("    nci %d self, %s: %s, %llu units, %.2f s processor\n", p.record, names[k],
+                    run.complete ? "finished" : "refused ",
+                    static_cast<unsigned long long>(run.nodes), run.processor);
+      }
+    }
+    print("nci5k records against themselves, no distance test", rates);
+  } else {
+    std::printf("%s not found: the nci5k records are skipped\n", nci.c_str());
+  }
   {
     UnitRates rates[3];
-    const std::pair<char, std::pair<int, int>> shapes[] = {{'r', {40, 0}}, {'l', {6, 7}},
-                                                           {'s', {10, 0}}, {'r', {80, 0}},
-                                                           {'l', {8, 10}}, {'s', {20, 0}}};
+    const std::pair<char, std::pair<int, int>> shapes[] = {
+        {'r', {40, 0}}, {'l', {6, 7}},  {'s', {10, 0}}, {'r', {80, 0}},
+        {'l', {8, 10}}, {'s', {20, 0}}, {'l', {11, 12}}};
     for (const auto& [kind, size] : shapes) {
       const auto mol = Symmetric(kind, size.first, size.second);
       for (int k = 0; k < 3; ++k) {
@@ -459,7 +508,7 @@ int main(int argc, char** argv) {
   SeededPairs(bzr, with_plain);
   HardInputs(with_plain);
 
-  const std::string nci = std::string(SUITE_SHARED_DATA) + "/nci5k.sdf";
+  const std::string nci = bench::SharedDataFile("nci5k.sdf", SUITE_SHARED_DATA);
   if (!FileExists(nci)) {
     std::printf("%s not found: the 39- and 40-atom cases are skipped\n", nci.c_str());
     return 0;

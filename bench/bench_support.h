@@ -3,7 +3,10 @@
 #include <sys/resource.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
+#include <string>
 
 namespace bench {
 
@@ -40,6 +43,29 @@ inline double PeakMiB() {
   rusage u{};
   getrusage(RUSAGE_SELF, &u);
   return u.ru_maxrss / 1024.0;  // kilobytes on Linux
+}
+
+// The path of `name` in the shared data folder: the folder SUITE_SHARED_DATA
+// names in the environment when it is set, else `shared/data` beside the
+// checkout or beside any folder above it (a checkout may sit deeper than the
+// data). Where none holds the file, the path beside the checkout, which the
+// caller reports as not found.
+inline std::string SharedDataFile(const std::string& name, const std::string& beside_checkout) {
+  namespace fs = std::filesystem;
+  if (const char* folder = std::getenv("SUITE_SHARED_DATA"); folder != nullptr && *folder != 0)
+    return (fs::path(folder) / name).string();
+  std::error_code error;  // a folder that cannot be read is passed over
+  const fs::path given = fs::path(beside_checkout) / name;
+  if (fs::is_regular_file(given, error)) return given.string();
+  // beside_checkout is <checkout>/../shared/data.
+  fs::path above = (fs::absolute(beside_checkout, error) / ".." / "..").lexically_normal();
+  while (true) {
+    const fs::path candidate = above / "shared" / "data" / name;
+    if (fs::is_regular_file(candidate, error)) return candidate.string();
+    if (above == above.parent_path() || above.empty()) break;
+    above = above.parent_path();
+  }
+  return given.string();
 }
 
 }  // namespace bench

@@ -13,6 +13,10 @@ constexpr uint64_t kColourReadsPerVertex = 16;
 // A node's own steps (entering it, testing its clique, leaving it) come to
 // about this many word reads.
 constexpr uint64_t kNodeReads = 64;
+// Reading one cell of the dynamic matrix (is a candidate joined to a clique
+// member by a dynamic edge: the row looked up, the bit picked out) costs
+// about this many word reads of a set, as measured.
+constexpr uint64_t kBitReads = 4;
 
 CliqueSearch::CliqueSearch(const AAoB& graph, const AAoB& dyn, TVertexList& max_clique,
                            NODE& max_size, uint64_t budget, uint64_t& nodes, NODE stop_at,
@@ -35,7 +39,7 @@ CliqueSearch::CliqueSearch(const AAoB& graph, const AAoB& dyn, TVertexList& max_
     if (CountOn(dyn[p]) > 0) dyn_ends_[WordOf(p)] |= BitOf(p);
 }
 
-bool CliqueSearch::Resume() {
+MCS_COUNTS_BITS bool CliqueSearch::Resume() {
   while (true) {
     Level& level = LevelOf(top_);
     if (entering_) {
@@ -58,7 +62,7 @@ bool CliqueSearch::Resume() {
         if (top_ > max_size_ && level.dyn) {
           max_size_ = top_;
           std::copy(clique.begin() + 1, clique.begin() + top_ + 1, max_clique_.begin() + 1);
-          if (max_size_ == stop_at_) {
+          if (stop_at_ != 0 && max_size_ >= stop_at_) {
             stopped_ = true;
             return true;
           }
@@ -94,12 +98,17 @@ bool CliqueSearch::Resume() {
         count += std::popcount(next.words[w]);
       }
       next.count = static_cast<NODE>(count);
+      // What a candidate reads is charged with the next node entered: its new
+      // candidates, and the tests for a dynamic edge below.
+      carry_ += level.hi - w0;
       if (child + count <= max_size_) continue;
       bool dyn = level.dyn;
-      for (NODE m = 1; m <= size && !dyn; ++m) dyn = dyn_[i][clique[m]];
+      NODE m = 1;
+      for (; m <= size && !dyn; ++m) dyn = dyn_[i][clique[m]];
+      carry_ += kBitReads * (m - 1);
       // Without a dynamic edge yet, some new candidate must bring one, or no
       // clique of the branch can be accepted.
-      if (!dyn && !Meets(next, dyn_ends_)) continue;
+      if (!dyn && !Meets(next, dyn_ends_, carry_)) continue;
       next.dyn = dyn;
       descend = true;
       break;

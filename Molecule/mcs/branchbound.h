@@ -64,12 +64,20 @@ class CliqueSearch {
   bool Resume();
 
   void SetBudget(uint64_t budget) { budget_ = budget; }
+  // The best size at which the search stops (0: never); no clique larger than
+  // it can be there, so the best clique then is the answer.
+  void StopAt(NODE size) { stop_at_ = size; }
   bool Exhausted() const { return exhausted_; }
 
  private:
-  static bool Meets(const Level& level, const std::vector<uint64_t>& set) {
+  // `reads` counts the words read.
+  static bool Meets(const Level& level, const std::vector<uint64_t>& set, uint64_t& reads) {
     for (size_t w = level.lo; w < level.hi; ++w)
-      if ((level.words[w] & set[w]) != 0) return true;
+      if ((level.words[w] & set[w]) != 0) {
+        reads += w - level.lo + 1;
+        return true;
+      }
+    reads += level.hi - level.lo;
     return false;
   }
 
@@ -85,9 +93,9 @@ class CliqueSearch {
   NODE& max_size_;
   uint64_t budget_;
   uint64_t& nodes_;
-  const NODE stop_at_;
+  NODE stop_at_;
   const uint64_t work_per_unit_;
-  uint64_t carry_ = 0;  // work charged in part, below one unit
+  uint64_t carry_ = 0;  // work not charged yet: part of a unit, or a branch's tests
   bool exhausted_ = false, stopped_ = false, entering_ = false;
   NODE base_ = 0, top_ = 0;  // the started branch's depth, the depth now visited
   const size_t words_;

@@ -73,7 +73,7 @@ void TBits::Set(size_t i, bool on) {
     words_[i >> 6] &= ~BitOf(i);
 }
 
-int32_t CountOn(const TBits& BV) {
+MCS_COUNTS_BITS int32_t CountOn(const TBits& BV) {
   int32_t count = 0;
   for (size_t w = 0; w < BV.WordCount(); ++w) count += std::popcount(BV.Words()[w]);
   return count;

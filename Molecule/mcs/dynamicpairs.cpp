@@ -85,7 +85,7 @@ bool DynamicCliques::Largest(const std::vector<uint64_t>& within, NODE goal, NOD
   return true;
 }
 
-int DynamicCliques::Common(NODE u, NODE v, const std::vector<uint64_t>& within) {
+MCS_COUNTS_BITS int DynamicCliques::Common(NODE u, NODE v, const std::vector<uint64_t>& within) {
   const uint64_t* a = graph_[u].Words();
   const uint64_t* b = graph_[v].Words();
   int count = 0;

@@ -3,12 +3,19 @@
 #include <algorithm>
 #include <bit>
 #include <limits>
+#include <utility>
 
 namespace suite::mcs_detail {
 
 // Making the subgraph of m members reads the matrix bit by bit a few times
 // over: this many word reads for each of its m * m cells, as measured.
 constexpr uint64_t kLoadReadsPerCell = 32;
+// Colouring a vertex takes about this many word reads besides the words of
+// its row: finding it, taking it out, listing it with its colour.
+constexpr uint64_t kColourStepReads = 16;
+// Weighing one atom group takes about this many word reads besides the words
+// before the first that meets the set.
+constexpr uint64_t kGroupStepReads = 3;
 
 size_t GroupsMet(const uint64_t* masks, size_t groups, size_t words, const uint64_t* set,
                  uint64_t& reads) {
@@ -17,7 +24,7 @@ size_t GroupsMet(const uint64_t* masks, size_t groups, size_t words, const uint6
     const uint64_t* mask = masks + g * words;
     size_t w = 0;
     while (w < words && (mask[w] & set[w]) == 0) ++w;
-    reads += w + 1;
+    reads += w + kGroupStepReads;
     if (w < words) ++met;
   }
   return met;
@@ -36,10 +43,15 @@ std::unique_ptr<AtomGroups> AtomGroups::Make(const AAoB& graph, NODE size_graph,
   const size_t rows = static_cast<size_t>(groups->count) + 1;
   groups->masks1.assign(rows * groups->words, 0);
   groups->masks2.assign(rows * groups->words, 0);
+  std::vector<char> seen1(rows, 0), seen2(rows, 0);
+  NODE atoms1 = 0, atoms2 = 0;
   for (NODE v = 1; v <= size_graph; ++v) {
     groups->masks1[groups->first[v] * groups->words + WordOf(v)] |= BitOf(v);
     groups->masks2[groups->second[v] * groups->words + WordOf(v)] |= BitOf(v);
+    if (!std::exchange(seen1[groups->first[v]], 1)) ++atoms1;
+    if (!std::exchange(seen2[groups->second[v]], 1)) ++atoms2;
   }
+  groups->most = std::min(atoms1, atoms2);
   for (NODE v = 1; v <= size_graph; ++v) {
     const uint64_t* row = graph[v].Words();
     const uint64_t* m1 = &groups->masks1[groups->first[v] * groups->words];
@@ -55,8 +67,8 @@ size_t AtomGroups::Bound(const std::vector<uint64_t>& set, uint64_t& reads) cons
                   GroupsMet(&masks2[words], count, words, set.data(), reads));
 }
 
-bool LocalCliqueSearch::Search(const std::vector<uint64_t>& set, NODE floor, NODE goal,
-                               std::vector<NODE>& found) {
+MCS_COUNTS_BITS bool LocalCliqueSearch::Search(const std::vector<uint64_t>& set, NODE floor,
+                                               NODE goal, std::vector<NODE>& found) {
   found.clear();
   size_t members = 0;
   for (uint64_t w : set) members += std::popcount(w);
@@ -173,7 +185,7 @@ bool LocalCliqueSearch::Expand(size_t depth, bool grouped) {
         uncoloured[w] &= ~BitOf(v);
         const uint64_t* row = Row(v);
         for (size_t x = w; x < words_; ++x) open[x] &= ~row[x];
-        reads += words_ - w;
+        reads += words_ - w + kColourStepReads;
         order[count] = static_cast<NODE>(v);
         colour[count] = classes;
         ++count;

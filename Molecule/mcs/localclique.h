@@ -21,6 +21,8 @@ struct AtomGroups {
   std::vector<NODE> first, second;  // per vertex: its atom on each side
   size_t words = 0;
   std::vector<uint64_t> masks1, masks2;  // per atom: its vertices, words over the graph
+  // The fewer of the two sides' atoms that have a vertex: no clique is larger.
+  NODE most = 0;
 
   // The groups of Index1/Index2[1..size_graph], or none when they do not bound
   // cliques of `graph` (a group holding joined vertices, or lists too short).

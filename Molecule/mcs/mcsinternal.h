@@ -14,6 +14,16 @@
 
 namespace suite::mcs_detail {
 
+// Marks a function that counts bits in its inner loops: on x86-64 it is made
+// twice, with the processor's population count and without, and the first is
+// taken at run time where the processor has the instruction, so that the
+// programs still run on every x86-64 processor.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) && !defined(__APPLE__)
+#define MCS_COUNTS_BITS __attribute__((target_clones("popcnt", "default")))
+#else
+#define MCS_COUNTS_BITS
+#endif
+
 constexpr size_t WordOf(size_t v) { return v >> 6; }
 constexpr uint64_t BitOf(size_t v) { return uint64_t{1} << (v & 63); }
 // Bits of v's word above v.
@@ -35,6 +45,9 @@ inline bool Charge(uint64_t budget, uint64_t& used, uint64_t units) {
 // read, a pair weighed, a matrix cell read), which take about the same time.
 constexpr uint64_t kWordsPerUnit = 512;
 constexpr uint64_t kTwoStepWorkPerUnit = kWordsPerUnit;
+// The word reads per unit of the search in vertex order on `graph`: fewer on
+// a matrix too large for the caches.
+uint64_t OrderedWordsPerUnit(const AAoB& graph);
 
 class Baton;
 
@@ -72,8 +85,10 @@ class Baton {
   ~Baton();
 
   bool Started() const { return worker_.joinable(); }
-  // Starts the worker, which waits for its first turn.
-  void Start(std::function<void()> work);
+  // Starts the worker, which waits for its first turn; false, with nothing
+  // started, when no thread can be made for it (a process at its thread limit,
+  // no memory for a stack).
+  bool Start(std::function<void()> work);
   // Sets the worker's budget (a total over its turns) and lets it run until
   // it hands the turn back or ends; true when it has ended.
   bool Grant(Meter& meter, uint64_t budget);
@@ -92,6 +107,11 @@ class Baton {
   std::thread worker_;
   std::exception_ptr failure_;
 };
+
+// Makes the thread of a worker. Tests put in one that fails as std::thread
+// does when none can be made; nullptr restores std::thread.
+using ThreadMaker = std::thread (*)(std::function<void()> body);
+void SetThreadMaker(ThreadMaker maker);
 
 [[noreturn]] void BudgetExhausted(uint64_t budget);
 

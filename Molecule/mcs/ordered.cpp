@@ -20,9 +20,11 @@ OrderedSearch::OrderedSearch(const AAoB& graph, const AAoB& dyn, NODE size_graph
 bool OrderedSearch::Resume(uint64_t budget) {
   search_.SetBudget(budget);
   colouring_.budget = budget;
+  if (Done()) return true;
   if (in_branch_) {
     if (!search_.Resume()) return false;
     in_branch_ = false;
+    if (Done()) return true;
   }
   CliqueSearch::Level& root = search_.LevelOf(1);
   const size_t end = WordOf(size_graph_) + 1;
@@ -83,6 +85,7 @@ bool OrderedSearch::Resume(uint64_t budget) {
             in_branch_ = true;
             return false;
           }
+          if (Done()) return true;
         }
       }
   }

@@ -20,6 +20,14 @@ class OrderedSearch {
   // total over all turns).
   bool Resume(uint64_t budget);
 
+  // A size no clique exceeds: once the best clique has it, nothing met later
+  // could replace it and the search is done.
+  void StopAt(NODE size) {
+    stop_at_ = size;
+    search_.StopAt(size);
+  }
+  bool Done() const { return stop_at_ != 0 && max_size_ >= stop_at_; }
+
  private:
   const AAoB& graph_;
   const NODE size_graph_;
@@ -39,6 +47,7 @@ class OrderedSearch {
   size_t w_ = 0;
   uint64_t bits_ = 0;
   NODE listed_ = 0, colours_ = 0;
+  NODE stop_at_ = 0;
 };
 
 }  // namespace suite::mcs_detail

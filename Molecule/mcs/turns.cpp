@@ -1,5 +1,8 @@
 #include <algorithm>
+#include <atomic>
 #include <memory>
+#include <new>
+#include <system_error>
 #include <utility>
 
 #include "localclique.h"
@@ -39,8 +42,16 @@ void CheckGraphs(const AAoB& Graph, const AAoB& DynGraph, size_t vertices, const
 
 bool Meter::More() { return baton != nullptr && baton->Yield(); }
 
-void Baton::Start(std::function<void()> work) {
-  worker_ = std::thread([this, work = std::move(work)] {
+namespace {
+
+std::atomic<ThreadMaker> thread_maker{nullptr};
+
+}  // namespace
+
+void SetThreadMaker(ThreadMaker maker) { thread_maker = maker; }
+
+bool Baton::Start(std::function<void()> work) {
+  auto body = [this, work = std::move(work)] {
     bool run = false;
     {
       std::unique_lock lock(mutex_);
@@ -58,7 +69,16 @@ void Baton::Start(std::function<void()> work) {
     ended_ = true;
     worker_turn_ = false;
     turn_.notify_all();
-  });
+  };
+  try {
+    const ThreadMaker maker = thread_maker;
+    worker_ = maker != nullptr ? maker(std::move(body)) : std::thread(std::move(body));
+  } catch (const std::system_error&) {
+    return false;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
 }
 
 bool Baton::Grant(Meter& meter, uint64_t budget) {
@@ -116,6 +136,18 @@ bool StartSearch(const AAoB& Graph, const AAoB& DynGraph, NODE SizeGraph, TVerte
   return HasEdge(DynGraph, SizeGraph);
 }
 
+// The search in vertex order reads rows of the whole graph at every step;
+// once the matrix no longer fits the processor's caches those come from
+// memory, and a word takes up to twice as long, as measured (the two-step
+// search mostly reads copies of small subgraphs).
+uint64_t OrderedWordsPerUnit(const AAoB& graph) {
+  const uint64_t bytes = graph.Size() == 0 ? 0 : graph.Size() * graph[0].WordCount() * 8;
+  constexpr uint64_t kMiB = uint64_t{1} << 20;
+  if (bytes > 24 * kMiB) return kWordsPerUnit / 2;
+  if (bytes > 8 * kMiB) return kWordsPerUnit * 2 / 3;
+  return kWordsPerUnit;
+}
+
 }  // namespace mcs_detail
 
 using namespace mcs_detail;
@@ -134,6 +166,10 @@ bool SearchClique(const AAoB& Graph, const AAoB& DynGraph, NODE SizeGraph, TVert
   std::unique_ptr<AtomGroups> groups;
   if (Options.Index1 != nullptr && Options.Index2 != nullptr)
     groups = AtomGroups::Make(Graph, SizeGraph, *Options.Index1, *Options.Index2);
+  // No clique holds two vertices of one atom, so none is larger than the
+  // fewer of the atoms either side has in the graph: a search that meets a
+  // clique of that size has its answer.
+  const NODE most = groups != nullptr ? groups->most : 0;
   // The search in vertex order decides the answer. Either way may be the one
   // that reaches it within the budget, so the two take turns on shares that
   // double, each going on where its last turn stopped: the search in vertex
@@ -143,16 +179,20 @@ bool SearchClique(const AAoB& Graph, const AAoB& DynGraph, NODE SizeGraph, TVert
   NODE ordered_size = 1;
   uint64_t ordered_used = 0;
   OrderedSearch ordered(Graph, DynGraph, SizeGraph, ordered_clique, ordered_size, ordered_used,
-                        kWordsPerUnit);
+                        OrderedWordsPerUnit(Graph));
+  if (most != 0) ordered.StopAt(most);
   TwoStepSearch two_step(Graph, DynGraph, SizeGraph, groups.get(), MaxClique.size());
   TVertexList two_step_clique(MaxClique.size(), 0);
   NODE two_step_size = 1;
   uint64_t two_step_used = 0;
   bool two_step_complete = false;
   Meter two_step_meter{0, two_step_used, kTwoStepWorkPerUnit};
+  // Without a thread of its own the two-step search runs in this one, again
+  // from the start on each share: the shares double, so it still gets about
+  // half of what it would.
+  bool in_caller = !Options.Guard;
   // Last, so that a worker still running is ended before what it uses goes.
   Baton baton;
-  if (Options.Guard) two_step_meter.baton = &baton;
   // A first share that is a fixed count, not a fraction, so that a budget
   // equal to the units a search used takes the same way again.
   uint64_t share = !Options.Guard    ? 0
@@ -172,16 +212,20 @@ bool SearchClique(const AAoB& Graph, const AAoB& DynGraph, NODE SizeGraph, TVert
     }
     if (Options.TwoStep && left() > 0) {
       bool ended = false;
-      if (!Options.Guard) {
+      if (!in_caller && !baton.Started()) {
+        two_step_meter.baton = &baton;
+        in_caller = !baton.Start([&] {
+          two_step_complete = two_step.Run(two_step_meter, two_step_clique, two_step_size, most);
+        });
+        if (in_caller) two_step_meter.baton = nullptr;
+      }
+      if (in_caller) {
         // Without the first way, the second has the whole budget at once.
-        two_step_meter.budget = Budget;
-        two_step_complete = two_step.Run(two_step_meter, two_step_clique, two_step_size);
-        ended = true;
+        two_step_meter.budget = two_step_used + (Options.Guard ? std::min(share, left()) : Budget);
+        two_step_meter.carry = 0;
+        two_step_complete = two_step.Run(two_step_meter, two_step_clique, two_step_size, most);
+        ended = two_step_complete || !Options.Guard;
       } else {
-        if (!baton.Started())
-          baton.Start([&] {
-            two_step_complete = two_step.Run(two_step_meter, two_step_clique, two_step_size);
-          });
         ended = baton.Grant(two_step_meter, two_step_used + std::min(share, left()));
       }
       if (ended) {
@@ -191,6 +235,15 @@ bool SearchClique(const AAoB& Graph, const AAoB& DynGraph, NODE SizeGraph, TVert
           return true;
         }
         break;
+      }
+      // A size the two-step search has proven bounds the other way's too: its
+      // best clique of that size is the answer.
+      if (two_step.Proven() != 0 && share > 0) {
+        ordered.StopAt(two_step.Proven());
+        if (ordered.Done()) {
+          answer(ordered_clique, ordered_size);
+          return true;
+        }
       }
     }
     if (last || !Options.Guard || left() == 0) break;

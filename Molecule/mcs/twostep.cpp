@@ -19,8 +19,9 @@ namespace {
 // then runs on the candidates between them alone, its best size started one
 // below `largest`: it cuts only branches without such a clique, and the first
 // one it meets is the answer. False when the budget ran out.
-bool FirstLargest(const AAoB& Graph, const AAoB& DynGraph, NODE SizeGraph, DynamicCliques& sizer,
-                  NODE largest, TVertexList& MaxClique, NODE& MaxSizeClique, Meter& meter) {
+MCS_COUNTS_BITS bool FirstLargest(const AAoB& Graph, const AAoB& DynGraph, NODE SizeGraph,
+                                  DynamicCliques& sizer, NODE largest, TVertexList& MaxClique,
+                                  NODE& MaxSizeClique, Meter& meter) {
   const std::vector<uint64_t>& all = sizer.All();
   const size_t words = all.size();
   std::vector<uint64_t> after(words), within(words);
@@ -86,13 +87,15 @@ bool FirstLargest(const AAoB& Graph, const AAoB& DynGraph, NODE SizeGraph, Dynam
 
 }  // namespace
 
-bool TwoStepSearch::Run(Meter& meter, TVertexList& MaxClique, NODE& MaxSizeClique) {
+bool TwoStepSearch::Run(Meter& meter, TVertexList& MaxClique, NODE& MaxSizeClique, NODE most) {
   DynamicCliques sizer(graph_, dyn_, size_graph_, groups_, meter);
   std::vector<NODE> witness;
   NODE largest = 1;
-  const bool sized = sizer.Largest(sizer.All(), std::numeric_limits<NODE>::max(), largest, witness);
+  const bool sized = sizer.Largest(sizer.All(), most != 0 ? most : std::numeric_limits<NODE>::max(),
+                                   largest, witness);
   Keep(witness);
   if (!sized) return false;
+  proven_ = largest;
   if (largest < 2) {
     MaxSizeClique = 1;
     return true;

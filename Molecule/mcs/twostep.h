@@ -16,7 +16,14 @@ class TwoStepSearch {
 
   // True when the search completed within the meter's budget, its answer
   // then in MaxClique and MaxSizeClique (which it may write either way).
-  bool Run(Meter& meter, TVertexList& MaxClique, NODE& MaxSizeClique);
+  // `most`, when not 0, is a size no clique exceeds: a sizing that meets it
+  // stops there, as nothing larger is to be found. It may run again, from
+  // the start, on a meter of its own.
+  bool Run(Meter& meter, TVertexList& MaxClique, NODE& MaxSizeClique, NODE most = 0);
+
+  // The largest size of an accepted clique once the first step has proven it
+  // (1 when none is accepted), 0 before.
+  NODE Proven() const { return proven_; }
 
   // The largest accepted clique met so far (increasing), empty when none.
   const std::vector<NODE>& Best() const { return best_; }
@@ -32,6 +39,7 @@ class TwoStepSearch {
   const AtomGroups* const groups_;
   TVertexList clique_;
   std::vector<NODE> best_;
+  NODE proven_ = 0;
 };
 
 }  // namespace suite::mcs_detail

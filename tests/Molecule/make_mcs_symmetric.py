@@ -2,7 +2,8 @@
 """Symmetric molecules for the common-substructure tests and benchmark.
 
 Writes one SDF record of carbons to standard output:
-  ring N          a ring of N single bonds (mcs_ring40.sdf: ring 40)
+  ring N          a ring of N single bonds (mcs_ring40.sdf: ring 40,
+                  mcs_ring60.sdf: ring 60)
   lattice R C     an R x C square lattice of single bonds (mcs_lattice6x7.sdf: lattice 6 7)
   strip K         K fused six-rings in a row, aromatic bonds, 4K+2 atoms
                   (mcs_strip42.sdf: strip 10)

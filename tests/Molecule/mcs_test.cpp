@@ -6,11 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
+#include <new>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
+#include "mcs/mcsinternal.h"
 #include "mcs_pairs.h"
 #include "moleculegraphic.h"
 #include "moltest_support.h"
@@ -970,5 +975,121 @@ TEST(CommonSubstructure, SymmetricInputsAgainstThemselves) {
     EXPECT_TRUE(McsGivesTheAnswerOfTheSearchInVertexOrder(*g.mol1, *g.mol2, false, 100000));
     TNODEINFO first = Junk(), second = Junk();
     EXPECT_EQ(MCS(*g.mol1, *g.mol2, false, first, second), g.mol1->ReadPNX());
+  }
+}
+
+namespace {
+
+std::thread NoThread(std::function<void()> /*body*/) {
+  throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+}
+
+std::thread NoMemoryForAThread(std::function<void()> /*body*/) { throw std::bad_alloc(); }
+
+// Threads made by `maker` while it lives.
+struct ThreadsMadeBy {
+  explicit ThreadsMadeBy(mcs_detail::ThreadMaker maker) { mcs_detail::SetThreadMaker(maker); }
+  ~ThreadsMadeBy() { mcs_detail::SetThreadMaker(nullptr); }
+  ThreadsMadeBy(const ThreadsMadeBy&) = delete;
+  ThreadsMadeBy& operator=(const ThreadsMadeBy&) = delete;
+};
+
+}  // namespace
+
+TEST(CommonSubstructure, AnsweredWhenNoThreadCanBeMade) {
+  // The ladder against itself needs more than the first share of the search
+  // in vertex order, so the two-step search is started; 734 is finished soon
+  // only by the two-step search. Without a thread for it, both must still get
+  // the answer, and a budget too small for either gives the search's own
+  // refusal.
+  const auto ladder = LadderWithChange();
+  TNODEINFO ladder_first = Junk(), ladder_second = Junk();
+  ASSERT_EQ(MCS(*ladder, *ladder, false, ladder_first, ladder_second), 40);
+  const PairGraphs g = Graphs({"mcs_nci734.sdf", 1, 2, 22, 16});
+  const SearchResult want = Turns(g, kCliqueSearchBudget);
+  ASSERT_TRUE(want.complete);
+  ASSERT_GT(want.nodes, 2 * kCliqueGuardNodes);
+  for (mcs_detail::ThreadMaker maker : {NoThread, NoMemoryForAThread}) {
+    const ThreadsMadeBy failing(maker);
+    TNODEINFO first = Junk(), second = Junk();
+    EXPECT_EQ(MCS(*ladder, *ladder, false, first, second), 40);
+    EXPECT_EQ(first, ladder_first);
+    EXPECT_EQ(second, ladder_second);
+    // The two-step search started again on each share: once is enough.
+    if (maker == NoThread) {
+      const SearchResult r = Turns(g, kCliqueSearchBudget);
+      EXPECT_TRUE(r.complete);
+      EXPECT_EQ(r.size, want.size);
+      EXPECT_EQ(r.clique, want.clique);
+    }
+    const uint64_t budget = 2 * kCliqueGuardNodes;
+    TNODEINFO untouched = Junk();
+    EXPECT_EQ(FailureText([&] { MCS(*g.mol1, *g.mol2, false, untouched, second, budget); }),
+              kPrefix + "MCS: recherche interrompue apres " + IntToStr(budget) + " noeuds");
+  }
+}
+
+TEST(CommonSubstructure, ACliqueOfEveryAtomIsTheAnswerOnceMet) {
+  // Rings and a lattice against themselves, one bond given on each side: the
+  // whole molecule matches, and no clique holds more vertices than either side
+  // has atoms, so the search ends once it meets that clique instead of proving
+  // it largest among all the others, which takes far longer than these
+  // budgets. The answer maps each atom as the given bonds fix: to itself, or
+  // one step on round the ring.
+  const struct {
+    FixturePair pair;
+    int shift;
+    uint64_t budget;
+  } cases[] = {{{"mcs_ring40.sdf", 1, 2, 1, 2}, 0, 100000},
+               {{"mcs_ring40.sdf", 1, 2, 2, 3}, 1, 400000},
+               {{"mcs_ring60.sdf", 1, 2, 1, 2}, 0, 400000},
+               {{"mcs_ring60.sdf", 1, 2, 2, 3}, 1, 2000000},
+               {{"mcs_lattice6x7.sdf", 1, 2, 1, 2}, 0, 2000000}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.pair.file) + " bonds " + IntToStr(c.pair.a2) + "-" +
+                 IntToStr(c.pair.b2));
+    const PairGraphs g = Graphs(c.pair);
+    const int atoms = g.mol1->ReadPNX();
+    TNODEINFO want_first = Junk(), want_second = Junk();
+    for (int k = 1; k <= atoms; ++k) {
+      want_first[k] = k;
+      want_second[k] = (k - 1 + c.shift) % atoms + 1;
+    }
+    TNODEINFO first = Junk(), second = Junk();
+    NODE size = 0;
+    EXPECT_TRUE(MCS(*g.mol1, *g.mol2, false, first, second, c.budget, size));
+    EXPECT_EQ(size, atoms);
+    EXPECT_EQ(first, want_first);
+    EXPECT_EQ(second, want_second);
+  }
+}
+
+TEST(CliqueSearch, TheTwoStepSearchGoesOnAcrossATurnInItsLastStep) {
+  // Dense graphs with few dynamic edges, which the two-step search finishes
+  // long before the search in vertex order, and whose last step, the search
+  // for the first clique of the largest size, is still running when a turn of
+  // it ends: the next turn must go on with that step on its new share. The
+  // turns must answer within four times what the two-step search alone needs
+  // (its part of a budget that large is at least that), with its answer.
+  const struct {
+    uint64_t seed;
+    int dyn;
+  } cases[] = {{6, 1}, {2, 5}, {3, 5}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("seed " + IntToStr(c.seed) + " dyn " + IntToStr(c.dyn));
+    const int n = 120;
+    AAoB graph, dyn;
+    RandomGraphs(c.seed * 7919 + n, n, 900, c.dyn, graph, dyn);
+    TCliqueSearchOptions alone;
+    alone.Guard = false;
+    SearchResult two_step{false, 0, TVertexList(n + 1, 777), 0};
+    two_step.complete = SearchClique(graph, dyn, n, two_step.clique, kCliqueSearchBudget,
+                                     two_step.size, two_step.nodes, alone);
+    ASSERT_TRUE(two_step.complete);
+    ASSERT_GT(two_step.nodes, kCliqueGuardNodes);
+    const SearchResult turns = Sized(graph, dyn, n, 4 * two_step.nodes);
+    EXPECT_TRUE(turns.complete);
+    EXPECT_EQ(turns.size, two_step.size);
+    EXPECT_EQ(turns.clique, two_step.clique);
   }
 }
