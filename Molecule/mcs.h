@@ -142,7 +142,7 @@ void MakeCompatibilityGraph(const TMoleculeBase& Mol1, const TMoleculeBase& Mol2
 // reads of the colourings, candidate sets and atom groups, pairs weighed,
 // nodes entered, tests of a candidate for a dynamic edge to the clique and
 // matrix cells copied (a node counts as 64 words, a colouring step 16, an atom
-// group weighed 3 more than its words, a matrix cell read at random 8, a cell
+// group weighed 3 more than its words, a matrix cell read at random 4, a cell
 // copied bit by bit 32). Bits are counted with the processor's instruction
 // where it has one.
 NODE SearchClique(const AAoB& Graph, const AAoB& DynGraph, NODE SizeGraph, TVertexList& MaxClique,
