@@ -207,6 +207,29 @@ TEST_F(RunProgressReports, TheReadingEndsOnTheLastLineRead) {
   ExpectReports(log, {{"WARNING: Found 1 values for new descriptors", RunStep::Reading, lines}});
 }
 
+// Applying a map sizes its tables for the data before it projects: the line
+// beside the buttons says so, not the reading that is over. A stop asked for
+// before the run is taken at the first stop point of that set-up (the file is
+// too short for one in its reading).
+TEST_F(RunProgressReports, ApplyingAMapReportsItsSetUp) {
+  {
+    RecordingLog log;
+    TRGtmOptions o = Training(WriteLines("train.svm", DenseSet(60)), Path("map"));
+    DoClassicGTM(o, log);
+  }
+  TrainForm use;
+  use.TrainUse = 1;
+  use.SVMFile = WriteLines("apply.svm", DenseSet(60));
+  use.Model = Path("map.xml");
+  use.Out = Path("apply");
+  RunStop stop;
+  ASSERT_TRUE(stop.Request());
+  const StopPointsOf points(stop);
+  RecordingLog log;
+  EXPECT_THROW(RunTrainRequest(use, log), RunStopped);
+  EXPECT_EQ(static_cast<int>(stop.Progress().step), static_cast<int>(RunStep::SettingUp));
+}
+
 // Applying a map reports its projection as a step of its own.
 TEST_F(RunProgressReports, TheProjectionReportsItsOwnStep) {
   const std::string dense = WriteLines("dense.svm", DenseSet(60));
