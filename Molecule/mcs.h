@@ -141,10 +141,13 @@ void MakeCompatibilityGraph(const TMoleculeBase& Mol1, const TMoleculeBase& Mol2
 // every input, and a refusal comes after a like time: one unit per 512 word
 // reads of the colourings, candidate sets and atom groups, pairs weighed,
 // nodes entered, tests of a candidate for a dynamic edge to the clique and
-// matrix cells copied (a node counts as 64 words, a colouring step 16, an atom
-// group weighed 3 more than its words, a matrix cell read at random 4, a cell
-// copied bit by bit 32). Bits are counted with the processor's instruction
-// where it has one.
+// subgraphs copied (a node counts as 64 words, a colouring step 16, an atom
+// group weighed 3 more than its words, a matrix cell read at random 4; a
+// subgraph is copied a row at a time, 12 for each word of a row read, 4 for
+// each bit visited of the lesser of a member's neighbours and non-neighbours,
+// 16 for each member in each of its passes, 3 for each degree read to take
+// the members out in smallest-last order). Bits are counted with the
+// processor's instruction where it has one.
 NODE SearchClique(const AAoB& Graph, const AAoB& DynGraph, NODE SizeGraph, TVertexList& MaxClique,
                   uint64_t Budget = kCliqueSearchBudget);
 

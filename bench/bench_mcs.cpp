@@ -20,6 +20,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -235,62 +236,6 @@ void SeededPairs(const Records& bzr, bool with_plain) {
   }
 }
 
-// Inputs on which one way of the search is slow: the 40-atom ladder fixture
-// against itself, bond 1-2 a reaction change (the plain search finishes it,
-// the two-step search alone runs out of the default budget), and, from
-// the shared data's nci5k.sdf when present, record 600 against itself with
-// bonds 3-4 and 13-8 (the plain search finishes it in some million nodes, the
-// two-step search alone runs out). All without the distance test, at the
-// default budget: the time until a refusal is what a user would wait for
-// (goal: seconds, not minutes), and the sized search answers wherever either
-// way does.
-void HardInputs(bool with_plain) {
-  struct Input {
-    std::string label;
-    std::unique_ptr<TMoleculeBase> mol1, mol2;
-  };
-  std::vector<Input> inputs;
-  {
-    const Records ladder =
-        moltest::SplitRecords(std::string(SUITE_TEST_DATA) + "/graph/mcs_ladder40.sdf");
-    inputs.push_back({"ladder40 self, bond 1-2", Load(ladder, 1, 1, 2), Load(ladder, 1, 1, 2)});
-  }
-  const std::string nci = bench::SharedDataFile("nci5k.sdf", SUITE_SHARED_DATA);
-  if (FileExists(nci)) {
-    const Records big = moltest::SplitRecords(nci);
-    inputs.push_back(
-        {"nci 600 self, bonds 3-4 / 13-8", Load(big, 600, 3, 4), Load(big, 600, 13, 8)});
-  } else {
-    std::printf("%s not found: nci 600 is skipped\n", nci.c_str());
-  }
-  std::printf(
-      "hard inputs without the distance test, default budget (goal: the sized search "
-      "answers wherever one way finishes; a refusal in seconds, not minutes)\n");
-  struct Search {
-    const char* name;
-    Mode mode;
-  };
-  UnitRates rates[3];
-  const Search searches[] = {{"sized search", Mode::kSized},
-                             {"two-step search alone", Mode::kTwoStepAlone},
-                             {"plain search (vertex order)", Mode::kPlain}};
-  for (const Input& input : inputs)
-    for (int k = 0; k < 3; ++k) {
-      const Search& s = searches[k];
-      if (!with_plain && s.mode == Mode::kPlain) continue;
-      const Run run = RunPair(*input.mol1, *input.mol2, false, s.mode);
-      rates[k].Add(run);
-      std::printf(
-          "  %-32s %-28s %s after %7.3f s (processor %7.3f s), %10llu units, %.3g "
-          "units/s, size %zu\n",
-          input.label.c_str(), s.name, run.complete ? "finished" : "refused ", run.seconds,
-          run.processor, static_cast<unsigned long long>(run.nodes),
-          run.processor > 0 ? run.nodes / run.processor : 0.0, run.clique.size());
-    }
-  for (int k = 0; k < 3; ++k)
-    if (with_plain || searches[k].mode != Mode::kPlain) rates[k].Print(searches[k].name);
-}
-
 // Carbons only: a ring of n, an r x c lattice, k fused six-rings in a row
 // (aromatic bonds), as the test fixtures are made.
 std::unique_ptr<TMoleculeBase> Symmetric(char kind, int a, int b = 0) {
@@ -330,6 +275,74 @@ std::unique_ptr<TMoleculeBase> Symmetric(char kind, int a, int b = 0) {
   auto mol = std::make_unique<TMoleculeBase>();
   mol->LoadSDF(lines);
   return mol;
+}
+
+// Inputs on which one way of the search is slow: the 40-atom ladder fixture
+// against itself, bond 1-2 a reaction change (the plain search finishes it,
+// the two-step search alone runs out of the default budget), and, from
+// the shared data's nci5k.sdf when present, record 600 against itself with
+// bonds 3-4 and 13-8 (the plain search finishes it in some million nodes, the
+// two-step search alone runs out). All without the distance test, at the
+// default budget: the time until a refusal is what a user would wait for
+// (goal: about a minute of processor time), and the sized search answers
+// wherever either way does. The symmetric self-pairs and record 4013 run only
+// in the turns.
+void HardInputs(bool with_plain) {
+  struct Input {
+    std::string label;
+    std::unique_ptr<TMoleculeBase> mol1, mol2;
+    bool turns_only = false;  // each way alone would take minutes
+  };
+  std::vector<Input> inputs;
+  {
+    const Records ladder =
+        moltest::SplitRecords(std::string(SUITE_TEST_DATA) + "/graph/mcs_ladder40.sdf");
+    inputs.push_back({"ladder40 self, bond 1-2", Load(ladder, 1, 1, 2), Load(ladder, 1, 1, 2)});
+  }
+  const std::string nci = bench::SharedDataFile("nci5k.sdf", SUITE_SHARED_DATA);
+  if (FileExists(nci)) {
+    const Records big = moltest::SplitRecords(nci);
+    inputs.push_back(
+        {"nci 600 self, bonds 3-4 / 13-8", Load(big, 600, 3, 4), Load(big, 600, 13, 8)});
+    const std::vector<std::pair<int, int>> bonds = {{26, 27}, {39, 40}};
+    inputs.push_back({"nci 4013 self, bonds 26-27 39-40", Load(big, 4013, bonds),
+                      Load(big, 4013, bonds), true});
+  } else {
+    std::printf("%s not found: nci 600 and 4013 are skipped\n", nci.c_str());
+  }
+  // Symmetric self-pairs, bond 1-2 dynamic: the whole molecule matches.
+  for (const auto& [label, kind, a, b] :
+       {std::tuple{"ring 100 self", 'r', 100, 0}, std::tuple{"ring 141 self", 'r', 141, 0},
+        std::tuple{"lattice 8 x 10 self", 'l', 8, 10}, std::tuple{"strip of 20 rings self", 's', 20, 0},
+        std::tuple{"lattice 11 x 12 self", 'l', 11, 12}})
+    inputs.push_back({label, Symmetric(kind, a, b), Symmetric(kind, a, b), true});
+  std::printf(
+      "hard inputs without the distance test, default budget (goal: the sized search "
+      "answers wherever one way finishes; a refusal after about a minute)\n");
+  struct Search {
+    const char* name;
+    Mode mode;
+  };
+  UnitRates rates[3];
+  const Search searches[] = {{"sized search", Mode::kSized},
+                             {"two-step search alone", Mode::kTwoStepAlone},
+                             {"plain search (vertex order)", Mode::kPlain}};
+  for (const Input& input : inputs)
+    for (int k = 0; k < 3; ++k) {
+      const Search& s = searches[k];
+      if ((!with_plain || input.turns_only) && s.mode == Mode::kPlain) continue;
+      if (input.turns_only && s.mode != Mode::kSized) continue;
+      const Run run = RunPair(*input.mol1, *input.mol2, false, s.mode);
+      rates[k].Add(run);
+      std::printf(
+          "  %-32s %-28s %s after %7.3f s (processor %7.3f s), %10llu units, %.3g "
+          "units/s, size %zu\n",
+          input.label.c_str(), s.name, run.complete ? "finished" : "refused ", run.seconds,
+          run.processor, static_cast<unsigned long long>(run.nodes),
+          run.processor > 0 ? run.nodes / run.processor : 0.0, run.clique.size());
+    }
+  for (int k = 0; k < 3; ++k)
+    if (with_plain || searches[k].mode != Mode::kPlain) rates[k].Print(searches[k].name);
 }
 
 // A dense random graph: n vertices, edges at permille/1000, dynamic among

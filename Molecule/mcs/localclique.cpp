@@ -7,9 +7,17 @@
 
 namespace suite::mcs_detail {
 
-// Making the subgraph of m members reads the matrix bit by bit a few times
-// over: this many word reads for each of its m * m cells, as measured.
-constexpr uint64_t kLoadReadsPerCell = 32;
+// Copying the subgraph of m members: each member's row is read over the
+// graph's words, and the bits of its lesser side (its neighbours or its
+// non-neighbours among the members) are visited three times: to copy the row,
+// to take the member out in smallest-last order, to renumber the row. In word
+// reads, as measured: a word of a row read and its bits gone through, a bit
+// visited, a member's own steps in each pass, a degree read in finding the
+// least.
+constexpr uint64_t kRowWordReads = 12;
+constexpr uint64_t kBitVisitReads = 4;
+constexpr uint64_t kMemberStepReads = 16;
+constexpr uint64_t kDegreeReads = 3;
 // Colouring a vertex takes about this many word reads besides the words of
 // its row: finding it, taking it out, listing it with its colour.
 constexpr uint64_t kColourStepReads = 16;
@@ -74,12 +82,12 @@ MCS_COUNTS_BITS bool LocalCliqueSearch::Search(const std::vector<uint64_t>& set,
   for (uint64_t w : set) members += std::popcount(w);
   uint64_t reads = set.size();
   const bool cut = members <= floor || (groups_ != nullptr && groups_->Bound(set, reads) <= floor);
-  // Making the subgraph reads the matrix once for each two members, a few
-  // times over.
-  if (!cut) reads += kLoadReadsPerCell * members * members;
+  // The copy's first pass reads each member's row; the rest is charged as
+  // it goes.
+  if (!cut) reads += kRowWordReads * members * set.size();
   exhausted_ = !meter_.Charge(reads);
   if (exhausted_ || cut) return !exhausted_;
-  Load(set);
+  if (!Load(set)) return false;
   best_ = floor;
   goal_ = goal;
   std::fill(Set(0), Set(0) + words_, 0);
@@ -90,43 +98,171 @@ MCS_COUNTS_BITS bool LocalCliqueSearch::Search(const std::vector<uint64_t>& set,
   return !exhausted_;
 }
 
-void LocalCliqueSearch::Load(const std::vector<uint64_t>& set) {
-  std::vector<NODE> members;
+namespace {
+
+// The members' degrees among those left, for taking them out in smallest-last
+// order: a member of least degree, the first such one, each time. Each block
+// of 64 members keeps a bound its degrees do not go below, so that finding the
+// least reads the bounds and a block, not every member.
+class DegreeQueue {
+ public:
+  explicit DegreeQueue(std::vector<int32_t>& degree)
+      : degree_(degree), bound_((degree.size() + 63) / 64, kTaken) {
+    for (size_t i = 0; i < degree_.size(); ++i)
+      bound_[i / 64] = std::min(bound_[i / 64], degree_[i]);
+  }
+
+  // The first member of least degree, taken out; `read` counts the degrees
+  // and bounds read.
+  size_t Take(uint64_t& read) {
+    size_t block = 0;
+    while (true) {
+      block = static_cast<size_t>(std::min_element(bound_.begin(), bound_.end()) - bound_.begin());
+      const size_t end = std::min(degree_.size(), 64 * block + 64);
+      const int32_t least = *std::min_element(degree_.begin() + 64 * block, degree_.begin() + end);
+      read += bound_.size() + (end - 64 * block);
+      if (least == bound_[block]) break;
+      bound_[block] = least;
+    }
+    size_t pick = 64 * block;
+    while (degree_[pick] != bound_[block]) ++pick;
+    degree_[pick] = kTaken;
+    return pick;
+  }
+  void Lower(size_t i) {
+    --degree_[i];
+    bound_[i / 64] = std::min(bound_[i / 64], degree_[i]);
+  }
+  void Raise(size_t i) { ++degree_[i]; }
+
+ private:
+  // Above any degree, however often one is raised.
+  static constexpr int32_t kTaken = std::numeric_limits<int32_t>::max();
+  std::vector<int32_t>& degree_;
+  std::vector<int32_t> bound_;
+};
+
+// Sets bits 0..bits-1 of a row of `words` words.
+void Fill(uint64_t* row, size_t words, size_t bits) {
+  std::fill(row, row + words, ~uint64_t{0});
+  if (bits % 64 != 0) row[words - 1] = BitOf(bits) - 1;
+}
+
+}  // namespace
+
+// Each row is copied by visiting the fewer of its neighbours and its
+// non-neighbours among the members: on the dense graphs of symmetric
+// molecules a member is joined to nearly every other, and a copy cell by cell
+// took seconds on a subgraph of 16 000 members.
+MCS_COUNTS_BITS bool LocalCliqueSearch::Load(const std::vector<uint64_t>& set) {
+  std::vector<NODE>& members = copy_members_;
+  members.clear();
   for (size_t w = 0; w < set.size(); ++w)
     for (uint64_t bits = set[w]; bits != 0; bits &= bits - 1)
       members.push_back(static_cast<NODE>(w * 64 + std::countr_zero(bits)));
   size_ = members.size();
   best_size_found_ = 0;
-  if (size_ == 0) return;
-  // Smallest-last: repeatedly take out a vertex of least degree among those left.
-  std::vector<int> degree(size_, 0);
-  std::vector<char> left(size_, 1);
-  for (size_t i = 0; i < size_; ++i)
-    for (size_t j = 0; j < size_; ++j)
-      if (i != j && graph_[members[i]][members[j]]) ++degree[i];
-  vertex_.assign(size_, 0);
-  for (size_t slot = size_; slot-- > 0;) {
-    size_t pick = size_;
-    for (size_t i = 0; i < size_; ++i)
-      if (left[i] && (pick == size_ || degree[i] < degree[pick])) pick = i;
-    left[pick] = 0;
+  if (size_ == 0) return true;
+  const size_t m = size_, words = (m + 63) / 64;
+  if (local_of_.size() < graph_.Size()) local_of_.resize(graph_.Size(), 0);
+  for (size_t i = 0; i < m; ++i) local_of_[members[i]] = static_cast<NODE>(i);
+  // The subgraph with the members in increasing order. A member's own cell is
+  // never set, whatever the graph holds.
+  copy_.assign(m * words, 0);
+  std::vector<int32_t>& degree = copy_degree_;
+  degree.assign(m, 0);
+  uint64_t visits = 0;
+  for (size_t i = 0; i < m; ++i) {
+    const uint64_t* row = graph_[members[i]].Words();
+    size_t joined = 0;
+    for (size_t w = 0; w < set.size(); ++w) joined += std::popcount(row[w] & set[w]);
+    joined -= (row[WordOf(members[i])] & BitOf(members[i])) != 0 ? 1 : 0;
+    uint64_t* out = &copy_[i * words];
+    const bool dense = 2 * joined > m;
+    if (dense) Fill(out, words, m);
+    // The members come in increasing order, so their bits are gathered a
+    // word at a time.
+    size_t at = 0;
+    uint64_t gathered = 0;
+    for (size_t w = 0; w < set.size(); ++w)
+      for (uint64_t bits = (dense ? ~row[w] : row[w]) & set[w]; bits != 0; bits &= bits - 1) {
+        const size_t j = local_of_[w * 64 + std::countr_zero(bits)];
+        if (WordOf(j) != at) {
+          out[at] ^= gathered;
+          at = WordOf(j);
+          gathered = 0;
+        }
+        gathered |= BitOf(j);
+      }
+    out[at] ^= gathered;
+    out[WordOf(i)] &= ~BitOf(i);
+    visits += dense ? m - joined : joined;
+    degree[i] = static_cast<int32_t>(joined);
+  }
+  if (!Charged(kBitVisitReads * visits + kMemberStepReads * m)) return false;
+  // Smallest-last: the member taken out first is placed last.
+  const std::vector<int32_t> full_degree = degree;
+  DegreeQueue queue(degree);
+  std::vector<uint64_t> left(words);
+  Fill(left.data(), words, m);
+  std::vector<size_t>& slot_of = copy_slot_;
+  slot_of.assign(m, 0);
+  vertex_.assign(m, 0);
+  for (size_t slot = m; slot-- > 0;) {
+    uint64_t read = 0;
+    const size_t pick = queue.Take(read);
+    left[WordOf(pick)] &= ~BitOf(pick);
     vertex_[slot] = members[pick];
-    for (size_t i = 0; i < size_; ++i)
-      if (left[i] && graph_[members[pick]][members[i]]) --degree[i];
+    slot_of[pick] = slot;
+    const uint64_t* row = &copy_[pick * words];
+    size_t joined = 0;
+    for (size_t w = 0; w < words; ++w) joined += std::popcount(row[w] & left[w]);
+    // Raising every other member left orders them as lowering the
+    // neighbours does.
+    const bool dense = 2 * joined > slot;
+    for (size_t w = 0; w < words; ++w)
+      for (uint64_t bits = (dense ? ~row[w] : row[w]) & left[w]; bits != 0; bits &= bits - 1) {
+        const size_t j = w * 64 + std::countr_zero(bits);
+        if (dense) {
+          queue.Raise(j);
+        } else {
+          queue.Lower(j);
+        }
+      }
+    visits = dense ? slot - joined : joined;
+    if (!Charged(kRowWordReads * words + kDegreeReads * read + kBitVisitReads * visits +
+                 kMemberStepReads))
+      return false;
   }
-  words_ = (size_ + 63) / 64;
-  adjacency_.assign(size_ * words_, 0);
-  for (size_t i = 0; i < size_; ++i) {
-    const TBits& row = graph_[vertex_[i]];
-    for (size_t j = 0; j < size_; ++j)
-      if (i != j && row[vertex_[j]]) adjacency_[i * words_ + WordOf(j)] |= BitOf(j);
+  // The rows renumbered in that order.
+  words_ = words;
+  adjacency_.assign(m * words_, 0);
+  visits = 0;
+  for (size_t i = 0; i < m; ++i) {
+    const uint64_t* row = &copy_[i * words];
+    uint64_t* out = &adjacency_[slot_of[i] * words];
+    // Its own cell is clear in the copy, so a dense row clears it here.
+    const bool dense = 2 * static_cast<size_t>(full_degree[i]) > m;
+    if (dense) Fill(out, words, m);
+    for (size_t w = 0; w < words; ++w) {
+      uint64_t bits = dense ? ~row[w] : row[w];
+      if (w + 1 == words && m % 64 != 0) bits &= BitOf(m) - 1;
+      for (; bits != 0; bits &= bits - 1) {
+        const size_t j = slot_of[w * 64 + std::countr_zero(bits)];
+        out[WordOf(j)] ^= BitOf(j);
+      }
+    }
+    visits += dense ? m - full_degree[i] : full_degree[i];
   }
+  if (!Charged(kRowWordReads * m * words + kBitVisitReads * visits + kMemberStepReads * m))
+    return false;
   LoadGroups();
   // The depths of earlier searches keep their memory.
   for (const auto& level : levels_) ClearLevel(*level);
   scratch_.assign(2 * words_, 0);
   members_.assign(size_ + 1, 0);
   best_members_.assign(size_ + 1, 0);
+  return true;
 }
 
 void LocalCliqueSearch::LoadGroups() {

@@ -50,13 +50,19 @@ class LocalCliqueSearch {
   // found; the largest one found goes to `found` (graph vertices, increasing),
   // which stays empty when there is none. False when the budget ran out;
   // `found` then holds the best clique met so far. The budget is charged for
-  // the work, not the calls: 4 m * m for the subgraph of m vertices, and the
-  // words each branch reads.
+  // the work, not the calls: the words and bits read to copy the subgraph,
+  // and the words each branch reads.
   bool Search(const std::vector<uint64_t>& set, NODE floor, NODE goal, std::vector<NODE>& found);
 
+  // The subgraph last copied: its members (graph vertices) in the order
+  // searched, and whether the members at two positions of it are joined.
+  const std::vector<NODE>& Order() const { return vertex_; }
+  bool Joined(size_t a, size_t b) const { return (Row(a)[WordOf(b)] & BitOf(b)) != 0; }
+
  private:
-  // The induced subgraph of `set`, renumbered.
-  void Load(const std::vector<uint64_t>& set);
+  // The induced subgraph of `set`, renumbered; charges its passes after the
+  // first, and is false when the budget ran out.
+  bool Load(const std::vector<uint64_t>& set);
 
   // The candidates of one depth, and their order and colours once coloured;
   // made as the search goes deeper, which is seldom far.
@@ -105,6 +111,12 @@ class LocalCliqueSearch {
   NODE best_ = 0, best_size_found_ = 0, goal_ = 0;
   bool exhausted_ = false;
   std::vector<NODE> vertex_;         // local vertex -> graph vertex
+  // Copying: graph vertex -> member, the members, the copy with them in
+  // increasing order, their degrees and places in the order searched.
+  std::vector<NODE> local_of_, copy_members_;
+  std::vector<uint64_t> copy_;
+  std::vector<int32_t> copy_degree_;
+  std::vector<size_t> copy_slot_;
   std::vector<uint64_t> adjacency_;  // local rows
   std::vector<std::unique_ptr<Level>> levels_;
   std::vector<uint64_t> scratch_;  // colouring

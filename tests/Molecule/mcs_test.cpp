@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "mcs/localclique.h"
 #include "mcs/mcsinternal.h"
 #include "mcs_pairs.h"
 #include "moleculegraphic.h"
@@ -423,6 +424,67 @@ TEST(CliqueSearch, CliqueNumbersOfRandomGraphs) {
     } else {
       EXPECT_TRUE(IsClique(graph, TVertexList(clique.begin() + 1, clique.begin() + 1 + size)));
     }
+  }
+}
+
+TEST(CliqueSearch, TheLocalSearchCopiesItsSubgraphInSmallestLastOrder) {
+  // The exact search inside a set works on a copy of the set's subgraph with
+  // its members in smallest-last order (a member of least degree among those
+  // left taken out first, the lowest such one on a tie, and placed last). The
+  // copy visits each row's neighbours or its non-neighbours, whichever are
+  // fewer, so sparse and dense graphs, and one near half, take both ways; a
+  // vertex joined to itself must not count. The copy must hold the cells of
+  // the graph and nothing past its last member, and the search the largest
+  // clique.
+  for (const int permille : {120, 500, 880, 990}) {
+    SCOPED_TRACE("permille " + IntToStr(permille));
+    const int n = 120;
+    AAoB graph, dyn;
+    RandomGraphs(permille * 31 + 7, n, permille, 0, graph, dyn);
+    for (int v = 1; v <= n; v += 7) graph.Set(v, v, true);
+    moltest::SplitMix64 rng(permille);
+    std::vector<uint64_t> set(graph[0].WordCount(), 0);
+    std::vector<NODE> members;
+    for (NODE v = 1; v <= n; ++v)
+      if (rng.Next() % 4 != 0) {
+        set[v / 64] |= uint64_t{1} << (v % 64);
+        members.push_back(v);
+      }
+    ASSERT_GT(members.size() % 64, 0u);
+    // Smallest-last as written down, cell by cell.
+    const size_t m = members.size();
+    std::vector<int> degree(m, 0);
+    for (size_t i = 0; i < m; ++i)
+      for (size_t j = 0; j < m; ++j) degree[i] += i != j && graph[members[i]][members[j]];
+    std::vector<bool> left(m, true);
+    std::vector<NODE> want(m, 0);
+    for (size_t slot = m; slot-- > 0;) {
+      size_t pick = m;
+      for (size_t i = 0; i < m; ++i)
+        if (left[i] && (pick == m || degree[i] < degree[pick])) pick = i;
+      left[pick] = false;
+      want[slot] = members[pick];
+      for (size_t i = 0; i < m; ++i) degree[i] -= left[i] && graph[members[pick]][members[i]];
+    }
+
+    uint64_t used = 0;
+    mcs_detail::Meter meter{kCliqueSearchBudget, used, mcs_detail::kTwoStepWorkPerUnit};
+    mcs_detail::LocalCliqueSearch local(graph, nullptr, meter);
+    std::vector<NODE> found;
+    ASSERT_TRUE(local.Search(set, 0, static_cast<NODE>(m), found));
+    ASSERT_EQ(local.Order(), want);
+    for (size_t a = 0; a < m; ++a)
+      for (size_t b = 0; b < (m + 63) / 64 * 64; ++b)
+        ASSERT_EQ(local.Joined(a, b), b < m && a != b && graph[want[a]][want[b]])
+            << a << ", " << b;
+    EXPECT_TRUE(IsClique(graph, found));
+    // The whole search finds no larger one among the members.
+    AAoB induced(n + 1);
+    for (NODE p : members)
+      for (NODE q : members)
+        if (p != q && graph[p][q]) induced.Set(p, q, true);
+    TVertexList clique(n + 1, 0);
+    EXPECT_EQ(found.size(), static_cast<size_t>(SearchClique(induced, induced, n, clique)));
   }
 }
 
