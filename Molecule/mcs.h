@@ -32,8 +32,9 @@ namespace suite {
 // about 100 MB.
 constexpr int32_t kMaxCompatibilityVertices = 20000;
 // Default budget of a clique search: the units of work it may use before it
-// gives up, a minute to a minute and a half of processor time in
-// SearchClique. It is ten full rounds of the turns (twice 100 000 *
+// gives up: a refusal takes from under a minute to about two and a half
+// minutes of processor time in SearchClique, by processor (figures in
+// Molecule/graph/README.md). It is ten full rounds of the turns (twice 100 000 *
 // (2^10 - 1)), so that each of the two ways has half of it. The search in
 // vertex order on its own counts one unit per search-tree node (call of
 // RecursiveSearchClique); SearchClique counts as it says.
