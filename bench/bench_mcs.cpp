@@ -330,8 +330,8 @@ void HardInputs(bool with_plain) {
   for (const Input& input : inputs)
     for (int k = 0; k < 3; ++k) {
       const Search& s = searches[k];
-      if ((!with_plain || input.turns_only) && s.mode == Mode::kPlain) continue;
-      if (input.turns_only && s.mode != Mode::kSized) continue;
+      if (input.turns_only ? s.mode != Mode::kSized : !with_plain && s.mode == Mode::kPlain)
+        continue;
       const Run run = RunPair(*input.mol1, *input.mol2, false, s.mode);
       rates[k].Add(run);
       std::printf(
