@@ -1,12 +1,13 @@
 // Seconds per initialisation and per EM iteration of the classic GTM, and the
-// peak memory, at one thread and at all threads, for K = 625 nodes and M = 100
-// traits on
+// peak memory, at one thread and at all threads (or at the counts given), for
+// K = 625 nodes (or the count given) and M = 100 traits on
 //   - nci5k.svm from the shared data folder (N = 4993, D = 1024), and
 //   - a generated dense set of N = 32767 instances and D = 1000 descriptors.
 // One iteration is what the training loop runs: Maximization, Expectation,
 // LogLikelyhood.
 //
-//   bench_em [--small] [--iterations N] [--nci-only | --dense-only]
+//   bench_em [--small] [--iterations N] [--nci-only | --dense-only] [--samples K]
+//            [--threads T1,T2,...]
 // --small uses a dense set of 8000 x 500 instead of the full size.
 #include <omp.h>
 #include <sys/resource.h>
@@ -16,26 +17,27 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "bench_support.h"
 #include "cgtm.h"
 #include "errors.h"
+#include "iosvm.h"
 #include "numtext.h"
 #include "rng.h"
 #include "textfiles.h"
 #include "upca.h"
 
-#include "bench_support.h"
-
 using namespace suite;
 
-using bench::Seconds;
 using bench::CpuSeconds;
 using bench::PeakMiB;
+using bench::Seconds;
 
 namespace {
 
-constexpr int kSamples = 625;
 constexpr int kTraits = 100;
+int samples = 625;
 
 // Instances scattered around a curved two-dimensional sheet in D dimensions,
 // with noise, so that the principal axes are well separated as in real data.
@@ -69,7 +71,7 @@ void RunCase(const std::string& name, const std::function<void(TcGTM&)>& load, i
   ResetRng();
   TcGTM g;
   const double tRead = Seconds([&] { load(g); });
-  const double tInit = Seconds([&] { g.Init1(kSamples, kTraits, -1, -1); });
+  const double tInit = Seconds([&] { g.Init1(samples, kTraits, -1, -1); });
   double ll = 0;
   const double tFirst = Seconds([&] {
     g.Expectation();
@@ -98,28 +100,35 @@ void RunCase(const std::string& name, const std::function<void(TcGTM&)>& load, i
 int main(int argc, char** argv) {
   bool small = false, nci = true, dense = true;
   int iterations = 3;
+  std::vector<int> threads;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--small")) {
       small = true;
     } else if (!std::strcmp(argv[i], "--iterations") && i + 1 < argc) {
       iterations = ParseInt(argv[++i]);
+    } else if (!std::strcmp(argv[i], "--samples") && i + 1 < argc) {
+      samples = ParseInt(argv[++i]);
+    } else if (!std::strcmp(argv[i], "--threads") && i + 1 < argc) {
+      for (const std::string& t : SplitDelimited(argv[++i], ',')) threads.push_back(ParseInt(t));
     } else if (!std::strcmp(argv[i], "--nci-only")) {
       dense = false;
     } else if (!std::strcmp(argv[i], "--dense-only")) {
       nci = false;
     } else {
-      std::fprintf(stderr, "usage: %s [--small] [--iterations N] [--nci-only | --dense-only]\n",
+      std::fprintf(stderr,
+                   "usage: %s [--small] [--iterations N] [--nci-only | --dense-only] [--samples K] "
+                   "[--threads T1,T2,...]\n",
                    argv[0]);
       return 2;
     }
   }
   if (iterations < 1) iterations = 1;
-  const int all = omp_get_max_threads();
+  if (threads.empty()) threads = {1, omp_get_max_threads()};
   try {
     const std::string nciFile = std::string(SUITE_SHARED_DATA) + "/nci5k.svm";
     if (nci) {
       if (FileExists(nciFile)) {
-        for (int t : {1, all})
+        for (int t : threads)
           RunCase(
               "nci5k", [&](TcGTM& g) { g.ReadMols(nciFile, 0, -1); }, t, iterations);
       } else {
@@ -128,7 +137,7 @@ int main(int argc, char** argv) {
     }
     if (dense) {
       const int N = small ? 8000 : 32767, D = small ? 500 : 1000;
-      for (int t : {1, all})
+      for (int t : threads)
         RunCase(
             "dense", [&](TcGTM& g) { FillDense(g, N, D); }, t, iterations);
     }

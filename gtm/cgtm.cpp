@@ -34,6 +34,26 @@ constexpr int kBeatBlocks = 256;
 // Loops below this many cells are not worth waking the thread team.
 bool Worth(double cells) { return cells > 1e5; }
 
+// s plus R[k][n] x Dist2[n][k] over the instances n0..nEnd-1 and every node,
+// added instance by instance in node order. The products of a block of
+// instances are formed first so that R is read by cache lines; `prod` holds
+// kBlock x (K + 1) cells. Kept out of line: inlined beside the heartbeat's
+// call, the sum would again live in memory.
+[[gnu::noinline]] double NoiseSum(const TMatrix& R, const TMatrix& Dist2, int K, int n0, int nEnd,
+                                  double s, double* prod) {
+  const size_t stride = static_cast<size_t>(K) + 1;
+  for (; n0 < nEnd; n0 += kBlock) {
+    const int nb = std::min(kBlock, nEnd - n0);
+    for (int k = 1; k <= K; ++k) {
+      const double* r = R[k] + n0;
+      for (int j = 0; j < nb; ++j) prod[j * stride + k] = r[j] * Dist2[n0 + j][k];
+    }
+    for (int j = 0; j < nb; ++j)
+      for (int k = 1; k <= K; ++k) s += prod[j * stride + k];
+  }
+  return s;
+}
+
 }  // namespace
 
 TcGTM::TcGTM() = default;
@@ -274,22 +294,18 @@ void TcGTM::Maximization() {
   SolveWeights();
   UpdateMatY();
   CompDist2();
-  // One running sum over instances and nodes in order; the products of a
-  // block of instances are formed first so that R is read by cache lines.
-  double s = 0.0;
+  // One running sum over instances and nodes in order. One thread goes over
+  // every node of every instance, so a large map's sum beats as it goes: between
+  // stretches of blocks, never inside one, where a call would keep the sum in
+  // memory instead of a register.
   std::vector<double> prod(kBlock * (static_cast<size_t>(K) + 1));
-  const size_t stride = static_cast<size_t>(K) + 1;
-  for (int n0 = 1, b = 1; n0 <= N; n0 += kBlock, ++b) {
-    // One thread over every node of every instance: a large map's sum shows
-    // the run at work as it goes.
-    if (b % kBeatBlocks == 0) Heartbeat();
-    const int nb = std::min(kBlock, N - n0 + 1);
-    for (int k = 1; k <= K; ++k) {
-      const double* r = FR[k] + n0;
-      for (int j = 0; j < nb; ++j) prod[j * stride + k] = r[j] * FDist2[n0 + j][k];
-    }
-    for (int j = 0; j < nb; ++j)
-      for (int k = 1; k <= K; ++k) s += prod[j * stride + k];
+  double s = 0.0;
+  // The beats fall before blocks kBeatBlocks, 2 kBeatBlocks, ...
+  for (int n0 = 1, blocks = kBeatBlocks - 1; n0 <= N; blocks = kBeatBlocks) {
+    if (n0 > 1) Heartbeat();
+    const int nEnd = std::min(N + 1, n0 + blocks * kBlock);
+    s = NoiseSum(FR, FDist2, K, n0, nEnd, s, prod.data());
+    n0 = nEnd;
   }
   FBeta = static_cast<double>(N) * FD / s;
   ++FNIter;

@@ -257,6 +257,29 @@ TEST(Maximization, WeightedSumsAndPrecisionFollowTheirFormulas) {
     }
 }
 
+// The noise sum runs in stretches of blocks between the heartbeats: over
+// several stretches and a partial last block, every instance is still added
+// once, instance by instance in node order.
+TEST(Maximization, ThePrecisionSumsEveryInstanceOnceInOrderAcrossItsStretches) {
+  std::vector<std::string> lines;
+  for (int n = 1; n <= 4141; ++n)
+    lines.push_back("0 1:" + std::to_string(n % 29) + ".5 2:" + std::to_string((n * 7) % 13) +
+                    " 3:" + std::to_string((n * n) % 17) + ".25");
+  Probe g;
+  ResetRng();
+  g.ReadMols(engine_test::WriteSvm("stretches.svm", lines), 0, -1);
+  g.Init1(9, 4, 1.0, 0.1);
+  g.Expectation();
+  g.Maximization();
+  const int N = g.N(), K = g.K();
+  ASSERT_EQ(N, 4141);
+  double s = 0;
+  for (int n = 1; n <= N; ++n)
+    for (int k = 1; k <= K; ++k) s += g.R()[k][n] * g.Dist2()[n][k];
+  const double beta = static_cast<double>(N) * g.D() / s;
+  EXPECT_EQ(std::memcmp(&beta, &g.Beta(), sizeof(double)), 0) << beta << " " << g.Beta();
+}
+
 // ---- projection, use of a loaded model, blocks -------------------------------
 
 TEST(Project, NewDataGetResponsibilitiesAndProjections) {
