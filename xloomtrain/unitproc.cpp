@@ -770,7 +770,6 @@ void DoMultinomialGTMB(TRGtmOptions& GTMOpt, RunLog& SLog) {
   // run once the previous results are gone.
   LineReader setupRF(o.InputFile), RF(o.InputFile);
   model.ReadMols(setupRF, o.NBlocks);
-  RefuseNoDescriptorValues(model, o.InputFile, LineRange(1, model.N()), SLog);
   model.Init(o.NSamples, o.NCenters, o.Sigma, o.NBlocks);
   TMatrix WOld;
   DimMatrix(WOld, model.D(), model.M());
@@ -778,6 +777,7 @@ void DoMultinomialGTMB(TRGtmOptions& GTMOpt, RunLog& SLog) {
     const long firstLine = RF.LineNumber() + 1;
     model.ResetZ();
     model.ReadMols(RF, o.NBlocks);
+    // Every block, the first included: the set-up has only read it.
     RefuseNoDescriptorValues(model, o.InputFile, LineRange(firstLine, RF.LineNumber()), SLog);
     model.RedimR(model.N(), model.K());
     model.Expectation();

@@ -598,6 +598,8 @@ TEST_F(FailedRun, BlockRunThatFailsAfterItsFirstBlockLeavesTheFolderAsItWas) {
            ", line 15: the log-likelihood of this instance is -Inf, not a finite number: its "
            "block cannot be trained on, and the model file is not written"},
   };
+  // A file of someone else's with the name the first staged file would take.
+  Write("xloomtrain-staged-1Prj.mat", "not a result of this run\n");
   const auto before = Folder();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -623,6 +625,22 @@ TEST_F(FailedRun, BlockRunThatFailsAfterItsFirstBlockLeavesTheFolderAsItWas) {
     EXPECT_EQ(CountPrefix(log.lines, "Likelyhood of projected data: "), 0);
     EXPECT_EQ(ChangedSince(before), std::vector<std::string>{});
   }
+  // Without the bad line the same projection replaces the results and
+  // nothing else; its responsibilities and manifold files are the batch
+  // projection's, byte for byte.
+  TRGtmOptions o;
+  RecordingLog log;
+  o.ModelFile = Path("run.xml");
+  ReadGTMModel(o, o.ModelFile, log);
+  o.OutputFile = Path("run");
+  o.NBlocks = 2;
+  o.ProjFile = proj_;
+  o.DoProjection = true;
+  o.P3D = true;
+  DoClassicGTMB(o, log);
+  EXPECT_EQ(ChangedSince(before),
+            (std::vector<std::string>{"runPrj.mat", "runZ.mat", "runZ3D.mat"}));
+  EXPECT_EQ(BlockRows(Lines("runPrj.mat")), std::vector<int>(15, 2));
 }
 
 // A stop asked for while a later projection block is read is taken before
