@@ -95,6 +95,15 @@ class FailedRun : public RunFolder {
     EXPECT_EQ(Results(), before_);
   }
 
+  // The multinomial map "mn.xml" and its results, trained on `counts`.
+  void TrainMultinomialMap(const std::string& counts) const {
+    TRGtmOptions m = Training(counts, Path("mn"));
+    m.GTMType = MULTINOMIAL;
+    m.Sigma = 1.0;
+    RecordingLog log;
+    DoMultinomialGTM(m, log);
+  }
+
   std::string train_, proj_;
   std::map<std::string, std::string> before_;
 };
@@ -396,13 +405,7 @@ TEST_F(FailedRun, ProjectionWhoseNumbersOverflowInEveryRunThatProjects) {
 // byte for byte: an empty file, and a file holding one empty line.
 TEST_F(FailedRun, NoInstanceToProjectOrTrainOn) {
   const std::string counts = WriteLines("counts.svm", CountSet(30));
-  {
-    TRGtmOptions m = Training(counts, Path("mn"));
-    m.GTMType = MULTINOMIAL;
-    m.Sigma = 1.0;
-    RecordingLog log;
-    DoMultinomialGTM(m, log);
-  }
+  TrainMultinomialMap(counts);
   const std::string empty = Write("empty.svm", ""), blank = Write("blank.svm", "\n");
   const auto before = Folder();
   const struct {
@@ -678,13 +681,7 @@ TEST_F(FailedRun, StopDuringALaterProjectionBlockKeepsTheResults) {
 // apply and no file to train on, it would delete the previous results and
 // write nothing. It is refused before the clean-up, naming the model file.
 TEST_F(FailedRun, MultinomialBlockRunWithoutAFileToTrainOn) {
-  {
-    TRGtmOptions m = Training(WriteLines("counts.svm", CountSet(30)), Path("mn"));
-    m.GTMType = MULTINOMIAL;
-    m.Sigma = 1.0;
-    RecordingLog log;
-    DoMultinomialGTM(m, log);
-  }
+  TrainMultinomialMap(WriteLines("counts.svm", CountSet(30)));
   const auto before = Folder();
   const std::string why = "a multinomial block run only trains, and no file to train on is given";
   for (const bool withModel : {true, false}) {
@@ -717,13 +714,7 @@ TEST_F(FailedRun, MultinomialBlockRunWithoutAFileToTrainOn) {
 // (and the lines of a block): a fresh map or a loaded one, in the batch run
 // and in blocks, the whole file or one block of it.
 TEST_F(FailedRun, MultinomialTrainingWithoutADescriptorValue) {
-  {
-    TRGtmOptions m = Training(WriteLines("counts.svm", CountSet(30)), Path("mn"));
-    m.GTMType = MULTINOMIAL;
-    m.Sigma = 1.0;
-    RecordingLog log;
-    DoMultinomialGTM(m, log);
-  }
+  TrainMultinomialMap(WriteLines("counts.svm", CountSet(30)));
   const std::string labels = WriteLines("labels.svm", {"1", "2", "?", "1"});
   std::vector<std::string> middle = CountSet(30);
   for (int i = 10; i < 20; ++i) middle[static_cast<size_t>(i)] = "?";
