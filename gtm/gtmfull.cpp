@@ -152,14 +152,16 @@ void TGTMFull::InitFromPrincipalAxes() {
   // Constant or non-numeric data would give an infinite or undefined
   // precision, and every later step would be NaN.
   if (!(std::isfinite(FBeta) && FBeta > 0))
-    throw SetupRefused("ERROR Init: the initial noise precision (" + FloatToStr(FBeta) +
-                          ") is not a positive finite number: the scaled data show no usable "
-                          "variance.");
+    throw SetupRefused("ERROR Init: " + (FDataFile.empty() ? "" : "File " + FDataFile + ": ") +
+                       "the initial noise precision (" + FloatToStr(FBeta) +
+                       ") is not a positive finite number: the scaled data show no usable "
+                       "variance.");
 }
 
 void TGTMFull::ReadMols(LineReader& RF, int L) {
   FN = 0;
   FD = 0;
+  FDataFile = RF.Path();
   LinePairs pairs;
   ReadPairs(RF, L, pairs);
   RefuseEmptyFile(RF, pairs.lines, "train on");
@@ -167,8 +169,8 @@ void TGTMFull::ReadMols(LineReader& RF, int L) {
   FD = pairs.maxIndex;
   CheckCaps(FN, FD);
   if (FN < 2)
-    throw SetupRefused("ERROR: dataset size (" + IntToStr(FN) +
-                          ") under the minimum required for training (2)");
+    throw SetupRefused("ERROR: File " + RF.Path() + ": dataset size (" + IntToStr(FN) +
+                       ") under the minimum required for training (2)");
   if (FRestart) {
     // Further training of a loaded model stays in the model's descriptor
     // space: descriptors the data lack are 0, unknown ones cannot be scaled.

@@ -25,6 +25,7 @@
 // - training data with a descriptor beyond those of a loaded model;
 // - data without usable variance (the initial precision is not a positive
 //   finite number).
+// The first and the last name the file the training data were read from.
 #include <string>
 
 #include "gtmbase.h"
@@ -96,6 +97,7 @@ class TGTMFull : public TGTMBase {
   TMatrix FZ;  // N x D scaled data
 
  private:
+  std::string FDataFile;  // where the training data were read, for the refusals
   void InitFromPrincipalAxes();
 };
 

@@ -183,6 +183,90 @@ void RefuseOneLineLastBlock(const std::string& file, long lines, int NBlocks, Ru
                       "block size that leaves two lines or more in the last block");
 }
 
+// A training block with an instance that has no finite log-likelihood under
+// a finite map (values whose squared distances overflow) turns the map into
+// NaN or zeros, which the run would then write as its model. A map that is
+// no longer finite is refused as it is written. `firstLine` is the line of
+// the file that holds the block's first instance.
+void RequireFiniteBlock(const TcGTM& model, const std::string& file, long firstLine, RunLog& SLog) {
+  if (!(std::isfinite(model.Beta()) && model.Beta() > 0)) return;
+  const TMatrix& W = model.W();
+  for (int d = 1; d <= model.D(); ++d)
+    for (int m = 0; m <= model.M(); ++m)
+      if (!std::isfinite(W[d][m])) return;
+  const TVector& LLM = model.LLM();
+  for (int n = 1; n <= model.N(); ++n)
+    if (!std::isfinite(LLM[n]))
+      StopRun(SLog, "ERROR: " + FilePlace(file, firstLine + n - 1) +
+                        ": the log-likelihood of this instance is " + FloatToStr(LLM[n]) +
+                        ", not a finite number: its block cannot be trained on, and the model "
+                        "file is not written");
+}
+
+// Multinomial weights fitted to instances without a descriptor value all
+// become 0 (none at all without a descriptor): a map that puts every
+// instance everywhere, or that the model reader refuses. `lines` tells which
+// lines of the file were read ("" for the whole file).
+void RefuseNoDescriptorValues(const TuGTMMN& model, const std::string& file,
+                              const std::string& lines, RunLog& SLog) {
+  for (const TRecMatrix& e : model.Z())
+    if (e.IC >= 1 && e.IC <= model.D() && e.DVal != 0) return;
+  const std::string what = model.Restart()
+                               ? "no value of the model's " + IntToStr(model.D()) + " descriptors"
+                               : std::string("no descriptor value");
+  StopRun(SLog,
+          "ERROR: File " + file + " holds " + what + lines + ": there is nothing to train on");
+}
+
+std::string LineRange(long first, long last) {
+  return " in lines " + IntToStr(first) + " to " + IntToStr(last);
+}
+
+// Results written block by block go to files under a staging base beside
+// the outputs and take their places only once every block is written, after
+// the clean-up: a block that fails, or a stop, leaves the previous results
+// as they were, while only one block is ever held. Whatever is still staged
+// when the object goes is removed.
+class StagedResults {
+ public:
+  explicit StagedResults(const std::string& FleName) : results_(CleanupNames(FleName)) {
+    const std::filesystem::path dir(OutputFolder(FleName));
+    // No "." in the name: both naming rules then append the suffix, so the
+    // staged names line up with the result names.
+    for (int i = 1;; ++i) {
+      base_ = (dir / ("xloomtrain-staged-" + IntToStr(i))).string();
+      staged_ = CleanupNames(base_);
+      if (std::none_of(staged_.begin(), staged_.end(), PathTaken)) break;
+    }
+  }
+  ~StagedResults() {
+    for (const std::string& f : staged_) DeleteFileIfExists(f);
+  }
+  StagedResults(const StagedResults&) = delete;
+  StagedResults& operator=(const StagedResults&) = delete;
+
+  // The output base to write to.
+  const std::string& Base() const { return base_; }
+  // Gives every staged file its result name; the clean-up has made room.
+  void PutInPlace(RunLog& SLog) {
+    for (size_t i = 0; i < staged_.size(); ++i) {
+      if (!FileExists(staged_[i])) continue;
+      if (::rename(staged_[i].c_str(), results_[i].c_str()) != 0) {
+        // The previous results are gone: what is staged is all there is.
+        const std::string kept = staged_[i];
+        staged_.clear();
+        StopRun(SLog,
+                "ERROR: File " + results_[i] + " cannot be written: its results stay in " + kept);
+      }
+    }
+  }
+
+ private:
+  std::vector<std::string> results_;  // the result names, in the order of staged_
+  std::string base_;
+  std::vector<std::string> staged_;
+};
+
 // The model-specific steps of the classic loop.
 double ClassicStep(TcGTM& model) {
   model.Maximization();
@@ -507,10 +591,8 @@ void DoClassicGTMB(TRGtmOptions& GTMOpt, RunLog& SLog) {
   // error that a run without blocks gives.
   if (!o.InputFile.empty())
     RefuseOneLineLastBlock(o.InputFile, CheckSVMLines(o.InputFile), o.NBlocks, SLog);
-  // The projection blocks are written as they are read: a bad line found in
-  // a later block must stop the run before the clean-up. Every reader is
-  // opened now, so that a file removed during training cannot fail the run
-  // once the previous results are gone.
+  // Every reader is opened now, so that a file removed during training
+  // cannot fail the run.
   std::optional<LineReader> projRF;
   if (project) {
     CheckSVMLines(o.ProjFile);
@@ -530,10 +612,12 @@ void DoClassicGTMB(TRGtmOptions& GTMOpt, RunLog& SLog) {
     TMatrix WOld;
     DimMatrix(WOld, model.D(), model.M());
     do {
+      const long firstLine = RF.LineNumber() + 1;
       model.ReadMols(RF, ZT, NMax, o.NBlocks);
       model.InitB(ZT, NMax);
       model.Expectation();
       LLT = model.LogLikelyhood();
+      RequireFiniteBlock(model, o.InputFile, firstLine, SLog);
       SLog.Add("New block. Likelyhood of new block: " + FormatGeneral(LLT, 8));
       SLog.Pump();
       LLT = IterationLoop(
@@ -546,25 +630,34 @@ void DoClassicGTMB(TRGtmOptions& GTMOpt, RunLog& SLog) {
   }
   if (project) model.ReadMols(*projRF, ZT, NMax, o.NBlocks);
   const std::string modelText = TrainedModelText(model, o);
-  // The first projection block is projected and checked before the clean-up;
-  // the later ones are read, projected and written block by block after it.
+  // Every projection block is projected, checked and written to the staged
+  // files before the clean-up; its log lines follow the clean-up, as the
+  // results do.
+  std::optional<StagedResults> staged;
+  std::vector<double> blockLLT;
   if (project) {
+    staged.emplace(o.OutputFile);
     model.Init(NMax);
-    LLT = ProjectOnly(model, ZT, NMax);
-    CheckResultsToWrite(model, o.P3D && NMax > 0, o);
+    for (;;) {
+      blockLLT.push_back(ProjectOnly(model, ZT, NMax));
+      const bool coordinates = o.P3D && NMax > 0;
+      CheckResultsToWrite(model, coordinates, o);
+      if (coordinates) WriteCoordinateFiles(model, staged->Base());
+      WriteGTMMat(model, staged->Base(), o.P3D, o.RMat);
+      if (projRF->AtEnd()) break;
+      model.ReadMols(*projRF, ZT, NMax, o.NBlocks);
+    }
   }
   ReplaceResults(modelText, o, SLog);
   if (project) {
-    for (;;) {
-      if (o.P3D && NMax > 0) WriteCoordinateFiles(model, o.OutputFile);
-      SLog.Add("Likelyhood of projected data: " + FormatGeneral(LLT, 8));
+    staged->PutInPlace(SLog);
+    for (size_t b = 0; b < blockLLT.size(); ++b) {
+      if (b > 0) {
+        SLog.Add("End block");
+        SLog.Pump();
+      }
+      SLog.Add("Likelyhood of projected data: " + FormatGeneral(blockLLT[b], 8));
       SLog.Pump();
-      WriteGTMMat(model, o.OutputFile, o.P3D, o.RMat);
-      if (projRF->AtEnd()) break;
-      model.ReadMols(*projRF, ZT, NMax, o.NBlocks);
-      SLog.Add("End block");
-      SLog.Pump();
-      LLT = ProjectOnly(model, ZT, NMax);
     }
   } else if (o.DoProjection) {
     SLog.Add(
@@ -634,6 +727,8 @@ void DoMultinomialGTM(TRGtmOptions& GTMOpt, RunLog& SLog) {
   if (!o.ModelFile.empty()) ReadGTMModel(model, o.ModelFile, true);
   SetGTMMols(model, TZ, NMax, o.InputFile, o.ProjFile, o.SplitFile, o.DoProjection);
   if (!o.InputFile.empty()) {
+    RefuseNoDescriptorValues(model, o.InputFile, o.SplitFile > 0 ? LineRange(1, model.N()) : "",
+                             SLog);
     model.Init(o.NSamples, o.NCenters, o.Sigma);
     model.Expectation();
     TMatrix WOld;
@@ -659,28 +754,37 @@ void DoMultinomialGTM(TRGtmOptions& GTMOpt, RunLog& SLog) {
 void DoMultinomialGTMB(TRGtmOptions& GTMOpt, RunLog& SLog) {
   const TRGtmOptions& o = GTMOpt;
   SLog.Add("block multinomial");
+  // The run writes nothing but the model it trains: without a file to train
+  // on it would only delete the previous results.
+  if (o.InputFile.empty()) {
+    const std::string why = "a multinomial block run only trains, and no file to train on is given";
+    StopRun(SLog, o.ModelFile.empty()
+                      ? "ERROR: " + why
+                      : "ERROR: File " + o.ModelFile + " cannot be applied in blocks: " + why);
+  }
   CheckRunFiles(o.OutputFile, {o.InputFile, o.ModelFile}, {TrainedModelFile(o)}, SLog);
-  if (!o.InputFile.empty()) CheckSVMLines(o.InputFile);  // as in the classic block run
+  CheckSVMLines(o.InputFile);  // as in the classic block run
   TuGTMMN model;
   if (!o.ModelFile.empty()) ReadGTMModel(model, o.ModelFile, true);
-  if (!o.InputFile.empty()) {
-    // Both readers open now: a file removed during training cannot fail the
-    // run once the previous results are gone.
-    LineReader setupRF(o.InputFile), RF(o.InputFile);
-    model.ReadMols(setupRF, o.NBlocks);
-    model.Init(o.NSamples, o.NCenters, o.Sigma, o.NBlocks);
-    TMatrix WOld;
-    DimMatrix(WOld, model.D(), model.M());
-    do {
-      model.ResetZ();
-      model.ReadMols(RF, o.NBlocks);
-      model.RedimR(model.N(), model.K());
-      model.Expectation();
-      IterationLoop(
-          model, WOld, o.NIter, o.ConvCriteria, StopRule::LikelihoodGain,
-          [&model](int) { return MultinomialStep(model); }, SLog);
-    } while (!RF.AtEnd());
-  }
+  // Both readers open now: a file removed during training cannot fail the
+  // run once the previous results are gone.
+  LineReader setupRF(o.InputFile), RF(o.InputFile);
+  model.ReadMols(setupRF, o.NBlocks);
+  model.Init(o.NSamples, o.NCenters, o.Sigma, o.NBlocks);
+  TMatrix WOld;
+  DimMatrix(WOld, model.D(), model.M());
+  do {
+    const long firstLine = RF.LineNumber() + 1;
+    model.ResetZ();
+    model.ReadMols(RF, o.NBlocks);
+    // Every block, the first included: the set-up has only read it.
+    RefuseNoDescriptorValues(model, o.InputFile, LineRange(firstLine, RF.LineNumber()), SLog);
+    model.RedimR(model.N(), model.K());
+    model.Expectation();
+    IterationLoop(
+        model, WOld, o.NIter, o.ConvCriteria, StopRule::LikelihoodGain,
+        [&model](int) { return MultinomialStep(model); }, SLog);
+  } while (!RF.AtEnd());
   ReplaceResults(model, o, SLog);
 }
 

@@ -22,7 +22,13 @@
 // "WPhi3D.mat", "Ztrain.mat", "Z3Dtrain.mat", "Ztest.mat", "Z3Dtest.mat"
 // (the base's extension replaced), then base + "Z.mat" and base + "Z3D.mat"
 // (appended to the whole base). The model file (".xml") is replaced when
-// written and never deleted.
+// written and never deleted. A block run that projects writes each block's
+// results, once checked, to staged files beside the outputs (the base
+// "xloomtrain-staged-<n>" of the output folder) and renames them to their
+// names after the clean-up; a run that fails or stops removes them. A classic
+// block run checks every training block as it comes: an instance whose
+// log-likelihood under the map (while the map is finite) is not a finite
+// number fails the run, naming its line.
 #include <functional>
 #include <string>
 #include <vector>
@@ -48,6 +54,9 @@ void DoClassicGTM(TRGtmOptions& GTMOpt, RunLog& SLog);
 void DoClassicGTMB(TRGtmOptions& GTMOpt, RunLog& SLog);
 // Throws RunFailed after its "ERROR: invalid number of blocks value: " line.
 void DoIncrementalGTM(TRGtmOptions& GTMOpt, RunLog& SLog);
+// Both refuse training data without a descriptor value, naming the file
+// (and in blocks the lines); the block run, which writes only the model it
+// trains, refuses a run without a file to train on.
 void DoMultinomialGTM(TRGtmOptions& GTMOpt, RunLog& SLog);
 void DoMultinomialGTMB(TRGtmOptions& GTMOpt, RunLog& SLog);
 void Welcome(RunLog& SLog);

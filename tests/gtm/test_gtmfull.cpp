@@ -96,8 +96,9 @@ TEST(Readers, ZeroLimitReadsOneLineWhichIsTooFewToTrain) {
   const std::string path = NumberedFile(3);
   TGTMFull g;
   LineReader rf(path);
-  EXPECT_EQ(RefusalMessage([&] { g.ReadMols(rf, 0); }),
-            "ERROR: dataset size (1) under the minimum required for training (2)");
+  EXPECT_EQ(
+      RefusalMessage([&] { g.ReadMols(rf, 0); }),
+      "ERROR: File " + path + ": dataset size (1) under the minimum required for training (2)");
 }
 
 TEST(Readers, SkipAndLimitCountLinesFromTheStartOfTheFile) {
@@ -320,8 +321,10 @@ TEST(Readers, CapsEndTheProgramWithTheirMessage) {
 
 TEST(Readers, TooFewInstancesToTrainAreRefused) {
   TGTMFull g;
-  const std::string msg = RefusalMessage([&] { g.ReadMols(WriteSvm("few.svm", {"1 1:2"}), 0, -1); });
-  EXPECT_EQ(msg, "ERROR: dataset size (1) under the minimum required for training (2)");
+  const std::string few = WriteSvm("few.svm", {"1 1:2"});
+  const std::string msg = RefusalMessage([&] { g.ReadMols(few, 0, -1); });
+  EXPECT_EQ(
+      msg, "ERROR: File " + few + ": dataset size (1) under the minimum required for training (2)");
   // An empty file is named, as every run names a file without an instance.
   const std::string empty = WriteSvm("none.svm", {});
   try {
@@ -381,9 +384,12 @@ TEST(PrincipalAxisInit, ASingleNodeTakesTheThirdVariance) {
 
 TEST(PrincipalAxisInit, DataWithoutVarianceAreRefused) {
   TGTMFull g;  // standardised: every column scales to 0
-  g.ReadMols(WriteSvm("flat.svm", {"0 1:1 2:1", "0 1:1 2:1", "0 1:1 2:1"}), 0, -1);
-  const std::string msg = RefusalMessage([&] { g.Init(9, 4, 1.0); });
-  EXPECT_NE(msg.find("ERROR Init: the initial noise precision (+Inf)"), std::string::npos) << msg;
+  const std::string flat = WriteSvm("flat.svm", {"0 1:1 2:1", "0 1:1 2:1", "0 1:1 2:1"});
+  g.ReadMols(flat, 0, -1);
+  EXPECT_EQ(RefusalMessage([&] { g.Init(9, 4, 1.0); }),
+            "ERROR Init: File " + flat +
+                ": the initial noise precision (+Inf) is not a positive finite number: the scaled "
+                "data show no usable variance.");
 }
 
 TEST(PrincipalAxisInit, RestartKeepsWeightsScalingAndPrecision) {

@@ -320,10 +320,12 @@ TEST_F(HeldRun, RefusedSetUpsKeepTheWindowAndTheEarlierResults) {
   } cases[] = {
       {"empty", "", "1", "ERROR: File " + Path("set.svm") + " is empty: there is no data to train on"},
       {"one line", "0 1:1 2:3\n", "1",
-       "ERROR: dataset size (1) under the minimum required for training (2)"},
+       "ERROR: File " + Path("set.svm") +
+           ": dataset size (1) under the minimum required for training (2)"},
       {"constant", "0 1:1 2:1\n0 1:1 2:1\n0 1:1 2:1\n", "1",
-       "ERROR Init: the initial noise precision (+Inf) is not a positive finite number: the scaled "
-       "data show no usable variance."},
+       "ERROR Init: File " + Path("set.svm") +
+           ": the initial noise precision (+Inf) is not a positive finite number: the scaled "
+           "data show no usable variance."},
       {"no traits", GeneratedSet(30, 4), "0", "ERROR: the number of traits must be at least 1.",
        false},
       {"fewer traits", GeneratedSet(30, 4), "-3",

@@ -95,6 +95,15 @@ class FailedRun : public RunFolder {
     EXPECT_EQ(Results(), before_);
   }
 
+  // The multinomial map "mn.xml" and its results, trained on `counts`.
+  void TrainMultinomialMap(const std::string& counts) const {
+    TRGtmOptions m = Training(counts, Path("mn"));
+    m.GTMType = MULTINOMIAL;
+    m.Sigma = 1.0;
+    RecordingLog log;
+    DoMultinomialGTM(m, log);
+  }
+
   std::string train_, proj_;
   std::map<std::string, std::string> before_;
 };
@@ -396,13 +405,7 @@ TEST_F(FailedRun, ProjectionWhoseNumbersOverflowInEveryRunThatProjects) {
 // byte for byte: an empty file, and a file holding one empty line.
 TEST_F(FailedRun, NoInstanceToProjectOrTrainOn) {
   const std::string counts = WriteLines("counts.svm", CountSet(30));
-  {
-    TRGtmOptions m = Training(counts, Path("mn"));
-    m.GTMType = MULTINOMIAL;
-    m.Sigma = 1.0;
-    RecordingLog log;
-    DoMultinomialGTM(m, log);
-  }
+  TrainMultinomialMap(counts);
   const std::string empty = Write("empty.svm", ""), blank = Write("blank.svm", "\n");
   const auto before = Folder();
   const struct {
@@ -566,4 +569,226 @@ TEST_F(FailedRun, AStopAskedForDuringTheCleanUpLetsTheRunWriteItsResults) {
   EXPECT_EQ(log.lines.back(), kSuccessLine);
   // The same results as the earlier, identical projection.
   EXPECT_EQ(Results(), before_);
+}
+
+// A block run that fails after its first block, in any mode, leaves the
+// folder byte for byte as it was: no new result, no partial projection and
+// no staged file. The projection blocks are written to staged files and put
+// in place only once every block is written; a training block whose values
+// overflow the map's distances fails as it comes.
+TEST_F(FailedRun, BlockRunThatFailsAfterItsFirstBlockLeavesTheFolderAsItWas) {
+  // Line 15 lies in the eighth projection block of two lines, in the second
+  // of ten.
+  const std::string far =
+      WriteLines("far.svm", WithLine15(DenseSet(30, 1000), "1 1:1e308 2:1 3:1 4:1"));
+  const std::string huge = WriteLines("huge.svm", WithLine15(DenseSet(30), "1 1:1.3e154"));
+  // The instance is counted within its block.
+  const auto farError = [](int at) {
+    return "ERROR: the log-likelihoods of the instances hold -Inf at [" + IntToStr(at) +
+           "], not a finite number: no result file is written";
+  };
+  const struct {
+    const char* name;
+    bool use;  // the saved map applied
+    std::string input, proj;
+    int blocks, preprocess;
+    std::string error;
+  } cases[] = {
+      {"applied in blocks", true, "", far, 2, 1, farError(1)},
+      {"trained, then projected in blocks", false, train_, far, 10, 1, farError(5)},
+      {"trained in blocks", false, huge, "", 10, 0,
+       "ERROR: " + huge +
+           ", line 15: the log-likelihood of this instance is -Inf, not a finite number: its "
+           "block cannot be trained on, and the model file is not written"},
+  };
+  // A file of someone else's with the name the first staged file would take.
+  Write("xloomtrain-staged-1Prj.mat", "not a result of this run\n");
+  const auto before = Folder();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TRGtmOptions o = Training(c.input, Path("run"));
+    RecordingLog log;
+    if (c.use) {
+      o.ModelFile = Path("run.xml");
+      ReadGTMModel(o, o.ModelFile, log);
+    }
+    o.Preprocess = c.preprocess;
+    o.NBlocks = c.blocks;
+    o.ProjFile = c.proj;
+    o.DoProjection = !c.proj.empty();
+    o.P3D = true;
+    o.RMat = true;
+    try {
+      DoClassicGTMB(o, log);
+      ADD_FAILURE() << "ran without error";
+    } catch (const Failure& e) {
+      EXPECT_EQ(std::string(e.what()), c.error);
+    }
+    EXPECT_EQ(CountPrefix(log.lines, "WARNING: File "), 0);
+    EXPECT_EQ(CountPrefix(log.lines, "Likelyhood of projected data: "), 0);
+    EXPECT_EQ(ChangedSince(before), std::vector<std::string>{});
+  }
+  // Without the bad line the same projection replaces the results and
+  // nothing else; its responsibilities and manifold files are the batch
+  // projection's, byte for byte.
+  TRGtmOptions o;
+  RecordingLog log;
+  o.ModelFile = Path("run.xml");
+  ReadGTMModel(o, o.ModelFile, log);
+  o.OutputFile = Path("run");
+  o.NBlocks = 2;
+  o.ProjFile = proj_;
+  o.DoProjection = true;
+  o.P3D = true;
+  DoClassicGTMB(o, log);
+  EXPECT_EQ(ChangedSince(before),
+            (std::vector<std::string>{"runPrj.mat", "runZ.mat", "runZ3D.mat"}));
+  EXPECT_EQ(BlockRows(Lines("runPrj.mat")), std::vector<int>(15, 2));
+}
+
+// A stop asked for while a later projection block is read is taken before
+// the clean-up: the previous results stay and nothing staged is left.
+TEST_F(FailedRun, StopDuringALaterProjectionBlockKeepsTheResults) {
+  // A descriptor the map does not know makes the reader of the third block
+  // warn.
+  std::vector<std::string> lines = DenseSet(30, 1000);
+  lines[24] += " 9:1";
+  TRGtmOptions o;
+  RecordingLog optionsLog;
+  o.ModelFile = Path("run.xml");
+  ReadGTMModel(o, o.ModelFile, optionsLog);
+  o.OutputFile = Path("run");
+  o.ProjFile = WriteLines("unknown.svm", lines);
+  o.DoProjection = true;
+  o.P3D = true;
+  o.NBlocks = 10;
+  const auto before = Folder();
+  RunStop stop;
+  const StopPointsOf points(stop);
+  HookLog log;
+  const WarningsToLog warnings(log);
+  bool accepted = false;
+  log.onAdd = [&](const std::string& line) {
+    if (StartsWith(line, "WARNING: Found ")) accepted = stop.Request();
+  };
+  EXPECT_THROW(DoClassicGTMB(o, log), RunStopped);
+  EXPECT_TRUE(accepted);
+  EXPECT_EQ(CountPrefix(log.lines, "WARNING: File "), 0);
+  EXPECT_EQ(ChangedSince(before), std::vector<std::string>{});
+}
+
+// A multinomial block run writes only the model it trains: given a model to
+// apply and no file to train on, it would delete the previous results and
+// write nothing. It is refused before the clean-up, naming the model file.
+TEST_F(FailedRun, MultinomialBlockRunWithoutAFileToTrainOn) {
+  TrainMultinomialMap(WriteLines("counts.svm", CountSet(30)));
+  const auto before = Folder();
+  const std::string why = "a multinomial block run only trains, and no file to train on is given";
+  for (const bool withModel : {true, false}) {
+    SCOPED_TRACE(withModel);
+    TRGtmOptions o;
+    RecordingLog log;
+    if (withModel) {
+      o.ModelFile = Path("mn.xml");
+      ReadGTMModel(o, o.ModelFile, log);
+    } else {
+      o.GTMType = MULTINOMIAL;
+    }
+    log.lines.clear();
+    o.OutputFile = Path("run");
+    o.ProjFile = proj_;
+    o.DoProjection = true;
+    o.NBlocks = 10;
+    EXPECT_THROW(DoMultinomialGTMB(o, log), RunFailed);
+    const std::string error =
+        withModel ? "ERROR: File " + Path("mn.xml") + " cannot be applied in blocks: " + why
+                  : "ERROR: " + why;
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"block multinomial", error}));
+    EXPECT_EQ(ChangedSince(before), std::vector<std::string>{});
+  }
+}
+
+// Multinomial weights fitted to lines without a descriptor value all become
+// 0, and without any descriptor the model file says D="0", which its reader
+// refuses. Such training is refused before the clean-up, naming the file
+// (and the lines of a block): a fresh map or a loaded one, in the batch run
+// and in blocks, the whole file or one block of it.
+TEST_F(FailedRun, MultinomialTrainingWithoutADescriptorValue) {
+  TrainMultinomialMap(WriteLines("counts.svm", CountSet(30)));
+  const std::string labels = WriteLines("labels.svm", {"1", "2", "?", "1"});
+  std::vector<std::string> middle = CountSet(30);
+  for (int i = 10; i < 20; ++i) middle[static_cast<size_t>(i)] = "?";
+  const std::string labelBlock = WriteLines("labelblock.svm", middle);
+  const std::string zeros = WriteLines("zeros.svm", {"? 1:0 3:0", "? 0:4"});
+  const std::string nothing = ": there is nothing to train on";
+  const struct {
+    const char* name;
+    std::string file;
+    int blocks;
+    bool loaded;  // further training of mn.xml
+    std::string error;
+  } cases[] = {
+      {"labels", labels, 0, false,
+       "ERROR: File " + labels + " holds no descriptor value" + nothing},
+      {"labels in blocks", labels, 2, false,
+       "ERROR: File " + labels + " holds no descriptor value in lines 1 to 2" + nothing},
+      {"a block of labels", labelBlock, 10, false,
+       "ERROR: File " + labelBlock + " holds no descriptor value in lines 11 to 20" + nothing},
+      {"values of zero", zeros, 0, false,
+       "ERROR: File " + zeros + " holds no descriptor value" + nothing},
+      {"labels, loaded map", labels, 0, true,
+       "ERROR: File " + labels + " holds no value of the model's 6 descriptors" + nothing},
+      {"labels in blocks, loaded map", labels, 3, true,
+       "ERROR: File " + labels + " holds no value of the model's 6 descriptors in lines 1 to 3" +
+           nothing},
+  };
+  const auto before = Folder();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TRGtmOptions o = Training(c.file, Path("run"));
+    o.GTMType = MULTINOMIAL;
+    o.Sigma = 1.0;
+    if (c.loaded) o.ModelFile = Path("mn.xml");
+    o.NBlocks = c.blocks;
+    RecordingLog log;
+    EXPECT_THROW((c.blocks > 0 ? DoMultinomialGTMB : DoMultinomialGTM)(o, log), RunFailed);
+    ASSERT_FALSE(log.lines.empty());
+    EXPECT_EQ(log.lines.back(), c.error);
+    EXPECT_EQ(CountPrefix(log.lines, "WARNING: File "), 0);
+    EXPECT_EQ(ChangedSince(before), std::vector<std::string>{});
+  }
+}
+
+// The refusals of a training set too small or without variance name the
+// file, in every classic run.
+TEST_F(FailedRun, TrainingSetRefusalsNameTheFile) {
+  const std::string one = Write("one.svm", "0 1:1 2:3\n");
+  const std::string flat = Write("flat.svm", "0 1:1 2:1\n0 1:1 2:1\n0 1:1 2:1\n");
+  const std::string tooFew = ": dataset size (1) under the minimum required for training (2)";
+  const std::string noVariance =
+      ": the initial noise precision (+Inf) is not a positive finite number: the scaled data "
+      "show no usable variance.";
+  const struct {
+    void (*run)(TRGtmOptions&, RunLog&);
+    int blocks;
+  } modes[] = {{DoClassicGTM, 0}, {DoClassicGTMB, 10}, {DoIncrementalGTM, 10}};
+  const auto before = Folder();
+  for (const auto& m : modes) {
+    for (const auto& c : {std::make_pair(one, "ERROR: File " + one + tooFew),
+                          std::make_pair(flat, "ERROR Init: File " + flat + noVariance)}) {
+      // A block run refuses a last block of one line first, with its own words.
+      if (m.run == DoClassicGTMB && c.first == one) continue;
+      SCOPED_TRACE(c.second + " in blocks of " + IntToStr(m.blocks));
+      TRGtmOptions o = Training(c.first, Path("run"));
+      o.NBlocks = m.blocks;
+      RecordingLog log;
+      try {
+        m.run(o, log);
+        ADD_FAILURE() << "ran without error";
+      } catch (const SetupRefused& e) {
+        EXPECT_EQ(std::string(e.what()), c.second);
+      }
+      EXPECT_EQ(ChangedSince(before), std::vector<std::string>{});
+    }
+  }
 }
