@@ -114,8 +114,7 @@ std::vector<Vec3d> ParseCoordinateLines(const std::vector<std::string>& lines,
   return reader.Finish();
 }
 
-std::vector<Vec3d> ReadCoordinateFile(const std::string& path,
-                                      std::vector<LeftOffRow>* nonFinite,
+std::vector<Vec3d> ReadCoordinateFile(const std::string& path, std::vector<LeftOffRow>* nonFinite,
                                       std::vector<LeftOffRow>* rows) {
   LineReader lines(path);
   CoordinateReader reader(path);

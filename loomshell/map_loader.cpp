@@ -105,7 +105,9 @@ std::vector<std::string> LoadMap(const MapFiles& files, Scene& scene) {
   const CoordinateBox box = BoxAround(shownInstances, shownNodes);
   std::vector<Vec3f> placedNodes;
   placedNodes.reserve(nodes.points.size());
-  for (const Vec3d& p : nodes.points) placedNodes.push_back(NormaliseIntoCube(p, box));
+  // A node left off has no place: its value could be too large even for a float.
+  for (size_t i = 0; i < nodes.points.size(); ++i)
+    placedNodes.push_back(nodes.off[i] ? Vec3f{} : NormaliseIntoCube(nodes.points[i], box));
 
   std::vector<Triangle> triangles = FanTriangles(NearestNeighbours(samples));
   if (nodes.AnyOff())

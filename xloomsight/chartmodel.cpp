@@ -66,10 +66,10 @@ ChartView FitView(const ChartModel& model, double left, double top, double width
     const double cx = b.lo_x / 2 + b.hi_x / 2, cy = b.lo_y / 2 + b.hi_y / 2;
     framed = Frame(v, {cx, cx, cy, cy});
   }
-  // Where the window's extent on an axis is more than a double holds (a box
-  // far out on both ends of the other axis, in a long rectangle), the centred
-  // mapping gives no finite pixel: that axis is mapped from the box's edge,
-  // the margin moved into the pixel offset. The mapping is the same, only
+  // Where the centred mapping gives an edge of the box no finite pixel (a box
+  // far out on one side, whose centre overflows, or in a long rectangle an
+  // axis whose window is wider than a double holds), that axis is mapped from
+  // the box's edge, the margin moved into the pixel offset: the same picture,
   // computed without the overflow.
   if (!std::isfinite(v.PixelX(framed.lo_x)) || !std::isfinite(v.PixelX(framed.hi_x))) {
     v.left += (v.width - (framed.hi_x - framed.lo_x) * v.scale) / 2;

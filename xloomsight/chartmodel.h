@@ -36,8 +36,9 @@ struct ChartModel {
 // radii are true distances), y up.
 struct ChartView {
   double x0 = -1, x1 = 1, y0 = -1, y1 = 1;  // data extents shown
-  // The plot rectangle in pixels; `left` and `top` are also where x0 and the
-  // top of the y extent are drawn.
+  // The plot rectangle in pixels, and the mapping's origin: x0 is drawn at
+  // `left` and y0 at `top` + `height`. (FitView moves `left` or `top` off the
+  // rectangle where a centred axis would not fit in a double.)
   double left = 0, top = 0, width = 1, height = 1;
   double scale = 1;  // pixels per data unit
   double PixelX(double x) const { return left + (x - x0) * scale; }

@@ -141,9 +141,9 @@ std::vector<std::string> LeftOffProjectionLines(const std::string& path,
                  : ": their coordinates are not finite numbers")
           : (one ? ": its place among the others cannot be computed in finite numbers"
                  : ": their places among the others cannot be computed in finite numbers");
-  lines.push_back("WARNING: " + path + ": " + IntToStr(static_cast<long long>(rows.size())) +
-                  (one ? " projection is left off the chart" : " projections are left off the chart") +
-                  reason);
+  lines.push_back(
+      "WARNING: " + path + ": " + IntToStr(static_cast<long long>(rows.size())) +
+      (one ? " projection is left off the chart" : " projections are left off the chart") + reason);
   // A file of Nan throughout would bury the rest of the report.
   constexpr size_t kListed = 10;
   for (size_t i = 0; i < rows.size() && i < kListed; ++i)

@@ -446,11 +446,12 @@ TEST(ViewerWindow, AProjectionTooFarOutLeavesTheRestOfTheChartDrawn) {
       box->setChecked(true);
     EXPECT_EQ(QtMessagesWhile([&] { charts.push_back(ui.ChGTMLatent->grab().toImage()); }),
               std::vector<std::string>{});
-    if (prj == far)
+    if (prj == far) {
       EXPECT_TRUE(ui.MmLog->toPlainText().contains(QString::fromStdString(
           far + ": 1 projection is left off the chart: its place among the others cannot be "
                 "computed in finite numbers\n  record 2, line 3: \"1.7e308,0.5\"")))
           << ui.MmLog->toPlainText().toStdString();
+    }
   }
   ASSERT_EQ(charts.size(), 2u);
   EXPECT_EQ(charts[0], charts[1]);
