@@ -84,11 +84,18 @@ void CoordinateReader::Feed(const std::string& line, long lineNo) {
       throw ListIndexError("a point needs three values x,y,z, found " + IntToStr(fields.size()) +
                            " in " + Quoted(line));
     const Vec3d p{ParseReal(fields[0]), ParseReal(fields[1]), ParseReal(fields[2])};
-    if (!IsFinite(p)) nonFinite_.push_back({points_.size(), lineNo, line});
+    rows_.push_back({points_.size(), lineNo, line});
     points_.push_back(p);
   } catch (const Failure&) {
     RethrowWithPlace(file_, lineNo);
   }
+}
+
+std::vector<LeftOffRow> CoordinateReader::NonFinite() const {
+  std::vector<LeftOffRow> rows;
+  for (const LeftOffRow& r : rows_)
+    if (!IsFinite(points_[r.index])) rows.push_back(r);
+  return rows;
 }
 
 std::vector<Vec3d> CoordinateReader::Finish() {
@@ -107,15 +114,15 @@ std::vector<Vec3d> ParseCoordinateLines(const std::vector<std::string>& lines,
   return reader.Finish();
 }
 
-std::vector<Vec3d> ReadCoordinateFile(const std::string& path,
-                                      std::vector<LeftOffRow>* nonFinite) {
+std::vector<Vec3d> ReadCoordinateFile(const std::string& path, std::vector<LeftOffRow>* nonFinite,
+                                      std::vector<LeftOffRow>* rows) {
   LineReader lines(path);
   CoordinateReader reader(path);
   std::string line;
   while (lines.Next(line)) reader.Feed(line, lines.LineNumber());
-  std::vector<Vec3d> points = reader.Finish();
   if (nonFinite) *nonFinite = reader.NonFinite();
-  return points;
+  if (rows) *rows = reader.Rows();
+  return reader.Finish();
 }
 
 bool LatentSampleScanner::Feed(const std::string& line, long lineNo) {

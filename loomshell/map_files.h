@@ -13,8 +13,9 @@
 
 namespace suite::loomshell {
 
-// A point whose coordinates are not all finite numbers ("Nan", "1e400"): read
-// as the file holds it, but left off the view.
+// Where a point stands in its file and what the line says: the loader names
+// by it the points it leaves off the view (a value that is not finite, "Nan",
+// "1e400", or no finite place among the others).
 struct LeftOffRow {
   size_t index = 0;  // among the points of the file, from 0
   long line = 0;     // in the file, from 1
@@ -32,12 +33,14 @@ class CoordinateReader {
   // Checks that the last block was closed and hands the points over.
   std::vector<Vec3d> Finish();
   // The points read so far that hold a value that is not finite.
-  const std::vector<LeftOffRow>& NonFinite() const { return nonFinite_; }
+  std::vector<LeftOffRow> NonFinite() const;
+  // The row of every point read so far, point i at index i.
+  const std::vector<LeftOffRow>& Rows() const { return rows_; }
 
  private:
   std::string file_;
   std::vector<Vec3d> points_;
-  std::vector<LeftOffRow> nonFinite_;
+  std::vector<LeftOffRow> rows_;
   bool inBlock_ = false;
   std::string title_;
   long blockStart_ = 0;
@@ -46,9 +49,11 @@ class CoordinateReader {
 
 std::vector<Vec3d> ParseCoordinateLines(const std::vector<std::string>& lines,
                                         const std::string& fileName);
-// `nonFinite`, when given, receives the points that hold a value that is not finite.
+// `nonFinite`, when given, receives the points that hold a value that is not
+// finite; `rows`, the row of every point.
 std::vector<Vec3d> ReadCoordinateFile(const std::string& path,
-                                      std::vector<LeftOffRow>* nonFinite = nullptr);
+                                      std::vector<LeftOffRow>* nonFinite = nullptr,
+                                      std::vector<LeftOffRow>* rows = nullptr);
 
 // Scans a model file for its latent samples. The writer puts the first sample
 // on the line of the opening tag and the closing tag on a line of its own;

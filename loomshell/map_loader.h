@@ -24,10 +24,11 @@ inline constexpr float kBasePointSize = 5;
 // not describe the same nodes; the scene then stays empty.
 //
 // A point whose coordinates are not all finite numbers is left off: it is not
-// drawn, the box of the normalisation is that of the finite points, and a node
-// left off takes the edges of the wire frame that meet it along. The texts
-// returned say, file by file, which points were left off and why; none when
-// every point is shown.
+// drawn, the box of the normalisation is that of the points shown, and a node
+// left off takes the edges of the wire frame that meet it along. So is a
+// point too far out for the box to give it and the rest finite places (see
+// WithoutAFinitePlace). The texts returned say, file by file, which points
+// were left off and why; none when every point is shown.
 std::vector<std::string> LoadMap(const MapFiles& files, Scene& scene);
 
 }  // namespace suite::loomshell

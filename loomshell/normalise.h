@@ -22,4 +22,15 @@ CoordinateBox BoxAround(const std::vector<Vec3d>& a, const std::vector<Vec3d>& b
 double NormaliseValue(double v, double min, double max);
 Vec3f NormaliseIntoCube(const Vec3d& p, const CoordinateBox& box);
 
+// Whether every point inside the box gets a finite place in the cube: on an
+// axis spanning more than half of what a double holds, the far end does not.
+bool PlacesEveryPointInside(const CoordinateBox& box);
+
+// Which of the points (all finite) cannot be placed in finite numbers with
+// the others: none when their box places every one of them, so that such a
+// map is normalised as it always was. Otherwise those farthest from the
+// origin, the centre of the principal axes, as few as leave a box that places
+// the rest; points equally far are kept or left off together.
+std::vector<bool> WithoutAFinitePlace(const std::vector<Vec3d>& points);
+
 }  // namespace suite::loomshell

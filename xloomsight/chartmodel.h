@@ -36,7 +36,10 @@ struct ChartModel {
 // radii are true distances), y up.
 struct ChartView {
   double x0 = -1, x1 = 1, y0 = -1, y1 = 1;  // data extents shown
-  double left = 0, top = 0, width = 1, height = 1;  // plot rectangle in pixels
+  // The plot rectangle in pixels, and the mapping's origin: x0 is drawn at
+  // `left` and y0 at `top` + `height`. (FitView moves `left` or `top` off the
+  // rectangle where a centred axis would not fit in a double.)
+  double left = 0, top = 0, width = 1, height = 1;
   double scale = 1;  // pixels per data unit
   double PixelX(double x) const { return left + (x - x0) * scale; }
   double PixelY(double y) const { return top + height - (y - y0) * scale; }
@@ -45,8 +48,22 @@ struct ChartView {
 };
 
 // Fits the active series (bubbles with their radii) into the rectangle;
-// an empty chart shows the latent square [-1, 1]^2.
+// an empty chart shows the latent square [-1, 1]^2. Every finite point gets
+// a finite pixel unless the box of the points, with its margin, spans more
+// than a double holds.
 ChartView FitView(const ChartModel& model, double left, double top, double width, double height);
+
+// Whether `view` gives every finite point of the active series a finite pixel.
+bool PlacesEveryPoint(const ChartModel& model, const ChartView& view);
+
+// Which points of series `id` to leave off so that a view of every series of
+// `model` at once places each point in finite numbers: none when it already
+// does, so that such a chart is drawn as it always was. Otherwise those
+// farthest from the origin, the centre of the latent square, as few as
+// leave a view that places the rest; points equally far are kept or left off
+// together. Points that are not finite are never shown and never listed;
+// nothing is listed when the other series alone do not place.
+std::vector<bool> WithoutAFinitePlace(const ChartModel& model, ChartSeriesId id);
 
 // Axis ticks over [lo, hi]: about `target` of them, 1, 2 or 5 times a power
 // of ten apart, each computed from its index and none repeated; empty for an

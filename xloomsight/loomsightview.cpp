@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "errors.h"
 #include "numtext.h"
@@ -70,8 +71,8 @@ void LoomsightViewer::Load(const ViewerFiles& files, int sizePosition, LoadRepor
   // A file written for another map fails the load like any file that does not read.
   if (has_r && model) resp = ReadResponsibilities(files.r, model->K);
   std::vector<std::pair<double, double>> projections;
-  std::vector<NonFiniteRow> leftOff;
-  if (has_prj) projections = ReadProjections(files.prj, &leftOff);
+  std::vector<NonFiniteRow> leftOff, rows;
+  if (has_prj) projections = ReadProjections(files.prj, &leftOff, &rows);
   std::optional<SdfBuffer> sdf;
   if (has_sdf) {
     sdf.emplace();
@@ -116,10 +117,26 @@ void LoomsightViewer::Load(const ViewerFiles& files, int sizePosition, LoadRepor
   if (has_prj) {
     const double radius = fR_ * 0.1 * sizePosition;
     // Item j stays instance j: a point that is not finite is kept, but not drawn.
-    for (const auto& p : projections)
-      chart_[kProjections].points.push_back({p.first, p.second, radius, 0x000000});
+    auto& points = chart_[kProjections].points;
+    for (const auto& p : projections) points.push_back({p.first, p.second, radius, 0x000000});
+    // One projection so far out that no view holds it and the rest in finite
+    // numbers (1.7e308 beside the latent square) would blank every series:
+    // it keeps its place too, but as a point that is not finite. Judged with
+    // every series shown, so that no choice of plots blanks (the current
+    // record's bubbles, on the nodes and at most fR_ across, are far too
+    // small to tip an extent near the overflow).
+    const std::vector<bool> without = WithoutAFinitePlace(chart_, kProjections);
+    std::vector<NonFiniteRow> noFinitePlace;
+    for (size_t j = 0; j < without.size(); ++j)
+      if (without[j]) {
+        points[j].x = points[j].y = std::numeric_limits<double>::quiet_NaN();
+        noFinitePlace.push_back(rows[j]);
+      }
     enabled_[2] = true;
     for (std::string& l : LeftOffProjectionLines(files.prj, leftOff)) log.push_back(std::move(l));
+    for (std::string& l :
+         LeftOffProjectionLines(files.prj, noFinitePlace, LeftOffReason::NoFinitePlace))
+      log.push_back(std::move(l));
   }
   // A new load rebuilds the projections in black and forgets the field.
   field_.clear();

@@ -69,7 +69,9 @@ class LoomsightViewer {
   // replaced, so a load that fails throws and leaves the viewer as it was; a
   // responsibility file naming a node the map lacks (above its count or below
   // 1) fails it too. A projection that is not a pair of finite numbers is kept
-  // in its place but not drawn, and the log names it. The log says when the
+  // in its place but not drawn, and the log names it; so is one too far out
+  // for a view to place it and the rest in finite numbers (see
+  // WithoutAFinitePlace), which is kept as not-a-number. The log says when the
   // projections or the responsibility lines read in this load are not as many
   // as the SDF records.
   void Load(const ViewerFiles& files, int sizePosition, LoadReport& report);

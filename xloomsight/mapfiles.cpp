@@ -91,7 +91,8 @@ Responsibilities ReadResponsibilities(const std::string& path, int K) {
 }
 
 std::vector<std::pair<double, double>> ReadProjections(const std::string& path,
-                                                       std::vector<NonFiniteRow>* nonFinite) {
+                                                       std::vector<NonFiniteRow>* nonFinite,
+                                                       std::vector<NonFiniteRow>* rows) {
   std::vector<std::pair<double, double>> points;
   LineReader reader(path);
   std::string line;
@@ -113,8 +114,9 @@ std::vector<std::pair<double, double>> ReadProjections(const std::string& path,
       // In turn: the message names the first field that does not convert.
       const double x = ParseReal(tokens[0]);
       const double y = ParseReal(tokens[1]);
-      if (nonFinite && !(std::isfinite(x) && std::isfinite(y)))
-        nonFinite->push_back({static_cast<int>(points.size()), reader.LineNumber(), line});
+      const NonFiniteRow row{static_cast<int>(points.size()), reader.LineNumber(), line};
+      if (nonFinite && !(std::isfinite(x) && std::isfinite(y))) nonFinite->push_back(row);
+      if (rows) rows->push_back(row);
       points.emplace_back(x, y);
     } catch (const Failure&) {
       RethrowWithPlace(path, reader.LineNumber());
@@ -128,14 +130,20 @@ std::vector<std::pair<double, double>> ReadProjections(const std::string& path,
 }
 
 std::vector<std::string> LeftOffProjectionLines(const std::string& path,
-                                                const std::vector<NonFiniteRow>& rows) {
+                                                const std::vector<NonFiniteRow>& rows,
+                                                LeftOffReason why) {
   std::vector<std::string> lines;
   if (rows.empty()) return lines;
   const bool one = rows.size() == 1;
-  lines.push_back("WARNING: " + path + ": " + IntToStr(static_cast<long long>(rows.size())) +
-                  (one ? " projection is left off the chart: its coordinates are"
-                       : " projections are left off the chart: their coordinates are") +
-                  " not finite numbers");
+  const char* reason =
+      why == LeftOffReason::NotFinite
+          ? (one ? ": its coordinates are not finite numbers"
+                 : ": their coordinates are not finite numbers")
+          : (one ? ": its place among the others cannot be computed in finite numbers"
+                 : ": their places among the others cannot be computed in finite numbers");
+  lines.push_back(
+      "WARNING: " + path + ": " + IntToStr(static_cast<long long>(rows.size())) +
+      (one ? " projection is left off the chart" : " projections are left off the chart") + reason);
   // A file of Nan throughout would bury the rest of the report.
   constexpr size_t kListed = 10;
   for (size_t i = 0; i < rows.size() && i < kListed; ++i)

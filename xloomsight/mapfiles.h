@@ -31,7 +31,8 @@ class NodeOutOfRange : public Failure {
 // finite number as a Failure, each naming the file and line.
 Responsibilities ReadResponsibilities(const std::string& path, int K);
 
-// A line read as the file holds it whose numbers are not all finite.
+// A projection's line as the file holds it: the load names by it the
+// projections it leaves off the chart.
 struct NonFiniteRow {
   int index = 0;     // among the rows read, from 0
   long line = 0;     // in the file, from 1
@@ -41,14 +42,21 @@ struct NonFiniteRow {
 // Reads every "x,y" line of a projection file, block after block; a file that
 // ends inside a block is refused naming the file. Values that are not finite
 // ("nan", "1e400") are read as they stand; the rows holding one are listed in
-// `nonFinite` when given.
+// `nonFinite` when given, and every row in `rows`.
 std::vector<std::pair<double, double>> ReadProjections(
-    const std::string& path, std::vector<NonFiniteRow>* nonFinite = nullptr);
+    const std::string& path, std::vector<NonFiniteRow>* nonFinite = nullptr,
+    std::vector<NonFiniteRow>* rows = nullptr);
+
+// Why projections are left off: a coordinate is not a finite number, or the
+// projection is too far out for a view to place it and the rest in finite
+// numbers.
+enum class LeftOffReason { NotFinite, NoFinitePlace };
 
 // The report lines for projections left off the chart: how many and why, then
 // record by record (the first ten, then how many more).
-std::vector<std::string> LeftOffProjectionLines(const std::string& path,
-                                                const std::vector<NonFiniteRow>& rows);
+std::vector<std::string> LeftOffProjectionLines(
+    const std::string& path, const std::vector<NonFiniteRow>& rows,
+    LeftOffReason why = LeftOffReason::NotFinite);
 
 // Splits at blanks, control characters and commas; a double quote opens a
 // quoted token.

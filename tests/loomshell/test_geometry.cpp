@@ -47,6 +47,21 @@ TEST(Normalise, BlockOfOnePointAndNotANumber) {
   EXPECT_EQ(NormaliseValue(5, 0, 10), 0.0);
 }
 
+// A point is left off exactly when the box would place it or another at no
+// finite spot: on an axis of extent half the largest double the far end still
+// maps to 1; one step beyond, twice the extent overflows.
+TEST(Normalise, LeftOffExactlyWhenAPlaceIsNotFinite) {
+  const double half = std::numeric_limits<double>::max() / 2;
+  const double beyond = std::nextafter(half, INFINITY);
+  EXPECT_EQ(NormaliseValue(half, 0, half), 1.0);
+  EXPECT_TRUE(WithoutAFinitePlace({}).empty());
+  EXPECT_EQ(WithoutAFinitePlace({{0, 1, 2}, {0, half, 2}, {-1, 1, 3}}),
+            (std::vector<bool>{false, false, false}));
+  EXPECT_EQ(WithoutAFinitePlace({{0, 1, 2}, {0, beyond, 2}, {-1, 1, 3}}),
+            (std::vector<bool>{false, true, false}));
+  EXPECT_EQ(WithoutAFinitePlace({{0, 0, -beyond}, {0, 0, 0}}), (std::vector<bool>{true, false}));
+}
+
 TEST(Camera, OrbitKeepsTheDistanceAndTurnsTheWayAsked) {
   Camera cam;
   const double d0 = cam.DistanceToTarget();

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "errors.h"
@@ -126,20 +127,49 @@ std::string SampleWith(const std::string& name, const std::string& sample, size_
 }  // namespace
 
 // A point that is not finite is left off, and the box is that of the points
-// shown: the view is the one of a file without it. A node left off takes the
-// edges that meet it along; the notes name each point with its line.
-TEST(LoadMap, PointsThatAreNotFiniteAreLeftOffAndNamed) {
+// shown: the view is the one of a file without it. So is a finite point too far
+// out for the box to place it and the rest in finite numbers; the farthest
+// from the origin go first, as few as needed, points equally far together. A
+// node left off takes the edges that meet it along; the notes name each point
+// with its line and why it was left off.
+TEST(LoadMap, PointsWithoutAFinitePlaceAreLeftOffAndNamed) {
+  enum Off { kKept, kNotFinite, kNoFinitePlace };
+  const struct Case {
+    const char* instance;  // instance 3, line 4
+    const char* node;      // node 8, line 9
+    Off instanceOff, nodeOff;
+  } cases[] = {
+      {"1e400,0,0", "1e400,0,0", kNotFinite, kNotFinite},
+      {"0,nan,0", "0,nan,0", kNotFinite, kNotFinite},
+      {"0,0,-1e400", "0,0,-1e400", kNotFinite, kNotFinite},
+      // Twice the extent overflows: the far end's place would be +Inf and
+      // every other point's -1.
+      {"9e307,0,0", "9e307,0,0", kNoFinitePlace, kNoFinitePlace},
+      {"0,-1.7e308,0", "0,-1.7e308,0", kNoFinitePlace, kNoFinitePlace},
+      {"1e400,0,0", "0,0,1e308", kNotFinite, kNoFinitePlace},
+      // Placed in finite numbers, however squeezed the rest: kept as always.
+      {"4e307,0,0", "0,0,-4e307", kKept, kKept},
+      // Without the farther node, the instance places with the rest.
+      {"4e307,0,0", "1.7e308,0,0", kKept, kNoFinitePlace},
+      // The nearer of the two does not place with the rest: both go.
+      {"-1.7e308,0,0", "1e308,0,0", kNoFinitePlace, kNoFinitePlace},
+      // Either would place alone, not both: neither is kept over the other.
+      {"6e307,0,0", "-6e307,0,0", kNoFinitePlace, kNoFinitePlace},
+  };
   const std::string nodeRow4 = ReadLines(kData + "map25WPhi3D.mat")[1 + 4];
-  for (const char* bad : {"1e400,0,0", "0,nan,0", "0,0,-1e400"}) {
-    SCOPED_TRACE(bad);
-    // Instance 3 (line 4) and node 8 (line 9) not finite.
-    const MapFiles files{SampleWith("z3d.mat", "map25Z3D.mat", 2, bad),
-                         SampleWith("wphi.mat", "map25WPhi3D.mat", 7, bad), kData + "map25.xml"};
-    // The same map without instance 3, and node 8 a copy of node 5, which
-    // widens nothing.
-    const MapFiles same{SampleWith("z3d_without.mat", "map25Z3D.mat", 2, ""),
-                        SampleWith("wphi_copy.mat", "map25WPhi3D.mat", 7, nodeRow4),
-                        kData + "map25.xml"};
+  const std::vector<Triangle> fans =
+      FanTriangles(NearestNeighbours(ReadLatentSamples(kData + "map25.xml")));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.instance) + " / " + c.node);
+    const MapFiles files{SampleWith("z3d.mat", "map25Z3D.mat", 2, c.instance),
+                         SampleWith("wphi.mat", "map25WPhi3D.mat", 7, c.node),
+                         kData + "map25.xml"};
+    // The same map without what is left off: instance 3 dropped, node 8 a
+    // copy of node 5, which widens nothing.
+    const MapFiles same{
+        SampleWith("z3d_without.mat", "map25Z3D.mat", 2, c.instanceOff ? "" : c.instance),
+        SampleWith("wphi_copy.mat", "map25WPhi3D.mat", 7, c.nodeOff ? nodeRow4 : c.node),
+        kData + "map25.xml"};
     Scene reference;
     ASSERT_TRUE(LoadMap(same, reference).empty());
     Scene scene;
@@ -147,29 +177,35 @@ TEST(LoadMap, PointsThatAreNotFiniteAreLeftOffAndNamed) {
 
     EXPECT_EQ(scene.instances.positions, reference.instances.positions);
     std::vector<Vec3f> nodes = reference.nodes.positions;
-    nodes.erase(nodes.begin() + 7);
+    if (c.nodeOff) nodes.erase(nodes.begin() + 7);
     EXPECT_EQ(scene.nodes.positions, nodes);
-    EXPECT_EQ(scene.nodes.colours.size(), 24u);
+    EXPECT_EQ(scene.nodes.colours.size(), nodes.size());
+    for (const auto* cloud : {&scene.instances, &scene.nodes})
+      for (const Vec3f& p : cloud->positions)
+        ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
     // The reference's triangles in order, without those that meet node 8.
-    const std::vector<Triangle> fans =
-        FanTriangles(NearestNeighbours(ReadLatentSamples(kData + "map25.xml")));
     const auto& v = reference.mesh.vertices;
     ASSERT_EQ(v.size(), fans.size() * 3);
     std::vector<Vec3f> edges;
     for (size_t t = 0; t < fans.size(); ++t)
-      if (std::find(fans[t].begin(), fans[t].end(), 7) == fans[t].end())
+      if (!c.nodeOff || std::find(fans[t].begin(), fans[t].end(), 7) == fans[t].end())
         edges.insert(edges.end(), v.begin() + 3 * t, v.begin() + 3 * t + 3);
-    ASSERT_LT(edges.size(), v.size());
     EXPECT_EQ(scene.mesh.vertices, edges);
 
-    ASSERT_EQ(notes.size(), 2u);
-    EXPECT_EQ(notes[0], files.instances +
-                            ": 1 instance is left off the view: its coordinates are not finite "
-                            "numbers\n  instance 3, line 4: \"" + bad + "\"");
-    EXPECT_EQ(notes[1], files.nodes +
-                            ": 1 node is left off the view, with the edges of the wire frame that "
-                            "meet it: its coordinates are not finite numbers\n  node 8, line 9: \"" +
-                            bad + "\"");
+    const auto why = [](Off off) {
+      return std::string(off == kNotFinite
+                             ? "its coordinates are not finite numbers"
+                             : "its place among the others cannot be computed in finite numbers");
+    };
+    std::vector<std::string> expected;
+    if (c.instanceOff)
+      expected.push_back(files.instances + ": 1 instance is left off the view: " +
+                         why(c.instanceOff) + "\n  instance 3, line 4: \"" + c.instance + "\"");
+    if (c.nodeOff)
+      expected.push_back(files.nodes +
+                         ": 1 node is left off the view, with the edges of the wire frame that "
+                         "meet it: " + why(c.nodeOff) + "\n  node 8, line 9: \"" + c.node + "\"");
+    EXPECT_EQ(notes, expected);
   }
 }
 

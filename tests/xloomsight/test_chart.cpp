@@ -6,6 +6,7 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -208,5 +209,50 @@ TEST(ChartHitTest, ClicksInsideTheDrawnRadiusPickTheNearestCentre) {
     SCOPED_TRACE(c.what);
     ChartSeries s{"Projections", true, true, c.points};
     EXPECT_EQ(HitPoint(s, view, c.px, c.py), c.expected);
+  }
+}
+
+// Points whose box a double holds always get pixels, centred in the
+// rectangle: a box far out on one side (its centre overflows), one far out
+// along the other axis of a long rectangle (its window is wider than a double
+// holds), one narrower than any scale brings to pixels (shown as one point).
+TEST(ChartView, EveryBoxADoubleHoldsIsPlacedAndCentred) {
+  const double big = 1.7e308, tiny = 1e-310;
+  const struct Case {
+    const char* what;
+    bool bubbles;
+    std::vector<ChartPoint> points;
+    double width, height;
+  } cases[] = {
+      {"far out on one side", true, {{big, 0, 0.1}, {big, 1, 0.1}}, 400, 400},
+      {"tall box in a wide rectangle", true, {{0, 0, 0.1}, {0, 1.2e308, 0.1}}, 1000, 300},
+      {"wide box in a tall rectangle", true, {{-1.2e308, 0, 0.1}, {0, 0, 0.1}}, 300, 1000},
+      {"narrower than a pixel can be", false, {{0, 0}, {tiny, -tiny}}, 400, 300},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ChartModel model;
+    ChartSeries& s = model[c.bubbles ? kProjections : kTraits];
+    s.active = true;
+    s.points = c.points;
+    const double left = 48, top = 10;
+    const ChartView v = FitView(model, left, top, c.width, c.height);
+    ASSERT_TRUE(PlacesEveryPoint(model, v));
+    double lo_x = INFINITY, hi_x = -INFINITY, lo_y = INFINITY, hi_y = -INFINITY;
+    for (const ChartPoint& p : c.points) {
+      lo_x = std::min(lo_x, v.PixelX(p.x)), hi_x = std::max(hi_x, v.PixelX(p.x));
+      lo_y = std::min(lo_y, v.PixelY(p.y)), hi_y = std::max(hi_y, v.PixelY(p.y));
+    }
+    EXPECT_NEAR((lo_x + hi_x) / 2, left + c.width / 2, 1);
+    EXPECT_NEAR((lo_y + hi_y) / 2, top + c.height / 2, 1);
+    EXPECT_GE(lo_x, left);
+    EXPECT_LE(hi_x, left + c.width);
+    EXPECT_GE(lo_y, top);
+    EXPECT_LE(hi_y, top + c.height);
+    // A pixel maps back to its point, within a pixel.
+    for (const ChartPoint& p : c.points) {
+      EXPECT_NEAR(v.DataX(v.PixelX(p.x)), p.x, 1 / v.scale);
+      EXPECT_NEAR(v.DataY(v.PixelY(p.y)), p.y, 1 / v.scale);
+    }
   }
 }

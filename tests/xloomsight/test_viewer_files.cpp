@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -402,6 +403,112 @@ TEST(Viewer, ProjectionsThatAreNotFiniteAreLeftOffAndNamed) {
   EXPECT_EQ(v.Current(), 2);
   // A finite file says nothing of it.
   EXPECT_EQ(rep.log, std::vector<std::string>{});
+}
+
+// A projection too far out for a view to place it and the rest in finite
+// numbers would give the chart a scale of 0 and no point of any series: it is
+// left off and named as one that is not finite is, and the chart, whatever the
+// plots and the rectangle, is the one of the file holding "nan,nan" in its
+// place. The farthest from the origin go first, as few as needed, equally far
+// ones together. One whose place can be computed, however squeezed the rest
+// are, stays as it always was.
+TEST(Viewer, ProjectionsWithoutAFinitePlaceAreLeftOffAndNamed) {
+  const struct Case {
+    const char* lines;     // records 1 to 3
+    std::vector<int> off;  // the records left off
+  } cases[] = {
+      {"-0.5,-0.5\n1.7e308,0.5\n0.5,0.5\n", {2}},
+      {"-0.5,-0.5\n0.5,-1.7e308\n0.5,0.5\n", {2}},
+      // Without the farther one, the nearer places with the rest.
+      {"-1.7e308,0\n1e308,0\n0.5,0.5\n", {1}},
+      // Without the farther one, the nearer does not place with the rest either.
+      {"-1.75e308,0\n1.7e308,0\n0.5,0.5\n", {1, 2}},
+      // Either would place alone, not both: neither is kept over the other.
+      {"9e307,0\n-9e307,0\n0.5,0.5\n", {1, 2}},
+      {"1e308,0.5\n-0.5,-0.5\n0.5,0.5\n", {}},
+      {"-0.5,-0.5\n0.5,1.2e308\n0.5,0.5\n", {}},
+  };
+  const auto d = TempDir("nofiniteplace");
+  const std::string sdf = Write(d / "mols.sdf", kSdf);
+  const std::string xml = Write(d / "m.xml", "<GTM/>");  // read as FourNodes
+  const std::string r = Write(d / "R.svm", "-1 1:1\n-1 2:0.5 3:0.5\n-1 4:1\n");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lines);
+    std::vector<std::string> lines;
+    for (size_t from = 0, to; (to = std::string(c.lines).find('\n', from)) != std::string::npos;
+         from = to + 1)
+      lines.push_back(std::string(c.lines).substr(from, to - from));
+    std::string same;
+    for (size_t i = 0; i < lines.size(); ++i)
+      same += (std::count(c.off.begin(), c.off.end(), int(i) + 1) ? "nan,nan" : lines[i]) + "\n";
+    const std::string prj = Write(d / "runPrj.mat", ProjectionBlock(c.lines));
+    const std::string nan = Write(d / "nanPrj.mat", ProjectionBlock(same));
+    LoomsightViewer v(FourNodes), f(FourNodes);
+    LoomsightViewer::LoadReport rep, ref;
+    v.Load({xml, prj, r, sdf}, 3, rep);
+    f.Load({xml, nan, r, sdf}, 3, ref);
+
+    std::vector<std::string> expected;
+    if (!c.off.empty()) {
+      expected.push_back("WARNING: " + prj + ": " + std::to_string(c.off.size()) +
+                         (c.off.size() == 1
+                              ? " projection is left off the chart: its place among the others "
+                                "cannot be computed in finite numbers"
+                              : " projections are left off the chart: their places among the "
+                                "others cannot be computed in finite numbers"));
+      for (int rec : c.off)
+        expected.push_back("  record " + std::to_string(rec) + ", line " +
+                           std::to_string(rec + 1) + ": \"" + lines[rec - 1] + "\"");
+    }
+    const std::vector<std::string> head(rep.log.begin() + 4, rep.log.end());  // after the model's
+    EXPECT_EQ(head, expected);
+    const auto& pts = v.Chart()[kProjections].points;
+    ASSERT_EQ(pts.size(), 3u);
+    for (int i = 0; i < 3; ++i)
+      EXPECT_EQ(std::isnan(pts[i].x), std::count(c.off.begin(), c.off.end(), i + 1) == 1) << i;
+
+    for (const bool all : {true, false}) {
+      v.SetPlots(all, all, true, all);
+      f.SetPlots(all, all, true, all);
+      for (const auto& [w, h] : {std::pair{400.0, 400.0}, {1000.0, 300.0}, {300.0, 1000.0}}) {
+        SCOPED_TRACE(std::to_string(all) + " " + std::to_string(w) + "x" + std::to_string(h));
+        const ChartView view = FitView(v.Chart(), 10, 20, w, h);
+        ASSERT_TRUE(PlacesEveryPoint(v.Chart(), view));
+        EXPECT_GT(view.scale, 0);
+        for (const ChartPoint& p : v.Chart()[kEmphasize].points)
+          EXPECT_EQ(std::isnan(p.x), c.off.size() && c.off[0] == 1);
+        if (c.off.empty()) continue;
+        const ChartView fitted = FitView(f.Chart(), 10, 20, w, h);
+        EXPECT_EQ(view.x0, fitted.x0);
+        EXPECT_EQ(view.y1, fitted.y1);
+        EXPECT_EQ(view.scale, fitted.scale);
+        // The rest are drawn where they belong: a click finds record 3 (the
+        // traits, when shown, may lie under it in a squeezed chart).
+        if (all) continue;
+        ASSERT_TRUE(v.Click(view, view.PixelX(0.5), view.PixelY(0.5)));
+        EXPECT_EQ(v.Current(), 2);
+        v.ShowRecord(0);
+      }
+    }
+  }
+}
+
+// When the model's own points do not place, no projection is to blame: none
+// is left off or named.
+TEST(Viewer, ProjectionsAreNotLeftOffForTheModelsPoints) {
+  const auto d = TempDir("farmodel");
+  const std::string xml = Write(d / "m.xml", "<GTM/>");
+  const std::string prj = Write(d / "mPrj.mat", ProjectionBlock("-0.5,-0.5\n0.5,0.5\n"));
+  LoomsightViewer v([](const std::string& name) {
+    MapNodes m = FourNodes(name);
+    m.MatM[1][1] = 1.7e308;
+    return m;
+  });
+  LoomsightViewer::LoadReport rep;
+  v.Load({xml, prj, "", ""}, 1, rep);
+  EXPECT_EQ(rep.log.size(), 4u) << rep.log.back();
+  EXPECT_EQ(v.Chart()[kProjections].points[0].x, -0.5);
+  EXPECT_EQ(v.Chart()[kProjections].points[1].x, 0.5);
 }
 
 TEST(MapFiles, ManyProjectionsLeftOffAreCounted) {

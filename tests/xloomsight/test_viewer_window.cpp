@@ -413,6 +413,55 @@ TEST(ViewerWindow, AProjectionLeftOffNeverReachesThePainter) {
   }
 }
 
+// A projection too far out for the chart to place it and the rest in finite
+// numbers: the window names it in the report and draws, every plot shown, the
+// chart of the file holding "nan,nan" in its place, not an empty frame.
+TEST(ViewerWindow, AProjectionTooFarOutLeavesTheRestOfTheChartDrawn) {
+  const fs::path d = fs::temp_directory_path() / "suite_viewer_window_toofar";
+  fs::remove_all(d);
+  fs::create_directories(d);
+  const std::string xml = Write(d / "m.xml", "<GTM/>");
+  const std::string r = Write(d / "mR.svm", "-1 1:1\n-1 2:1\n-1 1:0.5 2:0.5\n");
+  const std::string sdf = Write(d / "m.sdf", "one\n$$$$\ntwo\n$$$$\nthree\n$$$$\n");
+  const auto block = [](const char* lines) {
+    return std::string("*.*.*.*.*/ Proj \\*.*.*.*.*\n") + lines + ".*.*.*.*.\\ Proj /.*.*.*.*.\n";
+  };
+  const std::string far = Write(d / "farPrj.mat", block("-0.5,0.2\n1.7e308,0.5\n0.5,-0.2\n"));
+  const std::string nan = Write(d / "nanPrj.mat", block("-0.5,0.2\nnan,nan\n0.5,-0.2\n"));
+  std::vector<QImage> charts;
+  for (const std::string& prj : {far, nan}) {
+    FakeDesktop desk;
+    FakePainter paint;
+    TFormLoomsight w(desk.Get(), TwoNodes, paint.Get());
+    auto& ui = w.ui();
+    ui.ChGTMLatent->resize(600, 400);
+    ui.EdtXML->setText(QString::fromStdString(xml));
+    ui.EdtR->setText(QString::fromStdString(r));
+    ui.EdtPrj->setText(QString::fromStdString(prj));
+    ui.EdtSDF->setText(QString::fromStdString(sdf));
+    w.BtOKClick();
+    ASSERT_TRUE(desk.messages.empty()) << desk.messages[0].toStdString();
+    w.BitBtnRightClick();  // the record left off is the current one
+    for (QCheckBox* box : {ui.CGPlots0, ui.CGPlots1, ui.CGPlots2, ui.CGPlots3})
+      box->setChecked(true);
+    EXPECT_EQ(QtMessagesWhile([&] { charts.push_back(ui.ChGTMLatent->grab().toImage()); }),
+              std::vector<std::string>{});
+    if (prj == far) {
+      EXPECT_TRUE(ui.MmLog->toPlainText().contains(QString::fromStdString(
+          far + ": 1 projection is left off the chart: its place among the others cannot be "
+                "computed in finite numbers\n  record 2, line 3: \"1.7e308,0.5\"")))
+          << ui.MmLog->toPlainText().toStdString();
+    }
+  }
+  ASSERT_EQ(charts.size(), 2u);
+  EXPECT_EQ(charts[0], charts[1]);
+  // Drawn: the nodes, traits and projections darken the white chart.
+  int dark = 0;
+  for (int y = 0; y < charts[0].height(); ++y)
+    for (int x = 60; x < charts[0].width(); ++x) dark += qGray(charts[0].pixel(x, y)) < 128;
+  EXPECT_GT(dark, 1000);
+}
+
 namespace {
 
 // A map of two nodes with its files: two responsibility lines, three
