@@ -584,6 +584,13 @@ void DoClassicGTMB(TRGtmOptions& GTMOpt, RunLog& SLog) {
   // Nothing is projected without the projection switch, so the projection
   // file is then neither read nor turned into result files.
   const bool project = o.DoProjection && !o.ProjFile.empty();
+  // With nothing to train on and nothing to project the run would only
+  // delete the previous results.
+  if (o.InputFile.empty() && !project)
+    StopRun(SLog,
+            o.ModelFile.empty()
+                ? std::string("ERROR: no file to train on and no file to project is given")
+                : "ERROR: File " + o.ModelFile + " is not applied: no file to project is given");
   CheckRunFiles(o.OutputFile, {o.InputFile, o.ModelFile, project ? o.ProjFile : ""},
                 {TrainedModelFile(o)}, SLog);
   // The blocks are read one by one: a malformed line would only be met once
@@ -672,15 +679,15 @@ void DoIncrementalGTM(TRGtmOptions& GTMOpt, RunLog& SLog) {
   // The caller learns of the failure, so that no success line follows.
   if (o.NBlocks <= 0)
     StopRun(SLog, "ERROR: invalid number of blocks value: " + IntToStr(o.NBlocks));
+  // The run writes nothing but the model it trains: without a file to train
+  // on it would only delete the previous results.
+  if (o.InputFile.empty())
+    StopRun(SLog, "ERROR: an incremental run only trains, and no file to train on is given");
   CheckRunFiles(o.OutputFile, {o.InputFile}, {TrainedModelFile(o)}, SLog);
   TiGTM model;
   TMatrix ZT;
   int NMax = 0;
   SetGTMMols(model, ZT, NMax, o.InputFile, "", 0, false, o.Preprocess);
-  if (o.InputFile.empty()) {
-    ReplaceResults(model, o, SLog);
-    return;
-  }
   model.Init1(o.NSamples, o.NCenters, o.NBlocks, o.Sigma, o.Alpha);
   // One full step over all instances fills the statistics that the
   // increments then update.

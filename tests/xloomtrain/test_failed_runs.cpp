@@ -708,6 +708,44 @@ TEST_F(FailedRun, MultinomialBlockRunWithoutAFileToTrainOn) {
   }
 }
 
+// A classic block run with nothing to train on or project, and an
+// incremental run with nothing to train on, would only delete the previous
+// results: both are refused before the clean-up.
+TEST_F(FailedRun, RunsThatWouldWriteNothingAreRefused) {
+  const auto before = Folder();
+  const struct {
+    const char* what;
+    void (*run)(TRGtmOptions&, RunLog&);
+    bool withModel, project;
+    std::string error;
+  } cases[] = {
+      {"classic blocks, a model and no projection", DoClassicGTMB, true, false,
+       "ERROR: File " + Path("run.xml") + " is not applied: no file to project is given"},
+      {"classic blocks, nothing at all", DoClassicGTMB, false, false,
+       "ERROR: no file to train on and no file to project is given"},
+      {"incremental, nothing to train on", DoIncrementalGTM, false, true,
+       "ERROR: an incremental run only trains, and no file to train on is given"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TRGtmOptions o;
+    RecordingLog log;
+    if (c.withModel) {
+      o.ModelFile = Path("run.xml");
+      ReadGTMModel(o, o.ModelFile, log);
+    }
+    log.lines.clear();
+    o.OutputFile = Path("run");
+    if (c.project) o.ProjFile = proj_;
+    o.DoProjection = c.project;
+    o.NBlocks = 10;
+    EXPECT_THROW(c.run(o, log), RunFailed);
+    ASSERT_FALSE(log.lines.empty());
+    EXPECT_EQ(log.lines.back(), c.error);
+    EXPECT_EQ(ChangedSince(before), std::vector<std::string>{});
+  }
+}
+
 // Multinomial weights fitted to lines without a descriptor value all become
 // 0, and without any descriptor the model file says D="0", which its reader
 // refuses. Such training is refused before the clean-up, naming the file
