@@ -691,6 +691,15 @@ SearchResult InOrder(const AAoB& graph, const AAoB& dyn, NODE n, uint64_t budget
   return Run(SearchCliqueInOrder, graph, dyn, n, budget);
 }
 
+// The two-step search of SearchClique on its own, on the whole budget.
+SearchResult TwoStepAlone(const AAoB& graph, const AAoB& dyn, NODE n, uint64_t budget) {
+  TCliqueSearchOptions alone;
+  alone.Guard = false;
+  SearchResult r{false, 0, TVertexList(n + 1, 777), 0};
+  r.complete = SearchClique(graph, dyn, n, r.clique, budget, r.size, r.nodes, alone);
+  return r;
+}
+
 }  // namespace
 
 TEST(CliqueSearch, SizedSearchGivesTheAnswerOfTheSearchInVertexOrder) {
@@ -1167,11 +1176,7 @@ TEST(CliqueSearch, TheTwoStepSearchGoesOnAcrossATurnInItsLastStep) {
     const int n = 120;
     AAoB graph, dyn;
     RandomGraphs(c.seed * 7919 + n, n, 900, c.dyn, graph, dyn);
-    TCliqueSearchOptions alone;
-    alone.Guard = false;
-    SearchResult two_step{false, 0, TVertexList(n + 1, 777), 0};
-    two_step.complete = SearchClique(graph, dyn, n, two_step.clique, kCliqueSearchBudget,
-                                     two_step.size, two_step.nodes, alone);
+    const SearchResult two_step = TwoStepAlone(graph, dyn, n, kCliqueSearchBudget);
     ASSERT_TRUE(two_step.complete);
     ASSERT_GT(two_step.nodes, kCliqueGuardNodes);
     const SearchResult turns = Sized(graph, dyn, n, 4 * two_step.nodes);
@@ -1192,11 +1197,7 @@ TEST(CliqueSearch, ASizeTheTwoStepSearchHasProvenEndsTheSearchInVertexOrder) {
   const int n = 120;
   AAoB graph, dyn;
   RandomGraphs(2 * 7919 + n, n, 800, 50, graph, dyn);
-  TCliqueSearchOptions alone;
-  alone.Guard = false;
-  SearchResult two_step{false, 0, TVertexList(n + 1, 777), 0};
-  two_step.complete = SearchClique(graph, dyn, n, two_step.clique, kCliqueSearchBudget,
-                                   two_step.size, two_step.nodes, alone);
+  const SearchResult two_step = TwoStepAlone(graph, dyn, n, kCliqueSearchBudget);
   ASSERT_TRUE(two_step.complete);
   const SearchResult turns = Sized(graph, dyn, n, 320000);
   EXPECT_TRUE(turns.complete);
