@@ -18,7 +18,18 @@ namespace suite::mcs_detail {
 // twice, with the processor's population count and without, and the first is
 // taken at run time where the processor has the instruction, so that the
 // programs still run on every x86-64 processor.
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) && !defined(__APPLE__)
+// Not in a thread-sanitized build: the clones' resolvers run while the
+// dynamic loader relocates the program, before the race checker's runtime is
+// set up, and the program dies before main. There the plain count serves.
+#if defined(__SANITIZE_THREAD__)
+#define MCS_THREAD_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define MCS_THREAD_SANITIZED 1
+#endif
+#endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) && !defined(__APPLE__) && \
+    !defined(MCS_THREAD_SANITIZED)
 #define MCS_COUNTS_BITS __attribute__((target_clones("popcnt", "default")))
 #else
 #define MCS_COUNTS_BITS

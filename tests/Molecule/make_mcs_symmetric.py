@@ -2,8 +2,9 @@
 """Symmetric molecules for the common-substructure tests and benchmark.
 
 Writes one SDF record of carbons to standard output:
-  ring N          a ring of N single bonds (mcs_ring40.sdf: ring 40,
-                  mcs_ring60.sdf: ring 60)
+  ring N [A]      a ring of N single bonds (mcs_ring40.sdf: ring 40,
+                  mcs_ring60.sdf: ring 60), with one more carbon bonded to
+                  atom A when given (mcs_ring40_branch20.sdf: ring 40 20)
   lattice R C     an R x C square lattice of single bonds (mcs_lattice6x7.sdf: lattice 6 7)
   strip K         K fused six-rings in a row, aromatic bonds, 4K+2 atoms
                   (mcs_strip42.sdf: strip 10)
@@ -23,11 +24,18 @@ def record(name, atoms, bonds):
     return out
 
 
-def ring(n):
+def ring(n, branch=0):
     atoms = [(math.cos(2 * math.pi * i / n) * n / 6, math.sin(2 * math.pi * i / n) * n / 6)
              for i in range(n)]
     bonds = [(i + 1, (i + 1) % n + 1, 1) for i in range(n)]
-    return record("ring%d" % n, atoms, bonds)
+    if branch == 0:
+        return record("ring%d" % n, atoms, bonds)
+    # Outside the ring, beyond the atom it is bonded to.
+    x, y = atoms[branch - 1]
+    scale = (n / 6 + 1.5) / (n / 6)
+    atoms.append((x * scale, y * scale))
+    bonds.append((branch, n + 1, 1))
+    return record("ring%dbranch%d" % (n, branch), atoms, bonds)
 
 
 def lattice(r, c):

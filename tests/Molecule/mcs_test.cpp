@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -485,6 +486,19 @@ TEST(CliqueSearch, TheLocalSearchCopiesItsSubgraphInSmallestLastOrder) {
         if (p != q && graph[p][q]) induced.Set(p, q, true);
     TVertexList clique(n + 1, 0);
     EXPECT_EQ(found.size(), static_cast<size_t>(SearchClique(induced, induced, n, clique)));
+
+    // A budget that runs out anywhere in the copy (a few dozen units here) or
+    // early in the search stops the search there, within the budget, with a
+    // clique it met or none: nothing is searched on a copy left half made.
+    for (uint64_t budget = 0; budget < std::min<uint64_t>(used, 400); ++budget) {
+      uint64_t short_used = 0;
+      mcs_detail::Meter short_meter{budget, short_used, mcs_detail::kTwoStepWorkPerUnit};
+      mcs_detail::LocalCliqueSearch short_of(graph, nullptr, short_meter);
+      std::vector<NODE> met;
+      ASSERT_FALSE(short_of.Search(set, 0, static_cast<NODE>(m), met)) << budget;
+      ASSERT_LE(short_used, budget);
+      ASSERT_TRUE(IsClique(graph, met)) << budget;
+    }
   }
 }
 
@@ -675,6 +689,15 @@ SearchResult Sized(const AAoB& graph, const AAoB& dyn, NODE n, uint64_t budget) 
 
 SearchResult InOrder(const AAoB& graph, const AAoB& dyn, NODE n, uint64_t budget) {
   return Run(SearchCliqueInOrder, graph, dyn, n, budget);
+}
+
+// The two-step search of SearchClique on its own, on the whole budget.
+SearchResult TwoStepAlone(const AAoB& graph, const AAoB& dyn, NODE n, uint64_t budget) {
+  TCliqueSearchOptions alone;
+  alone.Guard = false;
+  SearchResult r{false, 0, TVertexList(n + 1, 777), 0};
+  r.complete = SearchClique(graph, dyn, n, r.clique, budget, r.size, r.nodes, alone);
+  return r;
 }
 
 }  // namespace
@@ -881,10 +904,11 @@ TEST(CommonSubstructure, AnsweredWhereTheSearchInVertexOrderFinishesWithinHalfTh
 namespace {
 
 // A record of a committed fixture with bond a1-b1 made a reaction change, and
-// the same record with bond a2-b2 made one.
+// the same record (or that of `file2`) with bond a2-b2 made one.
 struct FixturePair {
   const char* file;
   int a1, b1, a2, b2;
+  const char* file2 = nullptr;
 };
 
 struct PairGraphs {
@@ -895,11 +919,12 @@ struct PairGraphs {
 };
 
 PairGraphs Graphs(const FixturePair& p, bool use_dist = false) {
-  const TStringList record =
-      moltest::SplitRecords(std::string(SUITE_TEST_DATA) + "/graph/" + p.file).at(0);
+  auto record = [](const char* file) {
+    return moltest::SplitRecords(std::string(SUITE_TEST_DATA) + "/graph/" + file).at(0);
+  };
   PairGraphs g;
-  g.mol1 = Molecule(WithDynamicBond(record, p.a1, p.b1));
-  g.mol2 = Molecule(WithDynamicBond(record, p.a2, p.b2));
+  g.mol1 = Molecule(WithDynamicBond(record(p.file), p.a1, p.b1));
+  g.mol2 = Molecule(WithDynamicBond(record(p.file2 != nullptr ? p.file2 : p.file), p.a2, p.b2));
   MakeCompatibilityGraph(*g.mol1, *g.mol2, use_dist, g.dyn, g.compat, g.index1, g.index2);
   g.n = static_cast<NODE>(g.index1.size() - 1);
   return g;
@@ -1077,9 +1102,12 @@ TEST(CommonSubstructure, AnsweredWhenNoThreadCanBeMade) {
     EXPECT_EQ(MCS(*ladder, *ladder, false, first, second), 40);
     EXPECT_EQ(first, ladder_first);
     EXPECT_EQ(second, ladder_second);
-    // The two-step search started again on each share: once is enough.
+    // The two-step search started again on each share, which comes on top of
+    // what its earlier runs used: within a fifth more than the 5 827 875
+    // units it takes here (with each share alone in place of that, 9 127 873).
+    // Once is enough.
     if (maker == NoThread) {
-      const SearchResult r = Turns(g, kCliqueSearchBudget);
+      const SearchResult r = Turns(g, 7000000);
       EXPECT_TRUE(r.complete);
       EXPECT_EQ(r.size, want.size);
       EXPECT_EQ(r.clique, want.clique);
@@ -1097,7 +1125,10 @@ TEST(CommonSubstructure, ACliqueOfEveryAtomIsTheAnswerOnceMet) {
   // has atoms, so the search ends once it meets that clique instead of proving
   // it largest among all the others, which takes far longer than these
   // budgets. The answer maps each atom as the given bonds fix: to itself, or
-  // one step on round the ring.
+  // one step on round the ring. The ring of 40 with one more carbon on atom
+  // 20, against the plain ring either way round: the bound is the fewer atoms
+  // of the two sides, the plain ring's 40 (with the other side's 41 no clique
+  // would ever reach it).
   const struct {
     FixturePair pair;
     int shift;
@@ -1106,12 +1137,15 @@ TEST(CommonSubstructure, ACliqueOfEveryAtomIsTheAnswerOnceMet) {
                {{"mcs_ring40.sdf", 1, 2, 2, 3}, 1, 400000},
                {{"mcs_ring60.sdf", 1, 2, 1, 2}, 0, 400000},
                {{"mcs_ring60.sdf", 1, 2, 2, 3}, 1, 2000000},
-               {{"mcs_lattice6x7.sdf", 1, 2, 1, 2}, 0, 2000000}};
+               {{"mcs_lattice6x7.sdf", 1, 2, 1, 2}, 0, 2000000},
+               {{"mcs_ring40_branch20.sdf", 1, 2, 1, 2, "mcs_ring40.sdf"}, 0, 100000},
+               {{"mcs_ring40.sdf", 1, 2, 1, 2, "mcs_ring40_branch20.sdf"}, 0, 500000}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.pair.file) + " bonds " + IntToStr(c.pair.a2) + "-" +
-                 IntToStr(c.pair.b2));
+    SCOPED_TRACE(std::string(c.pair.file) + " against " +
+                 (c.pair.file2 != nullptr ? c.pair.file2 : c.pair.file) + " bonds " +
+                 IntToStr(c.pair.a2) + "-" + IntToStr(c.pair.b2));
     const PairGraphs g = Graphs(c.pair);
-    const int atoms = g.mol1->ReadPNX();
+    const int atoms = std::min(g.mol1->ReadPNX(), g.mol2->ReadPNX());
     TNODEINFO want_first = Junk(), want_second = Junk();
     for (int k = 1; k <= atoms; ++k) {
       want_first[k] = k;
@@ -1142,11 +1176,7 @@ TEST(CliqueSearch, TheTwoStepSearchGoesOnAcrossATurnInItsLastStep) {
     const int n = 120;
     AAoB graph, dyn;
     RandomGraphs(c.seed * 7919 + n, n, 900, c.dyn, graph, dyn);
-    TCliqueSearchOptions alone;
-    alone.Guard = false;
-    SearchResult two_step{false, 0, TVertexList(n + 1, 777), 0};
-    two_step.complete = SearchClique(graph, dyn, n, two_step.clique, kCliqueSearchBudget,
-                                     two_step.size, two_step.nodes, alone);
+    const SearchResult two_step = TwoStepAlone(graph, dyn, n, kCliqueSearchBudget);
     ASSERT_TRUE(two_step.complete);
     ASSERT_GT(two_step.nodes, kCliqueGuardNodes);
     const SearchResult turns = Sized(graph, dyn, n, 4 * two_step.nodes);
@@ -1154,4 +1184,31 @@ TEST(CliqueSearch, TheTwoStepSearchGoesOnAcrossATurnInItsLastStep) {
     EXPECT_EQ(turns.size, two_step.size);
     EXPECT_EQ(turns.clique, two_step.clique);
   }
+}
+
+TEST(CliqueSearch, ASizeTheTwoStepSearchHasProvenEndsTheSearchInVertexOrder) {
+  // The two-step search proves the largest size within its first turns, and
+  // the search in vertex order then meets a clique of that size long before
+  // it could prove it largest: the turns end there, with that clique, before
+  // the two-step search has found its own. A dense random graph with few
+  // dynamic edges (250 603 units; 472 989 where the answer waits for the
+  // two-step search) and 4663 (639 825; 702 964 where it waits for the search
+  // in vertex order to finish).
+  const int n = 120;
+  AAoB graph, dyn;
+  RandomGraphs(2 * 7919 + n, n, 800, 50, graph, dyn);
+  const SearchResult two_step = TwoStepAlone(graph, dyn, n, kCliqueSearchBudget);
+  ASSERT_TRUE(two_step.complete);
+  const SearchResult turns = Sized(graph, dyn, n, 320000);
+  EXPECT_TRUE(turns.complete);
+  EXPECT_EQ(turns.size, two_step.size);
+  EXPECT_EQ(turns.clique, two_step.clique);
+
+  const PairGraphs g = Graphs({"mcs_nci4663.sdf", 1, 2, 13, 8});
+  const SearchResult ordered = Turns(g, kCliqueSearchBudget, Ways::kOrderedAlone);
+  ASSERT_TRUE(ordered.complete);
+  const SearchResult r = Turns(g, 670000);
+  EXPECT_TRUE(r.complete);
+  EXPECT_EQ(r.size, ordered.size);
+  EXPECT_EQ(r.clique, ordered.clique);
 }
