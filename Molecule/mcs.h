@@ -148,7 +148,8 @@ void MakeCompatibilityGraph(const TMoleculeBase& Mol1, const TMoleculeBase& Mol2
 // each bit visited of the lesser of a member's neighbours and non-neighbours,
 // 16 for each member in each of its passes, 3 for each degree read to take
 // the members out in smallest-last order). Bits are counted with the
-// processor's instruction where it has one.
+// processor's instruction where it has one (not in a thread-sanitized build);
+// the count is the same either way.
 NODE SearchClique(const AAoB& Graph, const AAoB& DynGraph, NODE SizeGraph, TVertexList& MaxClique,
                   uint64_t Budget = kCliqueSearchBudget);
 
