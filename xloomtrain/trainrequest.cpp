@@ -4,6 +4,7 @@
 
 #include "errors.h"
 #include "numtext.h"
+#include "rng.h"
 #include "textfiles.h"
 #include "unitproc.h"
 
@@ -84,6 +85,10 @@ RequestResult RunTrainRequest(const TrainForm& form, RunLog& log, const RunProce
   // Left to the engine, no traits would also mean no samples, and its message
   // would name a field the user never touched.
   if (form.TrainUse <= 0 && options.NCenters < 1) return {RequestOutcome::Refused, kTooFewTraits};
+  // The start scores of the principal axes are drawn from the process-wide
+  // generator: each run starts it where the program does, so that the same
+  // form gives the same files however many runs came before.
+  ResetRng();
   // The engine's warnings are raised deep in its readers; the user of the
   // window sees only the log.
   const WarningsToLog warnings(log);

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
+#include <string>
 
 #include "errors.h"
+#include "rng.h"
 #include "trainrequest.h"
+#include "unitproc.h"
+#include "unitproc_fixture.h"
 
 using namespace suite;
 
@@ -174,4 +179,94 @@ TEST(TrainRequest, OutputFolderHoldsTheResults) {
   EXPECT_EQ(OutputBase(dir.string(), "/x/bzr.svm"), dir.string() + "/bzr");
   EXPECT_EQ(OutputBase(dir.string() + "/", "/x/bzr.svm"), dir.string() + "/bzr");
   EXPECT_EQ(OutputBase("/x/run1", "/x/bzr.svm"), "/x/run1");
+}
+
+namespace {
+
+class SameForm : public unitproc_test::RunFolder {
+ protected:
+  // What the run of `form` added to the folder and what it replaced: each
+  // file's new bytes (for the files a run appends to, the bytes it appended).
+  std::map<std::string, std::string> RunOnce(const TrainForm& form) {
+    const std::map<std::string, std::string> before = Folder();
+    RecordingLog log;
+    const RequestResult r = RunTrainRequest(form, log);
+    EXPECT_EQ(r.Outcome, RequestOutcome::Finished) << r.Message;
+    EXPECT_EQ(log.lines.back(), kSuccessLine);
+    std::map<std::string, std::string> made;
+    for (const auto& [name, bytes] : Folder()) {
+      const auto b = before.find(name);
+      const bool appended = b != before.end() && bytes.size() > b->second.size() &&
+                            bytes.compare(0, b->second.size(), b->second) == 0;
+      made[name] = appended ? bytes.substr(b->second.size()) : bytes;
+    }
+    return made;
+  }
+};
+
+}  // namespace
+
+// Pressing OK again with the same form gives the same files, byte for byte:
+// every run starts the generator that draws the principal axes' start scores
+// where a program starts it, whatever was drawn before. The first run of a
+// program is the one after ResetRng().
+TEST_F(SameForm, RunsAgainGiveTheSameFiles) {
+  const std::string svm = WriteLines("train.svm", unitproc_test::DenseSet(80));
+  {
+    TRGtmOptions o = Training(WriteLines("counts.svm", unitproc_test::CountSet(40)), Path("mn"));
+    o.GTMType = MULTINOMIAL;
+    o.Sigma = 1.0;
+    RecordingLog log;
+    DoMultinomialGTM(o, log);
+  }
+  TrainForm train = TrainingForm(svm, Path("run"));
+  train.SaveInfo = true;
+  TrainForm useClassic = train;
+  useClassic.TrainUse = 1;
+  useClassic.Model = Path("first.xml");
+  useClassic.Out = Path("apply");
+  TrainForm useMultinomial = useClassic;
+  useMultinomial.SVMFile = Path("counts.svm");
+  useMultinomial.Model = Path("mn.xml");
+  useMultinomial.Out = Path("applymn");
+  // The walk-through of the README: 400 nodes on the sample set.
+  TrainForm walkThrough = train;
+  walkThrough.SVMFile = WriteLines("bzr.svm", ReadLines(std::string(SUITE_SAMPLE_DATA) + "/bzr.svm"));
+  walkThrough.Out = Path("bzr");
+  walkThrough.K = "-1";
+  walkThrough.M = "16";
+  walkThrough.NIter = "100";
+  struct Case {
+    const char* what;
+    TrainForm form;
+  } cases[] = {{"training", train},
+               {"the walk-through", walkThrough},
+               {"applying a classic map", useClassic},
+               {"applying a multinomial map", useMultinomial}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.form.TrainUse > 0) {
+      // The classic map to apply, trained by a first run of the program.
+      ResetRng();
+      TrainForm first = train;
+      first.Out = Path("first");
+      RecordingLog log;
+      ASSERT_EQ(RunTrainRequest(first, log).Outcome, RequestOutcome::Finished);
+    }
+    ResetRng();
+    const std::map<std::string, std::string> first = RunOnce(c.form);
+    ASSERT_FALSE(first.empty());
+    for (int run = 2; run <= 3; ++run) {
+      SCOPED_TRACE(run);
+      // The second run follows the first at once; before the third
+      // something else draws from the generator.
+      if (run == 3) RandomReal();
+      const std::map<std::string, std::string> again = RunOnce(c.form);
+      for (const auto& [name, bytes] : first) {
+        const auto a = again.find(name);
+        ASSERT_NE(a, again.end()) << name;
+        EXPECT_TRUE(a->second == bytes) << name << " differs from the first run's";
+      }
+    }
+  }
 }
