@@ -74,6 +74,18 @@ RunProcedures DefaultRunProcedures() {
   return p;
 }
 
+namespace {
+
+// The log of a failed run ends with its error, never with the success line
+// nor with an earlier run's error.
+void LogFailure(const std::exception& e, RunLog& log) {
+  const std::string what = e.what();
+  log.Add(what.rfind("ERROR", 0) == 0 ? what : "ERROR: " + what);
+  log.Pump();
+}
+
+}  // namespace
+
 RequestResult RunTrainRequest(const TrainForm& form, RunLog& log, const RunProcedures& procs) {
   TRGtmOptions options;
   if (!OptionsFromForm(form, options)) return {RequestOutcome::InvalidInput, kInvalidInput};
@@ -103,7 +115,10 @@ RequestResult RunTrainRequest(const TrainForm& form, RunLog& log, const RunProce
       log.Pump();
     }
   } catch (const SetupRefused& e) {
-    return {RequestOutcome::Refused, e.what()};
+    return {RequestOutcome::Refused, e.what()};  // the report has logged it
+  } catch (const std::exception& e) {
+    LogFailure(e, log);  // a model file that cannot be read
+    throw;
   }
   try {
     switch (options.GTMType) {
@@ -122,10 +137,7 @@ RequestResult RunTrainRequest(const TrainForm& form, RunLog& log, const RunProce
   } catch (const RunFailed&) {
     throw;  // its error line is logged already
   } catch (const std::exception& e) {
-    // The log of a failed run ends with its error, never with the success line.
-    const std::string what = e.what();
-    log.Add(what.rfind("ERROR", 0) == 0 ? what : "ERROR: " + what);
-    log.Pump();
+    LogFailure(e, log);
     throw;
   }
   log.Add(kSuccessLine);

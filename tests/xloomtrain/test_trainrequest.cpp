@@ -270,3 +270,50 @@ TEST_F(SameForm, RunsAgainGiveTheSameFiles) {
     }
   }
 }
+
+// A Use run whose model file cannot be read fails before its report: the log
+// still ends with the failure, as for every other failure of a run, and not
+// with whatever an earlier run left there. A refusal of the report is
+// logged by the report, once.
+TEST_F(SameForm, AModelThatCannotBeReadIsLogged) {
+  const std::string svm = WriteLines("data.svm", unitproc_test::DenseSet(30));
+  const std::string notAModel = WriteLines("notamodel.xml", {"<GTM>"});
+  struct Case {
+    const char* what;
+    int trainUse;
+    std::string model;
+    std::string line;  // the log's last line, which the message box shows too
+    bool thrown;
+  } cases[] = {
+      {"missing model", 1, Path("nothere.xml"),
+       "ERROR: Cannot open file " + Path("nothere.xml") + ": No such file or directory", true},
+      {"not a model", 1, notAModel,
+       "ERROR: " + notAModel + ", line 1: malformed XML: Start-end tags mismatch",
+       true},
+      {"refused by the report", 0, "", "ERROR: unsupported value for the preprocess option: -1",
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TrainForm f = TrainingForm(svm, Path("apply"));
+    f.TrainUse = c.trainUse;
+    f.Model = c.model;
+    if (!c.thrown) f.Preprocess = -1;
+    RecordingLog log;
+    log.Add("ERROR: an earlier run's failure");
+    std::string message;
+    try {
+      const RequestResult r = RunTrainRequest(f, log);
+      EXPECT_EQ(r.Outcome, RequestOutcome::Refused);
+      message = r.Message;
+      EXPECT_FALSE(c.thrown) << "not thrown";
+    } catch (const std::exception& e) {
+      message = e.what();
+      EXPECT_TRUE(c.thrown) << "thrown";
+    }
+    ASSERT_FALSE(log.lines.empty());
+    EXPECT_EQ(log.lines.back(), c.line);
+    EXPECT_EQ(message.rfind("ERROR", 0) == 0 ? message : "ERROR: " + message, c.line);
+    EXPECT_EQ(unitproc_test::CountPrefix(log.lines, "ERROR"), 2);
+  }
+}
