@@ -9,11 +9,14 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <condition_variable>
 #include <future>
 #include <mutex>
@@ -536,39 +539,169 @@ TEST(TrainWindow, AQuestionDuringTheWritingSaysSoAndClosesOnceWritten) {
   }
 }
 
-// The question on a stop is no longer true once the run has passed its last
-// stop point: it changes to the question for the writing, whether the window
-// notices by itself or through a Yes that came too late for the stop.
-TEST(TrainWindow, TheStopQuestionTurnsIntoTheWritingOneWhenTheStopsEnd) {
-  for (const bool lateYes : {false, true}) {
-    SCOPED_TRACE(lateYes ? "Yes after the last stop point" : "the window notices");
+// While the question on a stop is open the run goes on, but not past its last
+// stop point: it waits there, and the question stays as it was, so that Yes
+// stops the run with nothing written and No lets it write. The window keeps
+// ticking meanwhile.
+TEST(TrainWindow, TheRunWaitsAtItsLastStopPointForTheAnswer) {
+  for (const bool yes : {true, false}) {
+    SCOPED_TRACE(yes ? "Yes" : "No");
     FakeDesktop desk;
     desk.answer.reset();
     Points points;
-    TFLoomtrain w(desk.Get(), HeldAroundTheLastStopPoint(points));
+    std::atomic<bool> atTheLast{false}, stopped{false};
+    RunProcedures p;
+    p.Classic = [&](TRGtmOptions&, RunLog&) {
+      points.Reach(1);
+      StopPoint();
+      atTheLast = true;
+      try {
+        EndStopPoints();
+      } catch (const RunStopped&) {
+        stopped = true;
+        throw;
+      }
+      points.Reach(2);
+    };
+    TFLoomtrain w(desk.Get(), p);
+    // A failed check lets the run go on, before the window waits for it.
+    const struct LetGo {
+      Points& points;
+      ~LetGo() { points.Pass(2); }
+    } letGo{points};
     StartHeldAtFirstPoint(w, points);
     EXPECT_FALSE(w.close());
     ASSERT_EQ(desk.questions, std::vector<QString>{kStopQuestion});
     points.Pass(1);
-    if (lateYes) {
-      // The window has not looked at the run since.
-      ASSERT_TRUE(points.WaitReached(2));
-      const std::function<void(bool)> answer = desk.open;
-      answer(true);
-    } else {
-      ProcessUntil([&] { return desk.questions.size() == 2; });
-      EXPECT_EQ(desk.takenBack, 1);
-    }
-    ASSERT_EQ(desk.questions, (std::vector<QString>{kStopQuestion, kWritingQuestion}));
+    ProcessUntil([&] { return atTheLast.load(); });
+    ASSERT_TRUE(atTheLast);
+    ProcessForTicks(3);
+    EXPECT_FALSE(points.Reached(2)) << "the run went on to write";
+    EXPECT_EQ(desk.questions, std::vector<QString>{kStopQuestion});
+    EXPECT_EQ(desk.takenBack, 0);
     const std::function<void(bool)> answer = desk.open;
     ASSERT_TRUE(answer);
-    answer(true);
-    EXPECT_TRUE(w.isVisible());
-    points.Pass(2);
+    answer(yes);
+    if (!yes) {
+      ProcessUntil([&] { return points.Reached(2); });
+      EXPECT_TRUE(points.Reached(2));
+      points.Pass(2);
+    }
     w.WaitForRun();
-    EXPECT_FALSE(w.isVisible());
-    EXPECT_TRUE(
-        w.ui().MLog->toPlainText().endsWith("***All calculations finished successfully!***"));
+    EXPECT_EQ(stopped, yes);
+    EXPECT_EQ(w.isVisible(), !yes);
+    EXPECT_EQ(desk.questions.size(), 1u);
+    EXPECT_TRUE(desk.messages.empty()) << desk.messages[0].toStdString();
+    const QString log = w.ui().MLog->toPlainText();
+    EXPECT_TRUE(log.endsWith(yes ? "ERROR: run stopped by the user; nothing was written"
+                                 : "***All calculations finished successfully!***"))
+        << log.right(200).toStdString();
+  }
+}
+
+// A window that goes while its question on a stop is open (the program
+// ends) does not wait for an answer that never comes: the held run stops
+// there, with nothing written.
+TEST(TrainWindow, AWindowThatGoesWithTheQuestionOpenStopsTheHeldRun) {
+  FakeDesktop desk;
+  desk.answer.reset();
+  Points points;
+  std::atomic<bool> atTheLast{false}, stopped{false};
+  RunProcedures p;
+  p.Classic = [&](TRGtmOptions&, RunLog&) {
+    points.Reach(1);
+    atTheLast = true;
+    try {
+      EndStopPoints();
+    } catch (const RunStopped&) {
+      stopped = true;
+      throw;
+    }
+  };
+  // Going would otherwise wait for ever: the test ends the process instead.
+  struct Watchdog {
+    std::promise<void> gone;
+    std::thread thread{[done = gone.get_future()]() mutable {
+      if (done.wait_for(std::chrono::seconds(30)) == std::future_status::timeout) {
+        std::fprintf(stderr, "the window never went\n");
+        std::abort();
+      }
+    }};
+    ~Watchdog() {
+      gone.set_value();
+      thread.join();
+    }
+  };
+  {
+    const Watchdog watchdog;
+    auto w = std::make_unique<TFLoomtrain>(desk.Get(), p);
+    StartHeldAtFirstPoint(*w, points);
+    EXPECT_FALSE(w->close());
+    EXPECT_EQ(desk.questions, std::vector<QString>{kStopQuestion});
+    points.Pass(1);
+    ProcessUntil([&] { return atTheLast.load(); });
+    w.reset();
+  }
+  EXPECT_TRUE(stopped);
+}
+
+// The real question box, answered with its own buttons while the run waits
+// at its last stop point: the box on screen is the one answered, Yes stops
+// the run with nothing written and closes the window, No lets the run write
+// and keeps it.
+TEST(TrainWindow, TheRealStopQuestionIsTheOneAnswered) {
+  for (const bool yes : {true, false}) {
+    SCOPED_TRACE(yes ? "Yes" : "No");
+    FakeDesktop desk;
+    TrainWindowDesktop d = desk.Get();
+    d.Ask = TrainWindowDesktop::Real().Ask;
+    Points points;
+    std::atomic<bool> atTheLast{false};
+    RunProcedures p;
+    p.Classic = [&](TRGtmOptions&, RunLog&) {
+      points.Reach(1);
+      StopPoint();
+      atTheLast = true;
+      EndStopPoints();
+      points.Reach(2);
+    };
+    TFLoomtrain w(d, p);
+    const struct LetGo {
+      Points& points;
+      ~LetGo() { points.Pass(2); }
+    } letGo{points};
+    StartHeldAtFirstPoint(w, points);
+    const auto question = [] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); };
+    EXPECT_FALSE(w.close());
+    ProcessUntil([&] { return question() != nullptr; });
+    const QPointer<QMessageBox> box = question();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), kStopQuestion);
+    points.Pass(1);
+    ProcessUntil([&] { return atTheLast.load(); });
+    ASSERT_TRUE(atTheLast);
+    ProcessForTicks(3);
+    ASSERT_EQ(question(), box.data()) << "another box took its place";
+    EXPECT_EQ(box->text(), kStopQuestion);
+    EXPECT_FALSE(points.Reached(2));
+    QAbstractButton* button = box->button(yes ? QMessageBox::Yes : QMessageBox::No);
+    ASSERT_NE(button, nullptr);
+    button->click();
+    if (!yes) {
+      ProcessUntil([&] { return points.Reached(2); });
+      EXPECT_TRUE(points.Reached(2));
+      points.Pass(2);
+    }
+    w.WaitForRun();
+    ProcessUntil([&] { return question() == nullptr; });
+    EXPECT_EQ(question(), nullptr);
+    EXPECT_EQ(w.isVisible(), !yes);
+    EXPECT_EQ(points.Reached(2), !yes);
+    EXPECT_TRUE(desk.messages.empty()) << desk.messages[0].toStdString();
+    const QString log = w.ui().MLog->toPlainText();
+    EXPECT_TRUE(log.endsWith(yes ? "ERROR: run stopped by the user; nothing was written"
+                                 : "***All calculations finished successfully!***"))
+        << log.right(200).toStdString();
   }
 }
 
@@ -743,35 +876,25 @@ TEST(TrainWindow, TheBarMovesWithTheRunThroughAnIteration) {
 }
 
 // The question for the writing, left open, is the one question until the
-// results are written, whether it was asked so or changed from the question
-// on a stop; then it goes and the window closes.
+// results are written; then it goes and the window closes.
 TEST(TrainWindow, TheWritingQuestionLeftOpenIsAskedOnce) {
-  for (const bool changed : {false, true}) {
-    SCOPED_TRACE(changed ? "changed from the stop question" : "asked during the writing");
-    FakeDesktop desk;
-    desk.answer.reset();
-    Points points;
-    TFLoomtrain w(desk.Get(), HeldAroundTheLastStopPoint(points));
-    StartHeldAtFirstPoint(w, points);
-    if (changed) {
-      EXPECT_FALSE(w.close());
-    }
-    points.Pass(1);
-    ProcessUntil([&] { return points.Reached(2) && (!changed || desk.questions.size() == 2); });
-    if (!changed) {
-      EXPECT_FALSE(w.close());
-    }
-    const std::vector<QString> asked = desk.questions;
-    ASSERT_FALSE(asked.empty());
-    EXPECT_EQ(asked.back(), kWritingQuestion);
-    ProcessForTicks(5);
-    EXPECT_EQ(desk.questions, asked);
-    EXPECT_EQ(desk.takenBack, changed ? 1 : 0);
-    points.Pass(2);
-    w.WaitForRun();
-    EXPECT_EQ(desk.questions, asked);
-    EXPECT_EQ(desk.takenBack, changed ? 2 : 1);
-    EXPECT_FALSE(desk.open);
-    EXPECT_FALSE(w.isVisible());
-  }
+  FakeDesktop desk;
+  desk.answer.reset();
+  Points points;
+  TFLoomtrain w(desk.Get(), HeldAroundTheLastStopPoint(points));
+  StartHeldAtFirstPoint(w, points);
+  points.Pass(1);
+  ProcessUntil([&] { return points.Reached(2); });
+  EXPECT_FALSE(w.close());
+  const std::vector<QString> asked = desk.questions;
+  EXPECT_EQ(asked, std::vector<QString>{kWritingQuestion});
+  ProcessForTicks(5);
+  EXPECT_EQ(desk.questions, asked);
+  EXPECT_EQ(desk.takenBack, 0);
+  points.Pass(2);
+  w.WaitForRun();
+  EXPECT_EQ(desk.questions, asked);
+  EXPECT_EQ(desk.takenBack, 1);
+  EXPECT_FALSE(desk.open);
+  EXPECT_FALSE(w.isVisible());
 }
