@@ -13,15 +13,19 @@
 #include <QProgressBar>
 #include <QPushButton>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
-#include <condition_variable>
 #include <future>
 #include <mutex>
 #include <thread>
+#include <utility>
+#include <vector>
 
+#include "runprogressbar.h"
 #include "runstop.h"
 #include "ui_uxloomtrain.h"
 #include "uxloomtrain.h"
@@ -897,4 +901,117 @@ TEST(TrainWindow, TheWritingQuestionLeftOpenIsAskedOnce) {
   EXPECT_EQ(desk.takenBack, 1);
   EXPECT_FALSE(desk.open);
   EXPECT_FALSE(w.isVisible());
+}
+
+namespace {
+
+// The columns of `picture` that differ from `plain`: [first, last], or
+// (-1, -1) when none does.
+std::pair<int, int> ChangedColumns(const QImage& picture, const QImage& plain) {
+  int first = -1, last = -1;
+  for (int x = 0; x < picture.width(); ++x)
+    for (int y = 0; y < picture.height(); ++y)
+      if (picture.pixel(x, y) != plain.pixel(x, y)) {
+        if (first < 0) first = x;
+        last = x;
+        break;
+      }
+  return {first, last};
+}
+
+}  // namespace
+
+// The marker of the bar: none at notch 0, where the bar is the style's own;
+// from notch 1 on, a marker of one width wholly inside the bar that goes one
+// step at each notch, to the far end and back from there, to and fro.
+TEST(RunProgressBarMarker, GoesToAndFroOneStepAtANotch) {
+  RunProgressBar bar;
+  QProgressBar plain;
+  for (QProgressBar* b : {static_cast<QProgressBar*>(&bar), &plain}) {
+    b->resize(300, 24);
+    b->setRange(0, 10);  // a bar that counts: the picture stands still
+    b->setValue(3);
+  }
+  const QImage without = plain.grab().toImage();
+  bar.SetNotch(0);
+  ASSERT_EQ(bar.grab().toImage(), without);
+  std::vector<int> lefts;
+  int width = 0;
+  for (int notch = 1; notch <= 200; ++notch) {
+    SCOPED_TRACE(notch);
+    bar.SetNotch(notch);
+    const auto [first, last] = ChangedColumns(bar.grab().toImage(), without);
+    ASSERT_GE(first, 1) << "no marker, or one cut at the bar's left end";
+    ASSERT_LT(last, bar.width() - 1) << "a marker cut at the bar's right end";
+    if (notch == 1) width = last - first + 1;
+    ASSERT_EQ(last - first + 1, width);
+    if (!lefts.empty()) {
+      const int step = std::abs(first - lefts.back());
+      ASSERT_GE(step, 1) << "the marker stood";
+      ASSERT_LE(step, 12) << "the marker jumped";
+    }
+    lefts.push_back(first);
+  }
+  // It went from the left end to the right and came back, more than once.
+  const auto [lo, hi] = std::minmax_element(lefts.begin(), lefts.end());
+  EXPECT_GT(*hi - *lo, bar.width() / 2);
+  int turns = 0;
+  for (size_t i = 2; i < lefts.size(); ++i)
+    turns += (lefts[i] - lefts[i - 1] > 0) != (lefts[i - 1] - lefts[i - 2] > 0);
+  EXPECT_GE(turns, 3);
+  // Back at notch 0 the marker goes.
+  bar.SetNotch(0);
+  EXPECT_EQ(bar.grab().toImage(), without);
+}
+
+// Through an iteration the marker moves a notch at each tick that finds the
+// run's heartbeat moved; the next iteration starts it again from notch 0,
+// hidden until its first beat; a step that is not an iteration (the
+// reading) moves no marker whatever its beats.
+TEST(TrainWindow, TheMarkerCountsTheBeatsOfOneIterationOnly) {
+  struct Stage {
+    const char* what;
+    std::function<void()> act;
+    int notch;
+  } stages[] = {
+      {"reading", [] { ReportProgress(RunStep::Reading, 1); }, 0},
+      {"a beat of the reading", [] { StopPoint(); }, 0},
+      {"iteration 2", [] { ReportProgress(RunStep::Iterating, 2); }, 0},
+      {"its first beat", [] { StopPoint(); }, 1},
+      {"its second beat", [] { Heartbeat(); }, 2},
+      {"iteration 3", [] { ReportProgress(RunStep::Iterating, 3); }, 0},
+      {"its first beat", [] { StopPoint(); }, 1},
+  };
+  const int n = static_cast<int>(std::size(stages));
+  FakeDesktop desk;
+  Points points;
+  RunProcedures p;
+  p.Classic = [&](TRGtmOptions&, RunLog&) {
+    for (int k = 1; k <= n; ++k) {
+      stages[k - 1].act();
+      points.Reach(k);
+    }
+  };
+  TFLoomtrain w(desk.Get(), p);
+  const struct LetGo {
+    Points& points;
+    int last;
+    ~LetGo() { points.Pass(last); }
+  } letGo{points, n};
+  auto& ui = w.ui();
+  FillRunInputs(w);
+  ui.Edn->setText("10");
+  w.show();
+  w.BtOKClick();
+  for (int k = 1; k <= n; ++k) {
+    SCOPED_TRACE(stages[k - 1].what);
+    ProcessUntil([&] { return points.Reached(k); });
+    ASSERT_TRUE(points.Reached(k));
+    // Ticks enough for the window to have seen this stage.
+    ProcessForTicks(2);
+    EXPECT_EQ(ui.PBProgress->Notch(), stages[k - 1].notch);
+    points.Pass(k);
+  }
+  w.WaitForRun();
+  EXPECT_TRUE(ui.MLog->toPlainText().endsWith("***All calculations finished successfully!***"));
 }
