@@ -59,6 +59,7 @@ class RunStop {
   bool Hold();
   // Lets a held run pass its last stop point.
   void Release();
+  bool Held() const { return state_.load(std::memory_order_relaxed) == kHeld; }
   bool Requested() const { return state_.load(std::memory_order_relaxed) == kRequested; }
   // True once the run has passed its last stop point.
   bool Ended() const { return state_.load(std::memory_order_relaxed) == kEnded; }

@@ -127,7 +127,7 @@ TFLoomtrain::TFLoomtrain(TrainWindowDesktop desktop, suite::RunProcedures procs,
 TFLoomtrain::~TFLoomtrain() {
   // A run held for the question on a stop would wait for an answer that
   // never comes: the window goes, so it stops, and the earlier results stay.
-  if (asked_ != 0) stop_->Request();
+  if (stop_ && stop_->Held()) stop_->Request();
   // The run reads the window's procedures and writes to its memo.
   if (worker_.joinable()) worker_.join();
 }
@@ -268,7 +268,6 @@ void TFLoomtrain::CloseAnswered(int asked, bool writing, bool yes) {
 
 void TFLoomtrain::TakeBackQuestion() {
   asked_ = 0;
-  stop_->Release();
   if (std::function<void()> takeBack = std::exchange(takeBack_, nullptr)) takeBack();
 }
 

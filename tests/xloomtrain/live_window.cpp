@@ -566,7 +566,8 @@ TEST_F(HeldRun, TheRealStopQuestionIsAnsweredBeforeTheRunWrites) {
     QAbstractButton* button = box->button(yes ? QMessageBox::Yes : QMessageBox::No);
     ASSERT_NE(button, nullptr);
     button->click();
-    w.WaitForRun();
+    ProcessUntil([&] { return !w.Running(); });
+    ASSERT_FALSE(w.Running()) << "the run still waits";
     ProcessUntil([&] { return question() == nullptr; });
     EXPECT_EQ(question(), nullptr);
     EXPECT_EQ(questions_.size(), 0u);  // the real box, not the recording one

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <map>
+#include <random>
 #include <string>
 
 #include "errors.h"
@@ -18,12 +19,14 @@ namespace {
 struct Recorder {
   std::string ran;
   TRGtmOptions seen;
+  bool freshGenerator = false;  // as the program starts it
   RunProcedures Procs(EGTMType model_type = BISHOP) {
     RunProcedures p;
     auto rec = [this](const char* name) {
       return [this, name](TRGtmOptions& o, RunLog& log) {
         ran = name;
         seen = o;
+        freshGenerator = Rng() == std::mt19937(0);
         log.Add(std::string("ran ") + name);
       };
     };
@@ -171,6 +174,33 @@ TEST(TrainRequest, UseModeDispatchesOnTheModelType) {
   TrainForm f = TrainingForm();
   f.TrainUse = 1;
   EXPECT_THROW(RunTrainRequest(f, log, rec.Procs(UNK)), FatalSetupError);
+}
+
+// Whatever was drawn before, every run, training or applying any kind of
+// map, starts with the generator as the program starts it.
+TEST(TrainRequest, EveryRunStartsTheGeneratorAfresh) {
+  struct Case {
+    int trainUse;
+    EGTMType type;
+    const char* ran;
+  } cases[] = {{0, BISHOP, "classic"},
+               {1, BISHOP, "classic"},
+               {1, MULTINOMIAL, "multinomial"},
+               {1, INCREMENTAL, "incremental"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ran);
+    for (int run = 1; run <= 2; ++run) {
+      RandomReal();
+      Recorder rec;
+      RecordingLog log;
+      TrainForm f = TrainingForm();
+      f.TrainUse = c.trainUse;
+      f.Model = c.trainUse > 0 ? "/d/set1.xml" : "";
+      ASSERT_EQ(RunTrainRequest(f, log, rec.Procs(c.type)).Outcome, RequestOutcome::Finished);
+      EXPECT_EQ(rec.ran, c.ran);
+      EXPECT_TRUE(rec.freshGenerator) << "run " << run;
+    }
+  }
 }
 
 TEST(TrainRequest, OutputFolderHoldsTheResults) {

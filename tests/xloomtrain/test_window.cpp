@@ -586,10 +586,10 @@ TEST(TrainWindow, TheRunWaitsAtItsLastStopPointForTheAnswer) {
     const std::function<void(bool)> answer = desk.open;
     ASSERT_TRUE(answer);
     answer(yes);
+    points.Pass(2);  // a run that should not write goes on at once if it does
     if (!yes) {
       ProcessUntil([&] { return points.Reached(2); });
-      EXPECT_TRUE(points.Reached(2));
-      points.Pass(2);
+      ASSERT_TRUE(points.Reached(2)) << "the run still waits";
     }
     w.WaitForRun();
     EXPECT_EQ(stopped, yes);
@@ -691,10 +691,10 @@ TEST(TrainWindow, TheRealStopQuestionIsTheOneAnswered) {
     QAbstractButton* button = box->button(yes ? QMessageBox::Yes : QMessageBox::No);
     ASSERT_NE(button, nullptr);
     button->click();
+    points.Pass(2);
     if (!yes) {
       ProcessUntil([&] { return points.Reached(2); });
-      EXPECT_TRUE(points.Reached(2));
-      points.Pass(2);
+      ASSERT_TRUE(points.Reached(2)) << "the run still waits";
     }
     w.WaitForRun();
     ProcessUntil([&] { return question() == nullptr; });
