@@ -70,9 +70,8 @@ void EndStopPoints() {
     // stops is taken under the lock of the answers, so that a stop the
     // window was told would be taken is taken.
     std::unique_lock<std::mutex> lock(stop.answer_);
-    stop.answered_.wait(lock, [&stop] {
-      return stop.state_.load(std::memory_order_relaxed) != RunStop::kHeld;
-    });
+    stop.answered_.wait(
+        lock, [&stop] { return stop.state_.load(std::memory_order_relaxed) != RunStop::kHeld; });
     if (stop.state_.load(std::memory_order_relaxed) == RunStop::kRequested)
       throw RunStopped(kRunStoppedMessage);
     stop.state_.store(RunStop::kEnded, std::memory_order_relaxed);

@@ -261,7 +261,8 @@ TEST_F(SameForm, RunsAgainGiveTheSameFiles) {
   useMultinomial.Out = Path("applymn");
   // The walk-through of the README: 400 nodes on the sample set.
   TrainForm walkThrough = train;
-  walkThrough.SVMFile = WriteLines("bzr.svm", ReadLines(std::string(SUITE_SAMPLE_DATA) + "/bzr.svm"));
+  walkThrough.SVMFile =
+      WriteLines("bzr.svm", ReadLines(std::string(SUITE_SAMPLE_DATA) + "/bzr.svm"));
   walkThrough.Out = Path("bzr");
   walkThrough.K = "-1";
   walkThrough.M = "16";
@@ -312,14 +313,14 @@ TEST_F(SameForm, AModelThatCannotBeReadIsLogged) {
     const char* what;
     int trainUse;
     std::string model;
-    std::string line;  // the log's last line, which the message box shows too
+    std::string line;  // how the log's last line starts; the message box shows it too
     bool thrown;
   } cases[] = {
+      // The system's reason, in the user's language, follows.
       {"missing model", 1, Path("nothere.xml"),
-       "ERROR: Cannot open file " + Path("nothere.xml") + ": No such file or directory", true},
+       "ERROR: Cannot open file " + Path("nothere.xml") + ": ", true},
       {"not a model", 1, notAModel,
-       "ERROR: " + notAModel + ", line 1: malformed XML: Start-end tags mismatch",
-       true},
+       "ERROR: " + notAModel + ", line 1: malformed XML: Start-end tags mismatch", true},
       {"refused by the report", 0, "", "ERROR: unsupported value for the preprocess option: -1",
        false},
   };
@@ -342,8 +343,8 @@ TEST_F(SameForm, AModelThatCannotBeReadIsLogged) {
       EXPECT_TRUE(c.thrown) << "thrown";
     }
     ASSERT_FALSE(log.lines.empty());
-    EXPECT_EQ(log.lines.back(), c.line);
-    EXPECT_EQ(message.rfind("ERROR", 0) == 0 ? message : "ERROR: " + message, c.line);
+    EXPECT_TRUE(unitproc_test::StartsWith(log.lines.back(), c.line)) << log.lines.back();
+    EXPECT_EQ(message.rfind("ERROR", 0) == 0 ? message : "ERROR: " + message, log.lines.back());
     EXPECT_EQ(unitproc_test::CountPrefix(log.lines, "ERROR"), 2);
   }
 }

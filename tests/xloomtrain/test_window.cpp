@@ -675,7 +675,9 @@ TEST(TrainWindow, TheRealStopQuestionIsTheOneAnswered) {
       ~LetGo() { points.Pass(2); }
     } letGo{points};
     StartHeldAtFirstPoint(w, points);
-    const auto question = [] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); };
+    const auto question = [] {
+      return qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    };
     EXPECT_FALSE(w.close());
     ProcessUntil([&] { return question() != nullptr; });
     const QPointer<QMessageBox> box = question();
