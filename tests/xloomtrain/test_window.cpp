@@ -543,19 +543,22 @@ TEST(TrainWindow, AQuestionDuringTheWritingSaysSoAndClosesOnceWritten) {
   }
 }
 
-// While the question on a stop is open the run goes on, but not past its last
-// stop point: it waits there, and the question stays as it was, so that Yes
-// stops the run with nothing written and No lets it write. The window keeps
-// ticking meanwhile.
-TEST(TrainWindow, TheRunWaitsAtItsLastStopPointForTheAnswer) {
-  for (const bool yes : {true, false}) {
-    SCOPED_TRACE(yes ? "Yes" : "No");
-    FakeDesktop desk;
-    desk.answer.reset();
-    Points points;
-    std::atomic<bool> atTheLast{false}, stopped{false};
+namespace {
+
+// The question box on screen, if any.
+QMessageBox* ActiveQuestion() {
+  return qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+}
+
+// A run held at point 1, then let go to its last stop point, and held at
+// point 2 once past it, while it would write; it says when it is about to
+// pass the last stop point and whether it stopped there.
+struct HeldAtTheLastStopPoint {
+  Points points;
+  std::atomic<bool> atTheLast{false}, stopped{false};
+  RunProcedures Procedures() {
     RunProcedures p;
-    p.Classic = [&](TRGtmOptions&, RunLog&) {
+    p.Classic = [this](TRGtmOptions&, RunLog&) {
       points.Reach(1);
       StopPoint();
       atTheLast = true;
@@ -567,39 +570,81 @@ TEST(TrainWindow, TheRunWaitsAtItsLastStopPointForTheAnswer) {
       }
       points.Reach(2);
     };
-    TFLoomtrain w(desk.Get(), p);
-    // A failed check lets the run go on, before the window waits for it.
-    const struct LetGo {
-      Points& points;
-      ~LetGo() { points.Pass(2); }
-    } letGo{points};
-    StartHeldAtFirstPoint(w, points);
-    EXPECT_FALSE(w.close());
-    ASSERT_EQ(desk.questions, std::vector<QString>{kStopQuestion});
-    points.Pass(1);
-    ProcessUntil([&] { return atTheLast.load(); });
-    ASSERT_TRUE(atTheLast);
-    ProcessForTicks(3);
-    EXPECT_FALSE(points.Reached(2)) << "the run went on to write";
-    EXPECT_EQ(desk.questions, std::vector<QString>{kStopQuestion});
-    EXPECT_EQ(desk.takenBack, 0);
-    const std::function<void(bool)> answer = desk.open;
-    ASSERT_TRUE(answer);
-    answer(yes);
-    points.Pass(2);  // a run that should not write goes on at once if it does
-    if (!yes) {
-      ProcessUntil([&] { return points.Reached(2); });
-      ASSERT_TRUE(points.Reached(2)) << "the run still waits";
+    return p;
+  }
+};
+
+// Lets the run go on when a check fails, before the window waits for it.
+struct LetGo {
+  Points& points;
+  int last;
+  ~LetGo() { points.Pass(last); }
+};
+
+}  // namespace
+
+// While the question on a stop is open the run goes on, but not past its last
+// stop point: it waits there, and the question on screen stays as it was,
+// the window ticking meanwhile; Yes stops the run with nothing written and
+// closes the window, No lets the run write and keeps it. Answered through
+// the injected desktop and with the buttons of the real box.
+TEST(TrainWindow, TheRunWaitsAtItsLastStopPointForTheAnswer) {
+  for (const bool real : {false, true}) {
+    for (const bool yes : {true, false}) {
+      SCOPED_TRACE(std::string(real ? "the real box, " : "") + (yes ? "Yes" : "No"));
+      FakeDesktop desk;
+      desk.answer.reset();
+      TrainWindowDesktop d = desk.Get();
+      if (real) d.Ask = TrainWindowDesktop::Real().Ask;
+      HeldAtTheLastStopPoint run;
+      TFLoomtrain w(d, run.Procedures());
+      const LetGo letGo{run.points, 2};
+      StartHeldAtFirstPoint(w, run.points);
+      EXPECT_FALSE(w.close());
+      QPointer<QMessageBox> box;
+      // The question on screen: the one asked first, and nothing since.
+      const auto asked = [&] {
+        if (!real)
+          return desk.questions == std::vector<QString>{kStopQuestion} && desk.takenBack == 0;
+        return box && ActiveQuestion() == box.data() && box->text() == kStopQuestion;
+      };
+      if (real) {
+        ProcessUntil([&] { return ActiveQuestion() != nullptr; });
+        box = ActiveQuestion();
+      }
+      ASSERT_TRUE(asked());
+      run.points.Pass(1);
+      ProcessUntil([&] { return run.atTheLast.load(); });
+      ASSERT_TRUE(run.atTheLast);
+      ProcessForTicks(3);
+      EXPECT_FALSE(run.points.Reached(2)) << "the run went on to write";
+      ASSERT_TRUE(asked()) << "another question took its place";
+      if (real) {
+        QAbstractButton* button = box->button(yes ? QMessageBox::Yes : QMessageBox::No);
+        ASSERT_NE(button, nullptr);
+        button->click();
+      } else {
+        const std::function<void(bool)> answer = desk.open;
+        ASSERT_TRUE(answer);
+        answer(yes);
+      }
+      run.points.Pass(2);  // a run that should not write goes on at once if it does
+      if (!yes) {
+        ProcessUntil([&] { return run.points.Reached(2); });
+        ASSERT_TRUE(run.points.Reached(2)) << "the run still waits";
+      }
+      w.WaitForRun();
+      ProcessUntil([&] { return ActiveQuestion() == nullptr; });
+      EXPECT_EQ(ActiveQuestion(), nullptr);
+      EXPECT_EQ(run.stopped, yes);
+      EXPECT_EQ(w.isVisible(), !yes);
+      EXPECT_EQ(desk.questions.size(), real ? 0u : 1u);
+      EXPECT_TRUE(desk.messages.empty()) << desk.messages[0].toStdString();
+      const QString log = w.ui().MLog->toPlainText();
+      EXPECT_TRUE(log.endsWith(yes ? "ERROR: run stopped by the user; nothing was written"
+                                   : "***All calculations finished successfully!***"))
+          << log.right(200).toStdString();
     }
-    w.WaitForRun();
-    EXPECT_EQ(stopped, yes);
-    EXPECT_EQ(w.isVisible(), !yes);
-    EXPECT_EQ(desk.questions.size(), 1u);
-    EXPECT_TRUE(desk.messages.empty()) << desk.messages[0].toStdString();
-    const QString log = w.ui().MLog->toPlainText();
-    EXPECT_TRUE(log.endsWith(yes ? "ERROR: run stopped by the user; nothing was written"
-                                 : "***All calculations finished successfully!***"))
-        << log.right(200).toStdString();
   }
 }
 
@@ -609,19 +654,7 @@ TEST(TrainWindow, TheRunWaitsAtItsLastStopPointForTheAnswer) {
 TEST(TrainWindow, AWindowThatGoesWithTheQuestionOpenStopsTheHeldRun) {
   FakeDesktop desk;
   desk.answer.reset();
-  Points points;
-  std::atomic<bool> atTheLast{false}, stopped{false};
-  RunProcedures p;
-  p.Classic = [&](TRGtmOptions&, RunLog&) {
-    points.Reach(1);
-    atTheLast = true;
-    try {
-      EndStopPoints();
-    } catch (const RunStopped&) {
-      stopped = true;
-      throw;
-    }
-  };
+  HeldAtTheLastStopPoint run;
   // Going would otherwise wait for ever: the test ends the process instead.
   struct Watchdog {
     std::promise<void> gone;
@@ -638,77 +671,18 @@ TEST(TrainWindow, AWindowThatGoesWithTheQuestionOpenStopsTheHeldRun) {
   };
   {
     const Watchdog watchdog;
-    auto w = std::make_unique<TFLoomtrain>(desk.Get(), p);
-    StartHeldAtFirstPoint(*w, points);
+    auto w = std::make_unique<TFLoomtrain>(desk.Get(), run.Procedures());
+    const LetGo letGo{run.points, 2};
+    StartHeldAtFirstPoint(*w, run.points);
     EXPECT_FALSE(w->close());
     EXPECT_EQ(desk.questions, std::vector<QString>{kStopQuestion});
-    points.Pass(1);
-    ProcessUntil([&] { return atTheLast.load(); });
+    run.points.Pass(1);
+    ProcessUntil([&] { return run.atTheLast.load(); });
+    run.points.Pass(2);  // only a run that went on to write would go further
     w.reset();
   }
-  EXPECT_TRUE(stopped);
-}
-
-// The real question box, answered with its own buttons while the run waits
-// at its last stop point: the box on screen is the one answered, Yes stops
-// the run with nothing written and closes the window, No lets the run write
-// and keeps it.
-TEST(TrainWindow, TheRealStopQuestionIsTheOneAnswered) {
-  for (const bool yes : {true, false}) {
-    SCOPED_TRACE(yes ? "Yes" : "No");
-    FakeDesktop desk;
-    TrainWindowDesktop d = desk.Get();
-    d.Ask = TrainWindowDesktop::Real().Ask;
-    Points points;
-    std::atomic<bool> atTheLast{false};
-    RunProcedures p;
-    p.Classic = [&](TRGtmOptions&, RunLog&) {
-      points.Reach(1);
-      StopPoint();
-      atTheLast = true;
-      EndStopPoints();
-      points.Reach(2);
-    };
-    TFLoomtrain w(d, p);
-    const struct LetGo {
-      Points& points;
-      ~LetGo() { points.Pass(2); }
-    } letGo{points};
-    StartHeldAtFirstPoint(w, points);
-    const auto question = [] {
-      return qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    };
-    EXPECT_FALSE(w.close());
-    ProcessUntil([&] { return question() != nullptr; });
-    const QPointer<QMessageBox> box = question();
-    ASSERT_NE(box, nullptr);
-    EXPECT_EQ(box->text(), kStopQuestion);
-    points.Pass(1);
-    ProcessUntil([&] { return atTheLast.load(); });
-    ASSERT_TRUE(atTheLast);
-    ProcessForTicks(3);
-    ASSERT_EQ(question(), box.data()) << "another box took its place";
-    EXPECT_EQ(box->text(), kStopQuestion);
-    EXPECT_FALSE(points.Reached(2));
-    QAbstractButton* button = box->button(yes ? QMessageBox::Yes : QMessageBox::No);
-    ASSERT_NE(button, nullptr);
-    button->click();
-    points.Pass(2);
-    if (!yes) {
-      ProcessUntil([&] { return points.Reached(2); });
-      ASSERT_TRUE(points.Reached(2)) << "the run still waits";
-    }
-    w.WaitForRun();
-    ProcessUntil([&] { return question() == nullptr; });
-    EXPECT_EQ(question(), nullptr);
-    EXPECT_EQ(w.isVisible(), !yes);
-    EXPECT_EQ(points.Reached(2), !yes);
-    EXPECT_TRUE(desk.messages.empty()) << desk.messages[0].toStdString();
-    const QString log = w.ui().MLog->toPlainText();
-    EXPECT_TRUE(log.endsWith(yes ? "ERROR: run stopped by the user; nothing was written"
-                                 : "***All calculations finished successfully!***"))
-        << log.right(200).toStdString();
-  }
+  EXPECT_TRUE(run.stopped);
+  EXPECT_FALSE(run.points.Reached(2));
 }
 
 // The real question box: No is its default, so that a stray Enter lets a
@@ -732,7 +706,7 @@ TEST(TrainWindow, TheRealQuestionKeepsTheRunOnEnter) {
   };
   TFLoomtrain w(d, p);
   StartHeldAtFirstPoint(w, points);
-  const auto question = [] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); };
+  const auto question = ActiveQuestion;
   EXPECT_FALSE(w.close());
   ProcessUntil([&] { return question() != nullptr; });
   QMessageBox* box = question();
@@ -850,11 +824,7 @@ TEST(TrainWindow, TheBarMovesWithTheRunThroughAnIteration) {
     }
   };
   TFLoomtrain w(desk.Get(), p);
-  // A failed check lets the run go on at once, before the window waits for it.
-  const struct LetGo {
-    Points& points;
-    ~LetGo() { points.Pass(stopPoints + 1); }
-  } letGo{points};
+  const LetGo letGo{points, stopPoints + 1};
   auto& ui = w.ui();
   FillRunInputs(w);
   ui.Edn->setText("10");
@@ -995,11 +965,7 @@ TEST(TrainWindow, TheMarkerCountsTheBeatsOfOneIterationOnly) {
     }
   };
   TFLoomtrain w(desk.Get(), p);
-  const struct LetGo {
-    Points& points;
-    int last;
-    ~LetGo() { points.Pass(last); }
-  } letGo{points, n};
+  const LetGo letGo{points, n};
   auto& ui = w.ui();
   FillRunInputs(w);
   ui.Edn->setText("10");
