@@ -1,6 +1,7 @@
 #pragma once
-// The one process-wide pseudo-random generator: MT19937 seeded with 0, never
-// reseeded by the programs, so every run draws the same sequence.
+// The one process-wide pseudo-random generator: MT19937 seeded with 0. The
+// training program starts it afresh for each run (ResetRng), so every run
+// draws the same sequence, the first of a program included.
 #include <cstdint>
 #include <random>
 
@@ -12,8 +13,9 @@ double RandomReal();
 // A whole number in [0, range) from one output, as the run-time library's
 // integer draw does (output * range / 2^32).
 uint32_t RandomInt(uint32_t range);
-// Back to the state at program start; tests call it so that their draws do
-// not depend on the order tests run in.
+// Back to the state at program start: where each run of the training program
+// starts, and where tests start so that their draws do not depend on the
+// order tests run in.
 void ResetRng(uint32_t seed = 0);
 
 }  // namespace suite

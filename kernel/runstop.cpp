@@ -15,6 +15,29 @@ constexpr int kStepShift = 56;
 constexpr std::uint64_t kCountMask = (std::uint64_t{1} << kStepShift) - 1;
 }  // namespace
 
+bool RunStop::Request() {
+  const std::lock_guard<std::mutex> lock(answer_);
+  if (state_.load(std::memory_order_relaxed) == kEnded) return false;
+  state_.store(kRequested, std::memory_order_relaxed);
+  answered_.notify_all();
+  return true;
+}
+
+bool RunStop::Hold() {
+  const std::lock_guard<std::mutex> lock(answer_);
+  const int state = state_.load(std::memory_order_relaxed);
+  if (state == kEnded) return false;
+  if (state == kRunning) state_.store(kHeld, std::memory_order_relaxed);
+  return true;
+}
+
+void RunStop::Release() {
+  const std::lock_guard<std::mutex> lock(answer_);
+  if (state_.load(std::memory_order_relaxed) != kHeld) return;
+  state_.store(kRunning, std::memory_order_relaxed);
+  answered_.notify_all();
+}
+
 RunProgress RunStop::Progress() const {
   const std::uint64_t word = progress_.load(std::memory_order_relaxed);
   return {static_cast<RunStep>(word >> kStepShift), static_cast<long>(word & kCountMask)};
@@ -41,13 +64,18 @@ void StopPoint() {
 
 void EndStopPoints() {
   if (!currentStop) return;
-  // One exchange decides between a stop asked for meanwhile and the end of
-  // the stops, so that a stop the window was told would be taken is taken.
-  int expected = RunStop::kRunning;
-  if (!currentStop->state_.compare_exchange_strong(expected, RunStop::kEnded,
-                                                   std::memory_order_relaxed) &&
-      expected == RunStop::kRequested)
-    throw RunStopped(kRunStoppedMessage);
+  RunStop& stop = *currentStop;
+  {
+    // The decision between a stop asked for meanwhile and the end of the
+    // stops is taken under the lock of the answers, so that a stop the
+    // window was told would be taken is taken.
+    std::unique_lock<std::mutex> lock(stop.answer_);
+    stop.answered_.wait(
+        lock, [&stop] { return stop.state_.load(std::memory_order_relaxed) != RunStop::kHeld; });
+    if (stop.state_.load(std::memory_order_relaxed) == RunStop::kRequested)
+      throw RunStopped(kRunStoppedMessage);
+    stop.state_.store(RunStop::kEnded, std::memory_order_relaxed);
+  }
   ReportProgress(RunStep::Writing);
   currentStop = nullptr;
 }

@@ -11,6 +11,11 @@
 // replace its results (EndStopPoints): stopping there would leave the base
 // without any.
 //
+// While the window asks whether to stop, the run holds at its last stop
+// point (Hold): the answer, Yes or No, is then always the answer to the
+// question the user saw, never to one about a writing begun meanwhile. The
+// run waits there asleep until the answer comes (Request or Release).
+//
 // Beside its stop points a run also tells what it is doing (ReportProgress),
 // so that a window can show a long silent step at work: one relaxed store of
 // one word, read by the window whenever it likes. Each stop point passed
@@ -18,7 +23,9 @@
 // sums where a stop cannot be taken (Heartbeat): a window can show one
 // iteration of many seconds at work, and a run that stands as standing.
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 #include <stdexcept>
 
 namespace suite {
@@ -42,13 +49,17 @@ struct RunProgress {
 
 class RunStop {
  public:
-  // Asks for the stop. False when it comes too late: the run has passed its
-  // last stop point and goes to its end, writing its results.
-  bool Request() {
-    int expected = kRunning;
-    return state_.compare_exchange_strong(expected, kRequested, std::memory_order_relaxed) ||
-           expected == kRequested;
-  }
+  // Asks for the stop (a held run too). False when it comes too late: the
+  // run has passed its last stop point and goes to its end, writing its
+  // results.
+  bool Request();
+  // Keeps the run from passing its last stop point until Request or
+  // Release; it goes on working up to there. False when it comes too late,
+  // as for Request.
+  bool Hold();
+  // Lets a held run pass its last stop point.
+  void Release();
+  bool Held() const { return state_.load(std::memory_order_relaxed) == kHeld; }
   bool Requested() const { return state_.load(std::memory_order_relaxed) == kRequested; }
   // True once the run has passed its last stop point.
   bool Ended() const { return state_.load(std::memory_order_relaxed) == kEnded; }
@@ -60,8 +71,12 @@ class RunStop {
   friend void Heartbeat();
   friend void EndStopPoints();
   friend void ReportProgress(RunStep, long);
-  enum { kRunning, kRequested, kEnded };
+  enum { kRunning, kRequested, kEnded, kHeld };
+  // Changed under `answer_` only, so that a run waiting at its last stop
+  // point misses no change; read without it by the stop points.
   std::atomic<int> state_{kRunning};
+  std::mutex answer_;
+  std::condition_variable answered_;
   // The step in the top byte, the count below, so that a reader never sees
   // one step with another's count.
   std::atomic<std::uint64_t> progress_{0};
@@ -98,9 +113,10 @@ void StopPoint();
 // stop could not be taken, a parallel region included (only the run's own
 // thread counts).
 void Heartbeat();
-// The last stop point: a stop requested until here is taken here; from here
-// on the run on this thread goes to its end (its results are being replaced)
-// and a later request is refused.
+// The last stop point: a stop requested until here is taken here; a held
+// run waits here for its answer; from here on the run on this thread goes
+// to its end (its results are being replaced) and a later request is
+// refused.
 void EndStopPoints();
 // What the run on this thread is doing now (nothing without a run).
 void ReportProgress(RunStep step, long count = 0);

@@ -4,6 +4,7 @@
 
 #include "errors.h"
 #include "numtext.h"
+#include "rng.h"
 #include "textfiles.h"
 #include "unitproc.h"
 
@@ -73,6 +74,18 @@ RunProcedures DefaultRunProcedures() {
   return p;
 }
 
+namespace {
+
+// The log of a failed run ends with its error, never with the success line
+// nor with an earlier run's error.
+void LogFailure(const std::exception& e, RunLog& log) {
+  const std::string what = e.what();
+  log.Add(what.rfind("ERROR", 0) == 0 ? what : "ERROR: " + what);
+  log.Pump();
+}
+
+}  // namespace
+
 RequestResult RunTrainRequest(const TrainForm& form, RunLog& log, const RunProcedures& procs) {
   TRGtmOptions options;
   if (!OptionsFromForm(form, options)) return {RequestOutcome::InvalidInput, kInvalidInput};
@@ -84,6 +97,10 @@ RequestResult RunTrainRequest(const TrainForm& form, RunLog& log, const RunProce
   // Left to the engine, no traits would also mean no samples, and its message
   // would name a field the user never touched.
   if (form.TrainUse <= 0 && options.NCenters < 1) return {RequestOutcome::Refused, kTooFewTraits};
+  // The start scores of the principal axes are drawn from the process-wide
+  // generator: each run starts it where the program does, so that the same
+  // form gives the same files however many runs came before.
+  ResetRng();
   // The engine's warnings are raised deep in its readers; the user of the
   // window sees only the log.
   const WarningsToLog warnings(log);
@@ -98,7 +115,10 @@ RequestResult RunTrainRequest(const TrainForm& form, RunLog& log, const RunProce
       log.Pump();
     }
   } catch (const SetupRefused& e) {
-    return {RequestOutcome::Refused, e.what()};
+    return {RequestOutcome::Refused, e.what()};  // the report has logged it
+  } catch (const std::exception& e) {
+    LogFailure(e, log);  // a model file that cannot be read
+    throw;
   }
   try {
     switch (options.GTMType) {
@@ -117,10 +137,7 @@ RequestResult RunTrainRequest(const TrainForm& form, RunLog& log, const RunProce
   } catch (const RunFailed&) {
     throw;  // its error line is logged already
   } catch (const std::exception& e) {
-    // The log of a failed run ends with its error, never with the success line.
-    const std::string what = e.what();
-    log.Add(what.rfind("ERROR", 0) == 0 ? what : "ERROR: " + what);
-    log.Pump();
+    LogFailure(e, log);
     throw;
   }
   log.Add(kSuccessLine);

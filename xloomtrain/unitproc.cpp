@@ -746,6 +746,7 @@ void DoMultinomialGTM(TRGtmOptions& GTMOpt, RunLog& SLog) {
   } else {
     ReportProgress(RunStep::SettingUp);  // the map's tables for the data to project
     model.Init(NMax);
+    StopPoint();  // the tables are large: a stop asked for meanwhile is taken here
   }
   // Projected and checked before the clean-up, as in the classic run.
   const std::string modelText = TrainedModelText(model, o);

@@ -125,6 +125,9 @@ TFLoomtrain::TFLoomtrain(TrainWindowDesktop desktop, suite::RunProcedures procs,
 }
 
 TFLoomtrain::~TFLoomtrain() {
+  // A run held for the question on a stop would wait for an answer that
+  // never comes: the window goes, so it stops, and the earlier results stay.
+  if (stop_ && stop_->Held()) stop_->Request();
   // The run reads the window's procedures and writes to its memo.
   if (worker_.joinable()) worker_.join();
 }
@@ -238,10 +241,10 @@ void TFLoomtrain::closeEvent(QCloseEvent* event) {
 }
 
 void TFLoomtrain::AskToClose() {
-  // The run goes on while the question is open.
-  const bool writing = stop_->Ended();
+  // The run goes on while the question is open, but not past its last stop
+  // point: the answer is always to the question on screen.
+  const bool writing = !stop_->Hold();
   const int asked = asked_ = ++questions_;
-  askedWriting_ = writing;
   std::function<void()> takeBack =
       desktop_.Ask(this, kProgramName, writing ? kWritingQuestion : kStopQuestion,
                    [this, asked, writing](bool yes) { CloseAnswered(asked, writing, yes); });
@@ -253,14 +256,14 @@ void TFLoomtrain::CloseAnswered(int asked, bool writing, bool yes) {
   if (asked != asked_) return;  // taken back meanwhile
   asked_ = 0;
   takeBack_ = nullptr;
-  if (!yes) return;
-  // The run may have passed its last stop point since the question was put;
-  // the user then hears that its results are being written.
-  if (!writing && !stop_->Request()) {
-    AskToClose();
-    return;
+  if (!writing) {
+    // Held since the question was put, so a stop is still granted.
+    if (yes)
+      stop_->Request();
+    else
+      stop_->Release();
   }
-  closePending_ = true;
+  if (yes) closePending_ = true;
 }
 
 void TFLoomtrain::TakeBackQuestion() {
@@ -278,12 +281,6 @@ void TFLoomtrain::ClearProgress() {
 void TFLoomtrain::ShowProgress() {
   RunProgressBar* bar = ui_->PBProgress;
   QLabel* label = ui_->LblProgress;
-  // The question on a stop is no longer true once the results are being
-  // written.
-  if (asked_ != 0 && !askedWriting_ && stop_->Ended()) {
-    TakeBackQuestion();
-    AskToClose();
-  }
   using suite::RunStep;
   const suite::RunProgress now = stop_->Progress();
   const std::uint32_t beats = stop_->Beats();

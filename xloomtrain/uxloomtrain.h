@@ -78,9 +78,8 @@ class TFLoomtrain : public QWidget {
   TrainWindowDesktop desktop_;
   suite::RunProcedures procs_;
   bool running_ = false;
-  int asked_ = 0;              // the open question on closing (0: none)
-  int questions_ = 0;          // questions asked so far, to know a late answer
-  bool askedWriting_ = false;  // the open question is the one for the writing
+  int asked_ = 0;      // the open question on closing (0: none)
+  int questions_ = 0;  // questions asked so far, to know a late answer
   std::function<void()> takeBack_;
   bool closePending_ = false;  // the window closes once the run has ended
   int iterations_ = 1;         // at most, in the current run

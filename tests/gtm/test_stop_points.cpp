@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <omp.h>
 
+#include <chrono>
 #include <cmath>
+#include <future>
 #include <optional>
 #include <string>
 #include <thread>
@@ -111,6 +113,49 @@ TEST(StopPoints, ARequestPastTheLastStopPointIsRefused) {
   EXPECT_TRUE(early.Request());
   EXPECT_TRUE(early.Request());
   EXPECT_FALSE(early.Ended());
+}
+
+// A held run works on through its stop points and waits at the last one,
+// asleep, until the answer: Release lets it go on to write, Request stops
+// it there. Holding comes too late once the run has passed that point.
+TEST(StopPoints, AHeldRunWaitsAtItsLastStopPointForTheAnswer) {
+  for (const bool stopIt : {true, false}) {
+    SCOPED_TRACE(stopIt ? "Request" : "Release");
+    RunStop stop;
+    ASSERT_TRUE(stop.Hold());
+    EXPECT_FALSE(stop.Requested());
+    std::promise<bool> ended;  // true: stopped
+    std::future<bool> end = ended.get_future();
+    std::thread run([&] {
+      const StopPointsOf points(stop);
+      const bool stopped = Stops([] {
+        StopPoint();  // a hold does not stop the run
+        EndStopPoints();
+      });
+      ended.set_value(stopped);
+    });
+    // Should the run pass the hold, it would end at once.
+    EXPECT_EQ(end.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);
+    EXPECT_FALSE(stop.Ended());
+    if (stopIt)
+      EXPECT_TRUE(stop.Request());
+    else
+      stop.Release();
+    // The answer wakes the run: a run left waiting fails here, not hangs.
+    ASSERT_EQ(end.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    EXPECT_EQ(end.get(), stopIt);
+    run.join();
+    EXPECT_EQ(stop.Ended(), !stopIt);
+    EXPECT_EQ(stop.Hold(), stopIt);  // too late once the run writes
+  }
+  // Released before the run gets there: it does not wait.
+  RunStop stop;
+  ASSERT_TRUE(stop.Hold());
+  stop.Release();
+  const StopPointsOf points(stop);
+  EXPECT_FALSE(Stops([] { EndStopPoints(); }));
+  EXPECT_TRUE(stop.Ended());
+  EXPECT_FALSE(stop.Request());
 }
 
 // The reading of a large file, the principal axes, the responsibilities and

@@ -7,10 +7,14 @@
 #include "unitproc.h"
 #include "unitproc_fixture.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTimer>
@@ -400,6 +404,9 @@ TEST(LiveWindowLog, ScrollingUpDuringARunStopsTheFollowing) {
 
 namespace {
 
+const char* const kStopQuestion =
+    "A run is in progress. Stop it and close xLoomtrain?\n"
+    "Nothing of this run is written: the earlier results are kept.";
 const char* const kWritingQuestion =
     "The run is writing its results and can no longer be stopped.\n"
     "Close xLoomtrain once they are written?";
@@ -510,77 +517,100 @@ TEST_F(HeldRun, ThePictureOutsideTheLogChangesDuringTheSilentSteps) {
   }
 }
 
-// The run ends while the question on closing is open: the question goes and
-// the window closes, the run's results written.
-TEST_F(HeldRun, ARunThatEndsWhileTheQuestionIsOpenTakesItBackAndCloses) {
-  const std::string svm = Write("big.svm", GeneratedSet(2000, 20));
-  TFLoomtrain w(Desktop(std::nullopt), HeldAt({"Iter.: 2 "}));
-  FillTraining(w, svm, Path("gen"), "5", 1);
-  w.show();
-  w.ui().BtOK->click();
-  WaitHeld(0);
-  EXPECT_FALSE(w.close());
-  ASSERT_EQ(questions_.size(), 1u);
-  ASSERT_TRUE(open_);
-  gates_[0]->Open();
-  w.WaitForRun();
-  // A slow writing may outlast a tick of the window, which then turns the
-  // question into the writing one: either way none is left open.
-  ASSERT_LE(questions_.size(), 2u);
-  if (questions_.size() == 2) {
-    EXPECT_EQ(questions_.back(), kWritingQuestion);
+// A map applied while the real question on a stop is open: the run projects
+// and then waits for the answer before it replaces anything, and the box on
+// screen stays the one answered. Yes keeps the earlier results byte for
+// byte and closes the window; No lets the run write them and keeps it.
+TEST_F(HeldRun, TheRealStopQuestionIsAnsweredBeforeTheRunWrites) {
+  const std::string svm = Write("apply.svm", GeneratedSet(3000, 12));
+  for (const bool yes : {true, false}) {
+    SCOPED_TRACE(yes ? "Yes" : "No");
+    Write("genR.svm", before_["genR.svm"]);
+    auto before = before_;
+    before["apply.svm"] = Read("apply.svm");
+    if (!yes) {
+      // No Prj.mat came before: the first case wrote nothing.
+      ASSERT_TRUE(Folder() == before);
+    }
+    gate_ = std::make_unique<Gate>();
+    TrainWindowDesktop desk = Desktop(std::nullopt);
+    desk.Ask = TrainWindowDesktop::Real().Ask;
+    TFLoomtrain w(desk, Held(""));
+    auto& ui = w.ui();
+    ui.RBUse->setChecked(true);
+    ui.EdModel->setText(QString::fromStdString(Path("gen.xml")));
+    FillTraining(w, svm, Path("gen"), nullptr, 1);
+    w.show();
+    ui.BtOK->click();
+    ProcessUntil([&] { return gate_->Waiting(); });
+    ASSERT_TRUE(gate_->Waiting());
+    const auto question = [] {
+      return qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    };
+    EXPECT_FALSE(w.close());
+    ProcessUntil([&] { return question() != nullptr; });
+    const QPointer<QMessageBox> box = question();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), kStopQuestion);
+    gate_->Open();
+    // The projection is done in a moment; then the window ticks on.
+    ProcessUntil([&] { return ui.LblProgress->text() == "Projecting the data" || !w.Running(); });
+    ASSERT_TRUE(w.Running());
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 1000) {
+      QApplication::processEvents();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(question(), box.data()) << "another box took its place";
+    EXPECT_EQ(box->text(), kStopQuestion);
+    EXPECT_TRUE(Folder() == before) << "the run went on before the answer";
+    QAbstractButton* button = box->button(yes ? QMessageBox::Yes : QMessageBox::No);
+    ASSERT_NE(button, nullptr);
+    button->click();
+    ProcessUntil([&] { return !w.Running(); });
+    ASSERT_FALSE(w.Running()) << "the run still waits";
+    ProcessUntil([&] { return question() == nullptr; });
+    EXPECT_EQ(question(), nullptr);
+    EXPECT_EQ(questions_.size(), 0u);  // the real box, not the recording one
+    EXPECT_TRUE(messages_.empty()) << messages_[0].toStdString();
+    EXPECT_EQ(w.isVisible(), !yes);
+    const QString log = ui.MLog->toPlainText();
+    if (yes) {
+      EXPECT_TRUE(log.endsWith("ERROR: run stopped by the user; nothing was written"))
+          << log.right(300).toStdString();
+      EXPECT_TRUE(Folder() == before);
+    } else {
+      EXPECT_TRUE(log.endsWith("***All calculations finished successfully!***"))
+          << log.right(300).toStdString();
+      EXPECT_TRUE(Exists("genPrj.mat"));
+      EXPECT_NE(Read("genR.svm"), before_["genR.svm"]);
+    }
   }
-  EXPECT_EQ(takenBack_, static_cast<int>(questions_.size()));
-  EXPECT_FALSE(open_);
-  EXPECT_FALSE(w.isVisible());
-  EXPECT_TRUE(messages_.empty()) << messages_[0].toStdString();
-  EXPECT_TRUE(w.ui().MLog->toPlainText().endsWith("***All calculations finished successfully!***"));
-  EXPECT_NE(Read("gen.xml"), before_["gen.xml"]);
 }
 
-// Once the run replaces its results, the question on closing says so: asked
-// then, or changed from the question on a stop that was open; Yes closes
-// the window once the results are written, No keeps it.
+// Once the run replaces its results, the question on closing says so; Yes
+// closes the window once the results are written, No keeps it.
 TEST_F(HeldRun, TheQuestionDuringTheWritingSaysSo) {
   const std::string svm = Write("big.svm", GeneratedSet(2000, 20));
-  struct Case {
-    const char* what;
-    bool earlier;  // asked during the iterations and left open
-    bool yes;
-  } cases[] = {{"asked during the writing, Yes", false, true},
-               {"asked during the writing, No", false, false},
-               {"asked before, changed", true, true}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
+  for (const bool yes : {true, false}) {
+    SCOPED_TRACE(yes ? "Yes" : "No");
     Write("gen.xml", before_["gen.xml"]);
     questions_.clear();
-    takenBack_ = 0;
-    TFLoomtrain w(Desktop(c.earlier ? std::nullopt : std::optional<bool>(c.yes)),
-                  HeldAt({"Iter.: 2 ", "WARNING: File "}));
+    TFLoomtrain w(Desktop(yes), HeldAt({"Iter.: 2 ", "WARNING: File "}));
     FillTraining(w, svm, Path("gen"), "5", 1);
     w.show();
     w.ui().BtOK->click();
     WaitHeld(0);
-    if (c.earlier) {
-      EXPECT_FALSE(w.close());
-      ASSERT_EQ(questions_.size(), 1u);
-    }
     gates_[0]->Open();
     WaitHeld(1);
-    if (c.earlier) {
-      ProcessUntil([&] { return questions_.size() == 2; });
-      EXPECT_EQ(takenBack_, 1);
-      ASSERT_TRUE(open_);
-      const std::function<void(bool)> answer = open_;
-      answer(c.yes);
-    } else {
-      EXPECT_FALSE(w.close());
-    }
+    EXPECT_FALSE(w.close());
+    ASSERT_EQ(questions_.size(), 1u);
     EXPECT_EQ(questions_.back(), kWritingQuestion);
     EXPECT_TRUE(w.isVisible());
     gates_[1]->Open();
     w.WaitForRun();
-    EXPECT_EQ(w.isVisible(), !c.yes);
+    EXPECT_EQ(w.isVisible(), !yes);
     EXPECT_TRUE(messages_.empty()) << messages_[0].toStdString();
     EXPECT_TRUE(
         w.ui().MLog->toPlainText().endsWith("***All calculations finished successfully!***"));

@@ -210,24 +210,39 @@ TEST_F(RunProgressReports, TheReadingEndsOnTheLastLineRead) {
 // Applying a map sizes its tables for the data before it projects: the line
 // beside the buttons says so, not the reading that is over. A stop asked for
 // before the run is taken at the first stop point of that set-up (the file is
-// too short for one in its reading).
+// too short for one in its reading), for a classic and a multinomial map.
 TEST_F(RunProgressReports, ApplyingAMapReportsItsSetUp) {
   {
     RecordingLog log;
     TRGtmOptions o = Training(WriteLines("train.svm", DenseSet(60)), Path("map"));
     DoClassicGTM(o, log);
   }
-  TrainForm use;
-  use.TrainUse = 1;
-  use.SVMFile = WriteLines("apply.svm", DenseSet(60));
-  use.Model = Path("map.xml");
-  use.Out = Path("apply");
-  RunStop stop;
-  ASSERT_TRUE(stop.Request());
-  const StopPointsOf points(stop);
-  RecordingLog log;
-  EXPECT_THROW(RunTrainRequest(use, log), RunStopped);
-  EXPECT_EQ(static_cast<int>(stop.Progress().step), static_cast<int>(RunStep::SettingUp));
+  {
+    TRGtmOptions o = Training(WriteLines("counts.svm", CountSet(60)), Path("mn"));
+    o.GTMType = MULTINOMIAL;
+    o.Sigma = 1.0;
+    RecordingLog log;
+    DoMultinomialGTM(o, log);
+  }
+  struct Case {
+    const char* map;
+    std::string model, data;
+  } cases[] = {{"classic", Path("map.xml"), WriteLines("apply.svm", DenseSet(60))},
+               {"multinomial", Path("mn.xml"), WriteLines("applymn.svm", CountSet(60))}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.map);
+    TrainForm use;
+    use.TrainUse = 1;
+    use.SVMFile = c.data;
+    use.Model = c.model;
+    use.Out = Path("apply");
+    RunStop stop;
+    ASSERT_TRUE(stop.Request());
+    const StopPointsOf points(stop);
+    RecordingLog log;
+    EXPECT_THROW(RunTrainRequest(use, log), RunStopped);
+    EXPECT_EQ(static_cast<int>(stop.Progress().step), static_cast<int>(RunStep::SettingUp));
+  }
 }
 
 // Applying a map reports its projection as a step of its own.

@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
+#include <random>
+#include <string>
 
 #include "errors.h"
+#include "rng.h"
 #include "trainrequest.h"
+#include "unitproc.h"
+#include "unitproc_fixture.h"
 
 using namespace suite;
 
@@ -13,12 +19,14 @@ namespace {
 struct Recorder {
   std::string ran;
   TRGtmOptions seen;
+  bool freshGenerator = false;  // as the program starts it
   RunProcedures Procs(EGTMType model_type = BISHOP) {
     RunProcedures p;
     auto rec = [this](const char* name) {
       return [this, name](TRGtmOptions& o, RunLog& log) {
         ran = name;
         seen = o;
+        freshGenerator = Rng() == std::mt19937(0);
         log.Add(std::string("ran ") + name);
       };
     };
@@ -168,10 +176,175 @@ TEST(TrainRequest, UseModeDispatchesOnTheModelType) {
   EXPECT_THROW(RunTrainRequest(f, log, rec.Procs(UNK)), FatalSetupError);
 }
 
+// Whatever was drawn before, every run, training or applying any kind of
+// map, starts with the generator as the program starts it.
+TEST(TrainRequest, EveryRunStartsTheGeneratorAfresh) {
+  struct Case {
+    int trainUse;
+    EGTMType type;
+    const char* ran;
+  } cases[] = {{0, BISHOP, "classic"},
+               {1, BISHOP, "classic"},
+               {1, MULTINOMIAL, "multinomial"},
+               {1, INCREMENTAL, "incremental"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ran);
+    for (int run = 1; run <= 2; ++run) {
+      RandomReal();
+      Recorder rec;
+      RecordingLog log;
+      TrainForm f = TrainingForm();
+      f.TrainUse = c.trainUse;
+      f.Model = c.trainUse > 0 ? "/d/set1.xml" : "";
+      ASSERT_EQ(RunTrainRequest(f, log, rec.Procs(c.type)).Outcome, RequestOutcome::Finished);
+      EXPECT_EQ(rec.ran, c.ran);
+      EXPECT_TRUE(rec.freshGenerator) << "run " << run;
+    }
+  }
+}
+
 TEST(TrainRequest, OutputFolderHoldsTheResults) {
   const auto dir = std::filesystem::temp_directory_path() / "suite_outdir";
   std::filesystem::create_directories(dir);
   EXPECT_EQ(OutputBase(dir.string(), "/x/bzr.svm"), dir.string() + "/bzr");
   EXPECT_EQ(OutputBase(dir.string() + "/", "/x/bzr.svm"), dir.string() + "/bzr");
   EXPECT_EQ(OutputBase("/x/run1", "/x/bzr.svm"), "/x/run1");
+}
+
+namespace {
+
+class SameForm : public unitproc_test::RunFolder {
+ protected:
+  // What the run of `form` added to the folder and what it replaced: each
+  // file's new bytes (for the files a run appends to, the bytes it appended).
+  std::map<std::string, std::string> RunOnce(const TrainForm& form) {
+    const std::map<std::string, std::string> before = Folder();
+    RecordingLog log;
+    const RequestResult r = RunTrainRequest(form, log);
+    EXPECT_EQ(r.Outcome, RequestOutcome::Finished) << r.Message;
+    EXPECT_EQ(log.lines.back(), kSuccessLine);
+    std::map<std::string, std::string> made;
+    for (const auto& [name, bytes] : Folder()) {
+      const auto b = before.find(name);
+      const bool appended = b != before.end() && bytes.size() > b->second.size() &&
+                            bytes.compare(0, b->second.size(), b->second) == 0;
+      made[name] = appended ? bytes.substr(b->second.size()) : bytes;
+    }
+    return made;
+  }
+};
+
+}  // namespace
+
+// Pressing OK again with the same form gives the same files, byte for byte:
+// every run starts the generator that draws the principal axes' start scores
+// where a program starts it, whatever was drawn before. The first run of a
+// program is the one after ResetRng().
+TEST_F(SameForm, RunsAgainGiveTheSameFiles) {
+  const std::string svm = WriteLines("train.svm", unitproc_test::DenseSet(80));
+  {
+    TRGtmOptions o = Training(WriteLines("counts.svm", unitproc_test::CountSet(40)), Path("mn"));
+    o.GTMType = MULTINOMIAL;
+    o.Sigma = 1.0;
+    RecordingLog log;
+    DoMultinomialGTM(o, log);
+  }
+  TrainForm train = TrainingForm(svm, Path("run"));
+  train.SaveInfo = true;
+  TrainForm useClassic = train;
+  useClassic.TrainUse = 1;
+  useClassic.Model = Path("first.xml");
+  useClassic.Out = Path("apply");
+  TrainForm useMultinomial = useClassic;
+  useMultinomial.SVMFile = Path("counts.svm");
+  useMultinomial.Model = Path("mn.xml");
+  useMultinomial.Out = Path("applymn");
+  // The walk-through of the README: 400 nodes on the sample set.
+  TrainForm walkThrough = train;
+  walkThrough.SVMFile =
+      WriteLines("bzr.svm", ReadLines(std::string(SUITE_SAMPLE_DATA) + "/bzr.svm"));
+  walkThrough.Out = Path("bzr");
+  walkThrough.K = "-1";
+  walkThrough.M = "16";
+  walkThrough.NIter = "100";
+  struct Case {
+    const char* what;
+    TrainForm form;
+  } cases[] = {{"training", train},
+               {"the walk-through", walkThrough},
+               {"applying a classic map", useClassic},
+               {"applying a multinomial map", useMultinomial}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.form.TrainUse > 0) {
+      // The classic map to apply, trained by a first run of the program.
+      ResetRng();
+      TrainForm first = train;
+      first.Out = Path("first");
+      RecordingLog log;
+      ASSERT_EQ(RunTrainRequest(first, log).Outcome, RequestOutcome::Finished);
+    }
+    ResetRng();
+    const std::map<std::string, std::string> first = RunOnce(c.form);
+    ASSERT_FALSE(first.empty());
+    for (int run = 2; run <= 3; ++run) {
+      SCOPED_TRACE(run);
+      // The second run follows the first at once; before the third
+      // something else draws from the generator.
+      if (run == 3) RandomReal();
+      const std::map<std::string, std::string> again = RunOnce(c.form);
+      for (const auto& [name, bytes] : first) {
+        const auto a = again.find(name);
+        ASSERT_NE(a, again.end()) << name;
+        EXPECT_TRUE(a->second == bytes) << name << " differs from the first run's";
+      }
+    }
+  }
+}
+
+// A Use run whose model file cannot be read fails before its report: the log
+// still ends with the failure, as for every other failure of a run, and not
+// with whatever an earlier run left there. A refusal of the report is
+// logged by the report, once.
+TEST_F(SameForm, AModelThatCannotBeReadIsLogged) {
+  const std::string svm = WriteLines("data.svm", unitproc_test::DenseSet(30));
+  const std::string notAModel = WriteLines("notamodel.xml", {"<GTM>"});
+  struct Case {
+    const char* what;
+    int trainUse;
+    std::string model;
+    std::string line;  // how the log's last line starts; the message box shows it too
+    bool thrown;
+  } cases[] = {
+      // The system's reason, in the user's language, follows.
+      {"missing model", 1, Path("nothere.xml"),
+       "ERROR: Cannot open file " + Path("nothere.xml") + ": ", true},
+      {"not a model", 1, notAModel,
+       "ERROR: " + notAModel + ", line 1: malformed XML: Start-end tags mismatch", true},
+      {"refused by the report", 0, "", "ERROR: unsupported value for the preprocess option: -1",
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TrainForm f = TrainingForm(svm, Path("apply"));
+    f.TrainUse = c.trainUse;
+    f.Model = c.model;
+    if (!c.thrown) f.Preprocess = -1;
+    RecordingLog log;
+    log.Add("ERROR: an earlier run's failure");
+    std::string message;
+    try {
+      const RequestResult r = RunTrainRequest(f, log);
+      EXPECT_EQ(r.Outcome, RequestOutcome::Refused);
+      message = r.Message;
+      EXPECT_FALSE(c.thrown) << "not thrown";
+    } catch (const std::exception& e) {
+      message = e.what();
+      EXPECT_TRUE(c.thrown) << "thrown";
+    }
+    ASSERT_FALSE(log.lines.empty());
+    EXPECT_TRUE(unitproc_test::StartsWith(log.lines.back(), c.line)) << log.lines.back();
+    EXPECT_EQ(message.rfind("ERROR", 0) == 0 ? message : "ERROR: " + message, log.lines.back());
+    EXPECT_EQ(unitproc_test::CountPrefix(log.lines, "ERROR"), 2);
+  }
 }

@@ -9,16 +9,23 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <future>
 #include <mutex>
 #include <thread>
+#include <utility>
+#include <vector>
 
+#include "runprogressbar.h"
 #include "runstop.h"
 #include "ui_uxloomtrain.h"
 #include "uxloomtrain.h"
@@ -536,40 +543,146 @@ TEST(TrainWindow, AQuestionDuringTheWritingSaysSoAndClosesOnceWritten) {
   }
 }
 
-// The question on a stop is no longer true once the run has passed its last
-// stop point: it changes to the question for the writing, whether the window
-// notices by itself or through a Yes that came too late for the stop.
-TEST(TrainWindow, TheStopQuestionTurnsIntoTheWritingOneWhenTheStopsEnd) {
-  for (const bool lateYes : {false, true}) {
-    SCOPED_TRACE(lateYes ? "Yes after the last stop point" : "the window notices");
-    FakeDesktop desk;
-    desk.answer.reset();
-    Points points;
-    TFLoomtrain w(desk.Get(), HeldAroundTheLastStopPoint(points));
-    StartHeldAtFirstPoint(w, points);
-    EXPECT_FALSE(w.close());
-    ASSERT_EQ(desk.questions, std::vector<QString>{kStopQuestion});
-    points.Pass(1);
-    if (lateYes) {
-      // The window has not looked at the run since.
-      ASSERT_TRUE(points.WaitReached(2));
-      const std::function<void(bool)> answer = desk.open;
-      answer(true);
-    } else {
-      ProcessUntil([&] { return desk.questions.size() == 2; });
-      EXPECT_EQ(desk.takenBack, 1);
-    }
-    ASSERT_EQ(desk.questions, (std::vector<QString>{kStopQuestion, kWritingQuestion}));
-    const std::function<void(bool)> answer = desk.open;
-    ASSERT_TRUE(answer);
-    answer(true);
-    EXPECT_TRUE(w.isVisible());
-    points.Pass(2);
-    w.WaitForRun();
-    EXPECT_FALSE(w.isVisible());
-    EXPECT_TRUE(
-        w.ui().MLog->toPlainText().endsWith("***All calculations finished successfully!***"));
+namespace {
+
+// The question box on screen, if any.
+QMessageBox* ActiveQuestion() {
+  return qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+}
+
+// A run held at point 1, then let go to its last stop point, and held at
+// point 2 once past it, while it would write; it says when it is about to
+// pass the last stop point and whether it stopped there.
+struct HeldAtTheLastStopPoint {
+  Points points;
+  std::atomic<bool> atTheLast{false}, stopped{false};
+  RunProcedures Procedures() {
+    RunProcedures p;
+    p.Classic = [this](TRGtmOptions&, RunLog&) {
+      points.Reach(1);
+      StopPoint();
+      atTheLast = true;
+      try {
+        EndStopPoints();
+      } catch (const RunStopped&) {
+        stopped = true;
+        throw;
+      }
+      points.Reach(2);
+    };
+    return p;
   }
+};
+
+// Lets the run go on when a check fails, before the window waits for it.
+struct LetGo {
+  Points& points;
+  int last;
+  ~LetGo() { points.Pass(last); }
+};
+
+}  // namespace
+
+// While the question on a stop is open the run goes on, but not past its last
+// stop point: it waits there, and the question on screen stays as it was,
+// the window ticking meanwhile; Yes stops the run with nothing written and
+// closes the window, No lets the run write and keeps it. Answered through
+// the injected desktop and with the buttons of the real box.
+TEST(TrainWindow, TheRunWaitsAtItsLastStopPointForTheAnswer) {
+  for (const bool real : {false, true}) {
+    for (const bool yes : {true, false}) {
+      SCOPED_TRACE(std::string(real ? "the real box, " : "") + (yes ? "Yes" : "No"));
+      FakeDesktop desk;
+      desk.answer.reset();
+      TrainWindowDesktop d = desk.Get();
+      if (real) d.Ask = TrainWindowDesktop::Real().Ask;
+      HeldAtTheLastStopPoint run;
+      TFLoomtrain w(d, run.Procedures());
+      const LetGo letGo{run.points, 2};
+      StartHeldAtFirstPoint(w, run.points);
+      EXPECT_FALSE(w.close());
+      QPointer<QMessageBox> box;
+      // The question on screen: the one asked first, and nothing since.
+      const auto asked = [&] {
+        if (!real)
+          return desk.questions == std::vector<QString>{kStopQuestion} && desk.takenBack == 0;
+        return box && ActiveQuestion() == box.data() && box->text() == kStopQuestion;
+      };
+      if (real) {
+        ProcessUntil([&] { return ActiveQuestion() != nullptr; });
+        box = ActiveQuestion();
+      }
+      ASSERT_TRUE(asked());
+      run.points.Pass(1);
+      ProcessUntil([&] { return run.atTheLast.load(); });
+      ASSERT_TRUE(run.atTheLast);
+      ProcessForTicks(3);
+      EXPECT_FALSE(run.points.Reached(2)) << "the run went on to write";
+      ASSERT_TRUE(asked()) << "another question took its place";
+      if (real) {
+        QAbstractButton* button = box->button(yes ? QMessageBox::Yes : QMessageBox::No);
+        ASSERT_NE(button, nullptr);
+        button->click();
+      } else {
+        const std::function<void(bool)> answer = desk.open;
+        ASSERT_TRUE(answer);
+        answer(yes);
+      }
+      run.points.Pass(2);  // a run that should not write goes on at once if it does
+      if (!yes) {
+        ProcessUntil([&] { return run.points.Reached(2); });
+        ASSERT_TRUE(run.points.Reached(2)) << "the run still waits";
+      }
+      w.WaitForRun();
+      ProcessUntil([&] { return ActiveQuestion() == nullptr; });
+      EXPECT_EQ(ActiveQuestion(), nullptr);
+      EXPECT_EQ(run.stopped, yes);
+      EXPECT_EQ(w.isVisible(), !yes);
+      EXPECT_EQ(desk.questions.size(), real ? 0u : 1u);
+      EXPECT_TRUE(desk.messages.empty()) << desk.messages[0].toStdString();
+      const QString log = w.ui().MLog->toPlainText();
+      EXPECT_TRUE(log.endsWith(yes ? "ERROR: run stopped by the user; nothing was written"
+                                   : "***All calculations finished successfully!***"))
+          << log.right(200).toStdString();
+    }
+  }
+}
+
+// A window that goes while its question on a stop is open (the program
+// ends) does not wait for an answer that never comes: the held run stops
+// there, with nothing written.
+TEST(TrainWindow, AWindowThatGoesWithTheQuestionOpenStopsTheHeldRun) {
+  FakeDesktop desk;
+  desk.answer.reset();
+  HeldAtTheLastStopPoint run;
+  // Going would otherwise wait for ever: the test ends the process instead.
+  struct Watchdog {
+    std::promise<void> gone;
+    std::thread thread{[done = gone.get_future()]() mutable {
+      if (done.wait_for(std::chrono::seconds(30)) == std::future_status::timeout) {
+        std::fprintf(stderr, "the window never went\n");
+        std::abort();
+      }
+    }};
+    ~Watchdog() {
+      gone.set_value();
+      thread.join();
+    }
+  };
+  {
+    const Watchdog watchdog;
+    auto w = std::make_unique<TFLoomtrain>(desk.Get(), run.Procedures());
+    const LetGo letGo{run.points, 2};
+    StartHeldAtFirstPoint(*w, run.points);
+    EXPECT_FALSE(w->close());
+    EXPECT_EQ(desk.questions, std::vector<QString>{kStopQuestion});
+    run.points.Pass(1);
+    ProcessUntil([&] { return run.atTheLast.load(); });
+    run.points.Pass(2);  // only a run that went on to write would go further
+    w.reset();
+  }
+  EXPECT_TRUE(run.stopped);
+  EXPECT_FALSE(run.points.Reached(2));
 }
 
 // The real question box: No is its default, so that a stray Enter lets a
@@ -593,7 +706,7 @@ TEST(TrainWindow, TheRealQuestionKeepsTheRunOnEnter) {
   };
   TFLoomtrain w(d, p);
   StartHeldAtFirstPoint(w, points);
-  const auto question = [] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); };
+  const auto question = ActiveQuestion;
   EXPECT_FALSE(w.close());
   ProcessUntil([&] { return question() != nullptr; });
   QMessageBox* box = question();
@@ -711,11 +824,7 @@ TEST(TrainWindow, TheBarMovesWithTheRunThroughAnIteration) {
     }
   };
   TFLoomtrain w(desk.Get(), p);
-  // A failed check lets the run go on at once, before the window waits for it.
-  const struct LetGo {
-    Points& points;
-    ~LetGo() { points.Pass(stopPoints + 1); }
-  } letGo{points};
+  const LetGo letGo{points, stopPoints + 1};
   auto& ui = w.ui();
   FillRunInputs(w);
   ui.Edn->setText("10");
@@ -743,35 +852,134 @@ TEST(TrainWindow, TheBarMovesWithTheRunThroughAnIteration) {
 }
 
 // The question for the writing, left open, is the one question until the
-// results are written, whether it was asked so or changed from the question
-// on a stop; then it goes and the window closes.
+// results are written; then it goes and the window closes.
 TEST(TrainWindow, TheWritingQuestionLeftOpenIsAskedOnce) {
-  for (const bool changed : {false, true}) {
-    SCOPED_TRACE(changed ? "changed from the stop question" : "asked during the writing");
-    FakeDesktop desk;
-    desk.answer.reset();
-    Points points;
-    TFLoomtrain w(desk.Get(), HeldAroundTheLastStopPoint(points));
-    StartHeldAtFirstPoint(w, points);
-    if (changed) {
-      EXPECT_FALSE(w.close());
-    }
-    points.Pass(1);
-    ProcessUntil([&] { return points.Reached(2) && (!changed || desk.questions.size() == 2); });
-    if (!changed) {
-      EXPECT_FALSE(w.close());
-    }
-    const std::vector<QString> asked = desk.questions;
-    ASSERT_FALSE(asked.empty());
-    EXPECT_EQ(asked.back(), kWritingQuestion);
-    ProcessForTicks(5);
-    EXPECT_EQ(desk.questions, asked);
-    EXPECT_EQ(desk.takenBack, changed ? 1 : 0);
-    points.Pass(2);
-    w.WaitForRun();
-    EXPECT_EQ(desk.questions, asked);
-    EXPECT_EQ(desk.takenBack, changed ? 2 : 1);
-    EXPECT_FALSE(desk.open);
-    EXPECT_FALSE(w.isVisible());
+  FakeDesktop desk;
+  desk.answer.reset();
+  Points points;
+  TFLoomtrain w(desk.Get(), HeldAroundTheLastStopPoint(points));
+  StartHeldAtFirstPoint(w, points);
+  points.Pass(1);
+  ProcessUntil([&] { return points.Reached(2); });
+  EXPECT_FALSE(w.close());
+  const std::vector<QString> asked = desk.questions;
+  EXPECT_EQ(asked, std::vector<QString>{kWritingQuestion});
+  ProcessForTicks(5);
+  EXPECT_EQ(desk.questions, asked);
+  EXPECT_EQ(desk.takenBack, 0);
+  points.Pass(2);
+  w.WaitForRun();
+  EXPECT_EQ(desk.questions, asked);
+  EXPECT_EQ(desk.takenBack, 1);
+  EXPECT_FALSE(desk.open);
+  EXPECT_FALSE(w.isVisible());
+}
+
+namespace {
+
+// The columns of `picture` that differ from `plain`: [first, last], or
+// (-1, -1) when none does.
+std::pair<int, int> ChangedColumns(const QImage& picture, const QImage& plain) {
+  int first = -1, last = -1;
+  for (int x = 0; x < picture.width(); ++x)
+    for (int y = 0; y < picture.height(); ++y)
+      if (picture.pixel(x, y) != plain.pixel(x, y)) {
+        if (first < 0) first = x;
+        last = x;
+        break;
+      }
+  return {first, last};
+}
+
+}  // namespace
+
+// The marker of the bar: none at notch 0, where the bar is the style's own;
+// from notch 1 on, a marker of one width wholly inside the bar that goes one
+// step at each notch, to the far end and back from there, to and fro.
+TEST(RunProgressBarMarker, GoesToAndFroOneStepAtANotch) {
+  RunProgressBar bar;
+  QProgressBar plain;
+  for (QProgressBar* b : {static_cast<QProgressBar*>(&bar), &plain}) {
+    b->resize(300, 24);
+    b->setRange(0, 10);  // a bar that counts: the picture stands still
+    b->setValue(3);
   }
+  const QImage without = plain.grab().toImage();
+  bar.SetNotch(0);
+  ASSERT_EQ(bar.grab().toImage(), without);
+  std::vector<int> lefts;
+  int width = 0;
+  for (int notch = 1; notch <= 200; ++notch) {
+    SCOPED_TRACE(notch);
+    bar.SetNotch(notch);
+    const auto [first, last] = ChangedColumns(bar.grab().toImage(), without);
+    ASSERT_GE(first, 1) << "no marker, or one cut at the bar's left end";
+    ASSERT_LT(last, bar.width() - 1) << "a marker cut at the bar's right end";
+    if (notch == 1) width = last - first + 1;
+    ASSERT_EQ(last - first + 1, width);
+    if (!lefts.empty()) {
+      const int step = std::abs(first - lefts.back());
+      ASSERT_GE(step, 1) << "the marker stood";
+      ASSERT_LE(step, 12) << "the marker jumped";
+    }
+    lefts.push_back(first);
+  }
+  // It went from the left end to the right and came back, more than once.
+  const auto [lo, hi] = std::minmax_element(lefts.begin(), lefts.end());
+  EXPECT_GT(*hi - *lo, bar.width() / 2);
+  int turns = 0;
+  for (size_t i = 2; i < lefts.size(); ++i)
+    turns += (lefts[i] - lefts[i - 1] > 0) != (lefts[i - 1] - lefts[i - 2] > 0);
+  EXPECT_GE(turns, 3);
+  // Back at notch 0 the marker goes.
+  bar.SetNotch(0);
+  EXPECT_EQ(bar.grab().toImage(), without);
+}
+
+// Through an iteration the marker moves a notch at each tick that finds the
+// run's heartbeat moved; the next iteration starts it again from notch 0,
+// hidden until its first beat; a step that is not an iteration (the
+// reading) moves no marker whatever its beats.
+TEST(TrainWindow, TheMarkerCountsTheBeatsOfOneIterationOnly) {
+  struct Stage {
+    const char* what;
+    std::function<void()> act;
+    int notch;
+  } stages[] = {
+      {"reading", [] { ReportProgress(RunStep::Reading, 1); }, 0},
+      {"a beat of the reading", [] { StopPoint(); }, 0},
+      {"iteration 2", [] { ReportProgress(RunStep::Iterating, 2); }, 0},
+      {"its first beat", [] { StopPoint(); }, 1},
+      {"its second beat", [] { Heartbeat(); }, 2},
+      {"iteration 3", [] { ReportProgress(RunStep::Iterating, 3); }, 0},
+      {"its first beat", [] { StopPoint(); }, 1},
+  };
+  const int n = static_cast<int>(std::size(stages));
+  FakeDesktop desk;
+  Points points;
+  RunProcedures p;
+  p.Classic = [&](TRGtmOptions&, RunLog&) {
+    for (int k = 1; k <= n; ++k) {
+      stages[k - 1].act();
+      points.Reach(k);
+    }
+  };
+  TFLoomtrain w(desk.Get(), p);
+  const LetGo letGo{points, n};
+  auto& ui = w.ui();
+  FillRunInputs(w);
+  ui.Edn->setText("10");
+  w.show();
+  w.BtOKClick();
+  for (int k = 1; k <= n; ++k) {
+    SCOPED_TRACE(stages[k - 1].what);
+    ProcessUntil([&] { return points.Reached(k); });
+    ASSERT_TRUE(points.Reached(k));
+    // Ticks enough for the window to have seen this stage.
+    ProcessForTicks(2);
+    EXPECT_EQ(ui.PBProgress->Notch(), stages[k - 1].notch);
+    points.Pass(k);
+  }
+  w.WaitForRun();
+  EXPECT_TRUE(ui.MLog->toPlainText().endsWith("***All calculations finished successfully!***"));
 }
