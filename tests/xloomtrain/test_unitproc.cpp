@@ -401,10 +401,9 @@ TEST_F(ApplyModel, AMeanWhoseTotalOverflowsIsStillTheMean) {
 }
 
 // Descriptors that span two directions only: the third principal axis is
-// what rounding leaves, and the draws that start its iteration go on from
-// one map to the next. Trained and applied again and again in one process,
-// no map may write NaN or an infinity anywhere, and every run ends with its
-// success line.
+// what rounding leaves. Trained from 50 states of the generator (a run of
+// the window always starts from the same one) and applied, no map may write
+// NaN or an infinity anywhere, and every run ends with its success line.
 TEST_F(UnitProc, MapsOfRankTwoDataNeverHoldNaN) {
   std::vector<std::string> lines;
   for (int i = 1; i <= 60; ++i) {
@@ -418,12 +417,16 @@ TEST_F(UnitProc, MapsOfRankTwoDataNeverHoldNaN) {
   TrainForm use = train;
   use.TrainUse = 1;
   use.Model = Path("run.xml");
-  ResetRng();  // the draws of this test do not depend on the tests run before
   for (int run = 1; run <= 50; ++run) {
     SCOPED_TRACE(run);
+    RunProcedures procs = DefaultRunProcedures();
+    procs.Classic = [run](TRGtmOptions& o, RunLog& log) {
+      ResetRng(static_cast<uint32_t>(run));
+      DoClassicGTM(o, log);
+    };
     for (const TrainForm& form : {train, use}) {
       RecordingLog log;
-      ASSERT_EQ(RunTrainRequest(form, log).Outcome, RequestOutcome::Finished);
+      ASSERT_EQ(RunTrainRequest(form, log, procs).Outcome, RequestOutcome::Finished);
       ASSERT_EQ(log.lines.back(), kSuccessLine);
     }
     for (const auto& e : std::filesystem::directory_iterator(Dir())) {
