@@ -301,11 +301,9 @@ void TcGTM::Maximization() {
   std::vector<double> prod(kBlock * (static_cast<size_t>(K) + 1));
   double s = 0.0;
   // The beats fall before blocks kBeatBlocks, 2 kBeatBlocks, ...
-  for (int n0 = 1, blocks = kBeatBlocks - 1; n0 <= N; blocks = kBeatBlocks) {
+  for (int n0 = 1, blocks = kBeatBlocks - 1; n0 <= N; n0 += blocks * kBlock, blocks = kBeatBlocks) {
     if (n0 > 1) Heartbeat();
-    const int nEnd = std::min(N + 1, n0 + blocks * kBlock);
-    s = NoiseSum(FR, FDist2, K, n0, nEnd, s, prod.data());
-    n0 = nEnd;
+    s = NoiseSum(FR, FDist2, K, n0, std::min(N + 1, n0 + blocks * kBlock), s, prod.data());
   }
   FBeta = static_cast<double>(N) * FD / s;
   ++FNIter;
